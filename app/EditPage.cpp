@@ -1,0 +1,273 @@
+#include "TfrmTolvexMain.h"
+
+#include "InvoiceGrid.h"
+#include "VerticalLabel.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+// The edit page: header fields, the line-item grid and the totals panel.
+
+namespace {
+
+const char *const kEditPageStyle = R"(
+QWidget#AdvPanel1, QWidget#AdvPanel2 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,
+    stop:0 rgb(243,245,249), stop:1 rgb(213,220,231)); border: 1px solid rgb(175,210,255); }
+QWidget#pnlcEdits { background: rgb(243,245,249); }
+QLabel, QLineEdit, QPlainTextEdit, QGroupBox { color: rgb(8,55,114); }
+QGroupBox#grp1 { border: 1px solid rgb(175,210,255); border-radius: 3px; margin-top: 8px; }
+QGroupBox#grp1::title { subcontrol-origin: margin; subcontrol-position: top right; padding: 0 6px; }
+)";
+
+// The discount and costs fields take digit keys only; Persian and Arabic-Indic digits typed
+// on a Persian keyboard are taken as the same ASCII digits.
+class DigitKeysOnly : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        const QChar c = text.at(0);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            return false;
+        if (c.isDigit() && c.digitValue() >= 0) {
+            if (auto *edit = qobject_cast<QLineEdit *>(watched))
+                edit->insert(QString::number(c.digitValue()));
+        }
+        return true;
+    }
+};
+
+QLineEdit *makeEdit(const QString &name, int width, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMinimumWidth(width);
+    edit->setFixedHeight(22);
+    return edit;
+}
+
+QLabel *makeLabel(const QString &text, QWidget *buddy, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(buddy);
+    return label;
+}
+
+} // namespace
+
+QWidget *TfrmTolvexMain::createEditPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("pnlcEdits"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setLayoutDirection(Qt::RightToLeft);
+    page->setStyleSheet(QString::fromLatin1(kEditPageStyle));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+
+    layout->addWidget(createHeaderPanel());
+
+    m_grid = new InvoiceGrid(page);
+    m_grid->setObjectName(QStringLiteral("Gride1"));
+    m_grid->setModel(m_document.items());
+    m_grid->setColumnWidths({40, 226, 44, 83, 96, 341});
+    layout->addWidget(m_grid, 1);
+
+    layout->addWidget(createBottomPanel());
+    createGridPopupMenu();
+    return page;
+}
+
+QWidget *TfrmTolvexMain::createHeaderPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("AdvPanel1"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setFixedHeight(90);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(2, 2, 2, 2);
+
+    auto *title = new VerticalLabel(QStringLiteral("مشخصات"), panel);
+    title->setObjectName(QStringLiteral("lbl9"));
+    QFont titleFont(QStringLiteral("Tahoma"));
+    titleFont.setPixelSize(13);
+    title->setFont(titleFont);
+    row->addWidget(title);
+
+    auto *tabs = new QTabWidget(panel);
+    tabs->setObjectName(QStringLiteral("pgc1"));
+    tabs->setTabPosition(QTabWidget::West);
+    QFont tabFont(QStringLiteral("Tahoma"));
+    tabFont.setPixelSize(9);
+    tabs->tabBar()->setFont(tabFont);
+    tabs->tabBar()->setUsesScrollButtons(false);
+    tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 1px; }"));
+    row->addWidget(tabs, 1);
+
+    auto *customer = new QWidget;
+    customer->setObjectName(QStringLiteral("ts1"));
+    auto *customerGrid = new QGridLayout(customer);
+    customerGrid->setContentsMargins(6, 4, 6, 4);
+    customerGrid->setVerticalSpacing(4);
+    edtNumber = makeEdit(QStringLiteral("edtNumber"), 126, customer);
+    edtNumber->setFixedWidth(126);
+    edtDate = makeEdit(QStringLiteral("edtDate"), 99, customer);
+    edtDate->setFixedWidth(99);
+    edtDate->setLayoutDirection(Qt::LeftToRight);
+    edtDate->setInputMask(QString());
+    edtCustName = makeEdit(QStringLiteral("edtCustName"), 309, customer);
+    lstRecents = new QListWidget(customer);
+    lstRecents->setObjectName(QStringLiteral("lstRecents"));
+    lstRecents->hide();
+    customerGrid->addWidget(makeLabel(QStringLiteral("شماره :"), edtNumber, customer), 0, 0);
+    customerGrid->addWidget(edtNumber, 0, 1);
+    customerGrid->addWidget(makeLabel(QStringLiteral("تاریخ :"), edtDate, customer), 0, 2);
+    customerGrid->addWidget(edtDate, 0, 3);
+    customerGrid->addWidget(makeLabel(QStringLiteral("صورتحساب :"), edtCustName, customer), 1, 0);
+    customerGrid->addWidget(edtCustName, 1, 1, 1, 4);
+    customerGrid->setColumnStretch(4, 1);
+    tabs->addTab(customer, QStringLiteral("مشتری"));
+
+    auto *company = new QWidget;
+    company->setObjectName(QStringLiteral("ts2"));
+    auto *companyGrid = new QGridLayout(company);
+    companyGrid->setContentsMargins(6, 4, 6, 4);
+    companyGrid->setVerticalSpacing(4);
+    edtCompany = makeEdit(QStringLiteral("edtCompany"), 493, company);
+    edtAdr = makeEdit(QStringLiteral("edtAdr"), 691, company);
+    edtAdr->setMinimumWidth(300);
+    edtCompany->setMinimumWidth(250);
+    txtimgArm = makeEdit(QStringLiteral("txtimgArm"), 151, company);
+    txtimgArm->setFixedWidth(151);
+    txtimgArm->setLayoutDirection(Qt::LeftToRight);
+    auto *pick = txtimgArm->addAction(QIcon(QStringLiteral(":/icons/logo.svg")), QLineEdit::LeadingPosition);
+    pick->setObjectName(QStringLiteral("txtimgArmLeftButton"));
+    m_actions.insert(pick->objectName(), pick);
+    companyGrid->addWidget(makeLabel(QStringLiteral("نام شرکت :"), edtCompany, company), 0, 0);
+    companyGrid->addWidget(edtCompany, 0, 1);
+    companyGrid->addWidget(makeLabel(QStringLiteral("لوگو :"), txtimgArm, company), 0, 2);
+    companyGrid->addWidget(txtimgArm, 0, 3);
+    companyGrid->addWidget(makeLabel(QStringLiteral("آدرس :"), edtAdr, company), 1, 0);
+    companyGrid->addWidget(edtAdr, 1, 1, 1, 3);
+    companyGrid->setColumnStretch(1, 1);
+    tabs->addTab(company, QStringLiteral("شرکت"));
+    return panel;
+}
+
+QWidget *TfrmTolvexMain::createBottomPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("AdvPanel2"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    panel->setFixedHeight(88);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 4, 4, 4);
+
+    memNote = new QPlainTextEdit(panel);
+    memNote->setObjectName(QStringLiteral("memNote"));
+    memNote->setFixedWidth(269);
+    row->addWidget(makeLabel(QStringLiteral("توضیحات"), memNote, panel), 0, Qt::AlignTop);
+    row->addWidget(memNote);
+    row->addSpacing(60);
+
+    auto *amounts = new QGridLayout;
+    amounts->setVerticalSpacing(3);
+    auto *digitsOnly = new DigitKeysOnly(this);
+    edtRO1 = makeEdit(QStringLiteral("edtRO1"), 139, panel);
+    edtRO2 = makeEdit(QStringLiteral("edtRO2"), 139, panel);
+    edtRO3 = makeEdit(QStringLiteral("edtRO3"), 139, panel);
+    const std::pair<QString, QLineEdit *> fields[] = {{QStringLiteral("تخفيف"), edtRO1},
+                                                      {QStringLiteral("هزينه"), edtRO2},
+                                                      {QStringLiteral("وضعیت"), edtRO3}};
+    for (int i = 0; i < 3; ++i) {
+        fields[i].second->setFixedWidth(139);
+        amounts->addWidget(makeLabel(fields[i].first, fields[i].second, panel), i, 0);
+        amounts->addWidget(fields[i].second, i, 1);
+    }
+    edtRO1->installEventFilter(digitsOnly);
+    edtRO2->installEventFilter(digitsOnly);
+    row->addLayout(amounts);
+    row->addStretch(1);
+
+    auto *total = new QGroupBox(QStringLiteral("مبلغ نهایی"), panel);
+    total->setObjectName(QStringLiteral("grp1"));
+    total->setFixedWidth(288);
+    auto *totalLayout = new QVBoxLayout(total);
+    totalLayout->setContentsMargins(4, 8, 4, 2);
+    totalLayout->setSpacing(0);
+    lblSamAll = new QLabel(QStringLiteral("0"), total);
+    lblSamAll->setObjectName(QStringLiteral("lblSamAll"));
+    QFont amountFont(QStringLiteral("Arial"));
+    amountFont.setPixelSize(27);
+    lblSamAll->setFont(amountFont);
+    lblSamAll->setAlignment(Qt::AlignCenter);
+    lblSamAllStr = new QLabel(QStringLiteral("-"), total);
+    lblSamAllStr->setObjectName(QStringLiteral("lblSamAllStr"));
+    lblSamAllStr->setAlignment(Qt::AlignCenter);
+    lblSamAllStr->setWordWrap(true);
+    totalLayout->addWidget(lblSamAll);
+    totalLayout->addWidget(lblSamAllStr, 1);
+    row->addWidget(total);
+    return panel;
+}
+
+void TfrmTolvexMain::createGridPopupMenu()
+{
+    m_gridMenu = new QMenu(m_grid);
+    m_gridMenu->setObjectName(QStringLiteral("AdvPopupMenu1"));
+    m_gridMenu->setLayoutDirection(Qt::RightToLeft);
+    auto *addRow = m_gridMenu->addAction(QStringLiteral("اضافه كردن سطر"));
+    addRow->setObjectName(QStringLiteral("N1"));
+    m_actions.insert(addRow->objectName(), addRow);
+    connect(addRow, &QAction::triggered, this, &TfrmTolvexMain::N1Click);
+    m_gridMenu->addSeparator();
+    m_gridMenu->addAction(action(QStringLiteral("EditCut2")));
+    m_gridMenu->addAction(action(QStringLiteral("EditCopy2")));
+    m_gridMenu->addAction(action(QStringLiteral("EditPaste2")));
+    m_gridMenu->addSeparator();
+    m_gridMenu->addAction(action(QStringLiteral("EditSelectAll2")));
+    m_gridMenu->addAction(action(QStringLiteral("EditDelete2")));
+
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { m_gridMenu->popup(m_grid->viewport()->mapToGlobal(pos)); });
+    m_grid->setKeyActions(action(QStringLiteral("EditDelete2")), action(QStringLiteral("EditSelectAll2")));
+}
+
+void TfrmTolvexMain::createStatusBar()
+{
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("advfcstsbr1"));
+    m_statusBar->setFixedHeight(26);
+    m_statusBar->setSizeGripEnabled(true);
+    for (int width : {80, 100, 130, 50}) {
+        auto *panel = new QLabel(m_statusBar);
+        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        panel->setFixedWidth(width);
+        m_statusBar->addWidget(panel);
+        m_statusPanels.append(panel);
+    }
+    setStatusBar(m_statusBar);
+}

@@ -1,0 +1,256 @@
+#include "TfrmTolvexMain.h"
+
+#include "InvoiceGrid.h"
+#include "KeyTips.h"
+#include "Ribbon.h"
+#include "RibbonAppMenu.h"
+#include "RibbonGroup.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QIcon>
+#include <QGridLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QToolButton>
+#include <climits>
+
+// The commands of the main window and where they sit on the ribbon and in the application
+// menu. Captions, shortcuts and screen tips are the program's own texts, kept as data.
+
+namespace {
+
+enum class ActionFlag { None = 0, Checkable = 1, Checked = 2 };
+constexpr ActionFlag operator|(ActionFlag a, ActionFlag b) { return ActionFlag(int(a) | int(b)); }
+constexpr bool has(ActionFlag set, ActionFlag flag) { return (int(set) & int(flag)) != 0; }
+
+struct ActionDef {
+    const char16_t *name;
+    const char16_t *list;
+    const char16_t *category;
+    const char16_t *caption;
+    const char16_t *shortcut;
+    const char16_t *tipHeader;
+    const char16_t *tipDescription;
+    ActionFlag flags;
+};
+
+const ActionDef kActions[] = {
+    {u"acPreview", u"1", u"Print", u"پيش نمايش", u"", u"پيش نمايش", u"پیشنمایش چاپ", ActionFlag::None},
+    {u"EditCut1", u"1", u"Edit", u"برش", u"Ctrl+X", u"برش", u"برداشتن متن انتخابی و کپی آن درون حافظه موقت", ActionFlag::None},
+    {u"acExitPreview", u"1", u"Print", u"بازگشت", u"", u"بازگشت", u"بازگشت به حالت ویرایش", ActionFlag::None},
+    {u"EditCopy1", u"1", u"Edit", u"رونوشت", u"Ctrl+C", u"رونوشت", u"برداشتن رونوشت از متن انتخابی درون حافظه موقت", ActionFlag::None},
+    {u"EditPaste1", u"1", u"Edit", u"چسباندن", u"Ctrl+V", u"چسباندن", u"وارد کردن متن از حافظه موقت به درون متن", ActionFlag::None},
+    {u"EditSelectAll1", u"1", u"Edit", u"انتخاب همه", u"Ctrl+A", u"انتخاب همه", u"انتخاب کل متن", ActionFlag::None},
+    {u"EditUndo1", u"1", u"Edit", u"بر گشت", u"Ctrl+Z", u"بر گشت", u"برگشت به آخرین تغییر", ActionFlag::None},
+    {u"EditDelete1", u"1", u"Edit", u"حذف", u"Delete", u"حذف", u"حذف متن انتخابی", ActionFlag::None},
+    {u"acNew", u"1", u"File", u"جديد", u"Ctrl+N", u"جديد", u"ساختن پرونده جدید", ActionFlag::None},
+    {u"acPrint", u"1", u"Print", u"چاپ", u"Ctrl+P", u"چاپ", u"چاپ تولوکس", ActionFlag::None},
+    {u"acFind", u"1", u"Print", u"جستجو", u"Ctrl+F", u"", u"", ActionFlag::None},
+    {u"acZoomIn", u"1", u"View", u"بزرگنمايي", u"", u"بزرگنمايي", u"بزرگتر کردن برگه پیش نمایش", ActionFlag::None},
+    {u"acZoomOut", u"1", u"View", u"كوچكنمايي", u"", u"كوچكنمايي", u"کوچکتر کردن برگه پیش نمایش", ActionFlag::None},
+    {u"acSWidth", u"1", u"View", u"پهناي صفحه", u"", u"پهناي صفحه", u"اندازه برگه پیش نمایش به اندازه عرض کادر نمایش", ActionFlag::None},
+    {u"acSHeight", u"1", u"View", u"تمام صفحه", u"", u"تمام صفحه", u"اندازه برگه پیش نمایش به اندازه ارتفاع کادر نمایش", ActionFlag::None},
+    {u"acSave", u"1", u"File", u"ذخيره", u"Ctrl+S", u"ذخيره", u"ذخیره تغییرات اعمال شده", ActionFlag::None},
+    {u"acSaveAs", u"1", u"File", u"ذخيره در ...", u"", u"ذخيره در ...", u"ذخیره پرونده از نو", ActionFlag::None},
+    {u"acOpen", u"1", u"File", u"فراخواني", u"Ctrl+O", u"فراخواني", u"باز کردن پرونده تولوکسی که قبلا ذخیره شده", ActionFlag::None},
+    {u"acExit", u"1", u"File", u"خروج", u"", u"", u"", ActionFlag::None},
+    {u"actAutoMulti", u"1", u"Settings", u"ضرب خودکار ردیفها", u"", u"ضرب خودکار ردیفها", u"ضرب خودکار تعداد در فی و نوشتن درون قیمت کل", ActionFlag::Checkable | ActionFlag::Checked},
+    {u"actAutoCorrect", u"1", u"Settings", u"تصحیح خودکار", u"", u"تصحیح خودکار", u"حدس زدن متن درحال تایپ از روی متن های وارد شده قبلی", ActionFlag::Checkable | ActionFlag::Checked},
+    {u"EditCut2", u"2", u"Edit", u"برش", u"Ctrl+X", u"", u"", ActionFlag::None},
+    {u"EditCopy2", u"2", u"Edit", u"رونوشت", u"Ctrl+C", u"", u"", ActionFlag::None},
+    {u"EditPaste2", u"2", u"Edit", u"چسباندن", u"Ctrl+V", u"", u"", ActionFlag::None},
+    {u"EditSelectAll2", u"2", u"Edit", u"انتخاب همه", u"Ctrl+A", u"", u"", ActionFlag::None},
+    {u"EditDelete2", u"2", u"Edit", u"حذف", u"Delete", u"", u"", ActionFlag::None},
+    {u"actBank", u"manager", u"", u"انبار", u"", u"انبار", u"ویرایش ، انتخاب و خرید از انبار کالاها", ActionFlag::None},
+    {u"actSetDefault", u"manager", u"Settings", u"پیش فرض کردن مشخصات", u"", u"پیش فرض کردن مشخصات", u"مشخصات کلی تولوکس بصورت پیش فرض خواهد شد و با اجرای برنامه بازیابی می شود", ActionFlag::None},
+    {u"actPageA4", u"manager", u"Print", u"A4", u"", u"A4", u"تعیین اندازه برگه خروجی به اندازه برگه A4", ActionFlag::Checkable | ActionFlag::Checked},
+    {u"actPageA5", u"manager", u"Print", u"A5", u"", u"A5", u"تعیین اندازه برگه خروجی به اندازه برگه A5", ActionFlag::Checkable},
+    {u"actAbout", u"manager", u"File", u"درباره نرم افزار", u"", u"", u"", ActionFlag::None},
+    {u"actPDF", u"manager", u"Print", u"PDF", u"", u"PDF", u"صادر کردن به فرمت ثابت و کم حجم PDF", ActionFlag::None},
+    {u"actBMP", u"manager", u"Print", u"BMP", u"", u"BMP", u"صادر کردن به فرمت تصویری", ActionFlag::None},
+    {u"actJPG", u"manager", u"Print", u"JPG", u"", u"JPG", u"صادر کردن به فرمت تصویری", ActionFlag::None},
+    {u"actGIF", u"manager", u"Print", u"GIF", u"", u"GIF", u"صادر کردن به فرمت تصویری", ActionFlag::None},
+    {u"actDOC", u"manager", u"Print", u"DOC", u"", u"DOC", u"صادر کردن به فرمت سند متنی", ActionFlag::None},
+    {u"actHTML", u"manager", u"Print", u"HTML", u"", u"HTML", u"صادر کردن به فرمت صفحات اینترنتی", ActionFlag::None},
+};
+
+struct RibbonItem {
+    const char16_t *action;  // empty: a separator
+    const char16_t *caption;
+};
+
+QString str(const char16_t *text)
+{
+    return QString::fromUtf16(text);
+}
+
+} // namespace
+
+void TfrmTolvexMain::createActions()
+{
+    for (const ActionDef &def : kActions) {
+        auto *action = new QAction(str(def.caption), this);
+        const QString name = str(def.name);
+        action->setObjectName(name);
+        action->setProperty("category", str(def.category));
+        action->setProperty("actionList", str(def.list));
+        if (def.shortcut[0] != 0)
+            action->setShortcut(QKeySequence(str(def.shortcut)));
+        const QString iconPath = QStringLiteral(":/icons/%1.svg").arg(name);
+        if (QFile::exists(iconPath))
+            action->setIcon(QIcon(iconPath));
+        action->setCheckable(has(def.flags, ActionFlag::Checkable));
+        action->setChecked(has(def.flags, ActionFlag::Checked));
+        const QString header = str(def.tipHeader);
+        if (!header.isEmpty()) {
+            // Only the new-invoice command shows its picture in the tip.
+            const QString image = name == QLatin1String("acNew") ? iconPath : QString();
+            action->setToolTip(Ribbon::screenTip(header, str(def.tipDescription), image));
+        }
+        m_actions.insert(name, action);
+    }
+
+    auto *pageSize = new QActionGroup(this);
+    pageSize->addAction(action(QStringLiteral("actPageA4")));
+    pageSize->addAction(action(QStringLiteral("actPageA5")));
+    pageSize->setExclusive(true);
+
+    // Shortcuts work whichever ribbon page shows. The grid's popup commands are left out:
+    // their keys reach them through the grid itself, so the window's edit shortcuts stay
+    // unambiguous for the focused edit field.
+    for (QAction *command : std::as_const(m_actions)) {
+        if (command->property("actionList").toString() != QLatin1String("2"))
+            addAction(command);
+    }
+}
+
+void TfrmTolvexMain::createRibbon()
+{
+    m_ribbon = new Ribbon(this);
+    m_ribbon->setCaption(QStringLiteral("تولوکس"));
+
+    auto addButtons = [this](RibbonGroup *group, std::initializer_list<RibbonItem> items) {
+        for (const RibbonItem &item : items) {
+            if (item.action[0] == 0)
+                group->addSeparator();
+            else
+                group->addLargeButton(action(str(item.action)), str(item.caption));
+        }
+    };
+
+    RibbonPage *home = m_ribbon->addPage(QStringLiteral("خانه"), QStringLiteral("rbnpg1"));
+    home->setLayoutDirection(Qt::RightToLeft);
+    home->setProperty("keyTip", QStringLiteral("ويرايش متون"));
+    addButtons(home->addGroup(QStringLiteral("ویرایش"), QStringLiteral("rbngrp1")),
+               {{u"EditCut1", u"برش"},
+                {u"EditCopy1", u"رونوشت"},
+                {u"EditPaste1", u"چسباندن"},
+                {u"EditSelectAll1", u"انتخاب همه"},
+                {u"", u""},
+                {u"EditUndo1", u"بر گشت"},
+                {u"EditDelete1", u"حذف"}});
+    addButtons(home->addGroup(QStringLiteral("پرونده"), QStringLiteral("rbngrp2")),
+               {{u"acNew", u"جديد"},
+                {u"acOpen", u"فراخواني(&W)"},
+                {u"acSave", u"ذخيره(&Y)"},
+                {u"acSaveAs", u"ذخيره در (&X)..."}});
+    addButtons(home->addGroup(QStringLiteral("خرید"), QStringLiteral("rbngrp6")), {{u"actBank", u"انبار(&Z)"}});
+
+    RibbonPage *print = m_ribbon->addPage(QStringLiteral("چاپ"), QStringLiteral("rbnpg2"));
+    addButtons(print->addGroup(QStringLiteral("چاپ"), QStringLiteral("rbngrp3")),
+               {{u"acPreview", u"پيش نمايش(&Y)"}, {u"acPrint", u"چاپ(&Z)"}});
+    addButtons(print->addGroup(QStringLiteral("اندازه صفحه"), QStringLiteral("rbngrp7")),
+               {{u"actPageA4", u"&A4"}, {u"actPageA5", u"A&5"}});
+    addButtons(print->addGroup(QStringLiteral("صادر کردن"), QStringLiteral("RibbonGroup1")),
+               {{u"actDOC", u"&DOC"},
+                {u"actGIF", u"&GIF"},
+                {u"actBMP", u"&BMP"},
+                {u"actJPG", u"&JPG"},
+                {u"actHTML", u"&HTML"},
+                {u"actPDF", u"&PDF"}});
+
+    RibbonPage *settings = m_ribbon->addPage(QStringLiteral("تنظیمات"), QStringLiteral("rbnpg3"));
+    addButtons(settings->addGroup(QStringLiteral("تنظیمات"), QStringLiteral("rbngrp5")),
+               {{u"actAutoCorrect", u"تصحیح خودکار(&Y)"}, {u"actAutoMulti", u"ضرب خودکار ردیفها(&Z)"}});
+    RibbonGroup *defaults = settings->addGroup(QStringLiteral("پیش فرض"), QStringLiteral("rbngrp8"));
+    addButtons(defaults, {{u"actSetDefault", u"پیش فرض کردن مشخصات(&Y)"}});
+    cmbPriceUnit = new QComboBox;
+    cmbPriceUnit->setObjectName(QStringLiteral("cmbPriceUnit"));
+    cmbPriceUnit->setEditable(true);
+    cmbPriceUnit->setLayoutDirection(Qt::RightToLeft);
+    cmbPriceUnit->addItems({QStringLiteral("ریال"), QStringLiteral("تومان"), QStringLiteral("دلار"), QStringLiteral("یورو")});
+    cmbPriceUnit->setCurrentIndex(-1);
+    cmbPriceUnit->setEditText(QString());
+    defaults->addCaptionedWidget(QStringLiteral("واحد پول"), cmbPriceUnit, 150);
+
+    RibbonGroup *margins = settings->addGroup(QStringLiteral("حاشیه ها"), QStringLiteral("rbngrp9"));
+    margins->setLayoutDirection(Qt::RightToLeft);
+    auto *marginBox = new QWidget;
+    auto *marginGrid = new QGridLayout(marginBox);
+    marginGrid->setContentsMargins(4, 4, 4, 4);
+    marginGrid->setVerticalSpacing(6);
+    auto makeSpin = [](const QString &name) {
+        auto *spin = new QSpinBox;
+        spin->setObjectName(name);
+        spin->setRange(INT_MIN, INT_MAX);
+        spin->setValue(5);
+        spin->setFixedWidth(56);
+        spin->setLayoutDirection(Qt::LeftToRight);
+        return spin;
+    };
+    spnTop = makeSpin(QStringLiteral("spnTop"));
+    spnLeft = makeSpin(QStringLiteral("spnLeft"));
+    spnBotton = makeSpin(QStringLiteral("spnBotton"));
+    spnRight = makeSpin(QStringLiteral("spnRight"));
+    const std::pair<QString, QSpinBox *> marginItems[] = {{QStringLiteral("بالا"), spnTop},
+                                                          {QStringLiteral("چپ"), spnLeft},
+                                                          {QStringLiteral("پایین"), spnBotton},
+                                                          {QStringLiteral("راست"), spnRight}};
+    for (int i = 0; i < 4; ++i) {
+        auto *label = new QLabel(marginItems[i].first);
+        label->setBuddy(marginItems[i].second);
+        marginGrid->addWidget(label, i / 2, (i % 2) * 2);
+        marginGrid->addWidget(marginItems[i].second, i / 2, (i % 2) * 2 + 1);
+    }
+    margins->addWidget(marginBox);
+
+    RibbonPage *view = m_ribbon->addPage(QStringLiteral("نمایش"), QStringLiteral("rbnpg4"));
+    RibbonGroup *zoom = view->addGroup(QStringLiteral("اندازه نمایش"), QStringLiteral("rbngrp4"));
+    zoom->setLayoutDirection(Qt::LeftToRight);
+    addButtons(zoom, {{u"acExitPreview", u"بازگشت(&U)"},
+                      {u"", u""},
+                      {u"acZoomOut", u"كوچكنمايي(&Y)"},
+                      {u"acSWidth", u"پهناي صفحه(&X)"},
+                      {u"acSHeight", u"تمام صفحه(&W)"},
+                      {u"acZoomIn", u"بزرگنمايي"}});
+    cbb1 = new QComboBox;
+    cbb1->setObjectName(QStringLiteral("cbb1"));
+    for (const char *zoomText : {"25 %", "50 %", "75 %", "100 %", "120 %", "150 %", "200 %", "300 %", "400 %"})
+        cbb1->addItem(QString::fromLatin1(zoomText));
+    zoom->addCaptionedWidget(QStringLiteral("بزرگنمایی"), cbb1, 150);
+
+    for (const char *name : {"acNew", "acOpen", "acSave", "acPreview", "acPrint"})
+        m_ribbon->addQuickAccess(action(QString::fromLatin1(name)));
+
+    m_ribbon->applicationButton()->setToolTip(QStringLiteral("برای شروع کلیک کنید"));
+    m_ribbon->setCurrentPage(0);
+    createApplicationMenu();
+    connect(m_ribbon, &Ribbon::helpButtonClicked, this, &TfrmTolvexMain::rbn1HelpButtonClick);
+}
+
+void TfrmTolvexMain::createApplicationMenu()
+{
+    RibbonAppMenu *menu = m_ribbon->applicationMenu();
+    menu->addEntry(action(QStringLiteral("acNew")), QStringLiteral("جديد(&Z)"));
+    menu->addEntry(action(QStringLiteral("acOpen")), QStringLiteral("فراخواني(&Y)"));
+    menu->addSeparator();
+    menu->addEntry(action(QStringLiteral("acSave")), QStringLiteral("ذخيره(&X)"));
+    menu->addEntry(action(QStringLiteral("acSaveAs")), QStringLiteral("ذخيره در (&W)..."));
+    menu->addSeparator();
+    menu->addEntry(action(QStringLiteral("acExit")), QStringLiteral("خروج(&V)"));
+    menu->setRecentHeader(QStringLiteral("آخرین پرونده ها"));
+    menu->setOptionButton(action(QStringLiteral("actAbout")), QStringLiteral("درباره نرم افزار"));
+}

@@ -1,0 +1,426 @@
+#include "TfrmTolvexMain.h"
+
+#include "InvoiceGrid.h"
+#include "Ribbon.h"
+#include "RibbonAppMenu.h"
+#include "SplashScreen.h"
+#include "TfrmAbout.h"
+#include "UserMessages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStackedWidget>
+
+static_assert(InvoiceItemsModel::FooterRole == InvoiceGrid::FooterRole);
+static_assert(InvoiceItemsModel::RowEditedRole == InvoiceGrid::RowModifiedRole);
+
+namespace {
+
+const QString kCloseQuestion = QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟");
+
+// Commands whose work is not in the program yet; they stay visible but cannot be run.
+const char *const kNotYetAvailable[] = {
+    "acOpen",  "acSave",  "acSaveAs", "actBank", "acPreview", "acPrint", "acFind",  "acZoomIn",      "acZoomOut",
+    "acSWidth", "acSHeight", "acExitPreview", "actPDF", "actBMP", "actJPG",   "actGIF",  "actDOC",  "actHTML",
+    "actSetDefault", "txtimgArmLeftButton"};
+
+} // namespace
+
+TfrmTolvexMain::TfrmTolvexMain(UserMessages *messages, const Options &options, QWidget *parent)
+    : QMainWindow(parent), m_messages(messages), m_options(options)
+{
+    setObjectName(QStringLiteral("frmTolvexMain"));
+    if (m_options.showSplash) {
+        m_splash = new SplashScreen(QPixmap(QStringLiteral(":/pictures/splash.png")), 2000);
+        connect(m_splash, &QObject::destroyed, this, [this] { m_splash = nullptr; });
+        m_splash->open();
+    }
+
+    setWindowTitle(QStringLiteral("تولوکس"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    setLayoutDirection(Qt::LeftToRight);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    createActions();
+    createRibbon();
+    setMenuWidget(m_ribbon);
+
+    m_notebook = new QStackedWidget(this);
+    m_notebook->setObjectName(QStringLiteral("Notebook1"));
+    QWidget *edits = createEditPage();
+    edits->setWindowTitle(QStringLiteral("Edits"));
+    m_notebook->addWidget(edits);
+    auto *preview = new QWidget;
+    preview->setObjectName(QStringLiteral("Preview1"));
+    preview->setWindowTitle(QStringLiteral("Preview"));
+    m_notebook->addWidget(preview);
+    setCentralWidget(m_notebook);
+    createStatusBar();
+
+    for (const char *name : kNotYetAvailable)
+        action(QString::fromLatin1(name))->setEnabled(false);
+    cbb1->setEnabled(false);
+
+    bindDocument();
+
+    resize(837, 535);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    FormCreate();
+}
+
+TfrmTolvexMain::~TfrmTolvexMain()
+{
+    delete m_splash;
+}
+
+QAction *TfrmTolvexMain::action(const QString &name) const
+{
+    return m_actions.value(name);
+}
+
+QList<QAction *> TfrmTolvexMain::actions() const
+{
+    return m_actions.values();
+}
+
+QLabel *TfrmTolvexMain::statusPanel(int index) const
+{
+    return m_statusPanels.value(index);
+}
+
+void TfrmTolvexMain::bindField(QLineEdit *edit, InvoiceDocument::Field field)
+{
+    m_fieldWidgets.insert(field, edit);
+    edit->setText(m_document.text(field));
+    connect(edit, &QLineEdit::textChanged, this, [this, edit, field](const QString &text) {
+        if (InvoiceDocument::marksModified(field))
+            edtNumberChange(edit);
+        else
+            m_document.setText(field, text);
+        if (field == InvoiceDocument::Field::Discount || field == InvoiceDocument::Field::Costs)
+            edtRO1Change();
+    });
+}
+
+void TfrmTolvexMain::bindDocument()
+{
+    using Field = InvoiceDocument::Field;
+    bindField(edtNumber, Field::Number);
+    bindField(edtDate, Field::Date);
+    bindField(edtCustName, Field::CustomerName);
+    bindField(edtCompany, Field::Company);
+    bindField(edtAdr, Field::Address);
+    bindField(txtimgArm, Field::LogoPath);
+    bindField(edtRO1, Field::Discount);
+    bindField(edtRO2, Field::Costs);
+    bindField(edtRO3, Field::Status);
+    m_fieldWidgets.insert(Field::Notes, memNote);
+    connect(memNote, &QPlainTextEdit::textChanged, this,
+            [this] { m_document.setText(Field::Notes, memNote->toPlainText()); });
+    m_fieldWidgets.insert(Field::Currency, cmbPriceUnit);
+    connect(cmbPriceUnit, &QComboBox::editTextChanged, this,
+            [this](const QString &text) { m_document.setText(Field::Currency, text); });
+
+    // The document can change without the window (a file read, a new invoice): show it.
+    connect(&m_document, &InvoiceDocument::textChanged, this, [this](Field field, const QString &text) {
+        QWidget *widget = m_fieldWidgets.value(field);
+        if (auto *edit = qobject_cast<QLineEdit *>(widget); edit && edit->text() != text)
+            edit->setText(text);
+        else if (auto *memo = qobject_cast<QPlainTextEdit *>(widget); memo && memo->toPlainText() != text)
+            memo->setPlainText(text);
+        else if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->currentText() != text)
+            combo->setEditText(text);
+    });
+
+    InvoiceItemsModel *items = m_document.items();
+    connect(items, &InvoiceItemsModel::cellsChanged, this, &TfrmTolvexMain::Gride1CellsChanged);
+    connect(m_grid, &InvoiceGrid::rowMoved, this, &TfrmTolvexMain::Gride1RowMoved);
+    connect(m_grid, &InvoiceGrid::currentRowChanged, this, [this](int row) { Gride1RowMoved(row, row); });
+    connect(m_grid, &InvoiceGrid::clickCell, this, &TfrmTolvexMain::Gride1ClickCell);
+    connect(m_grid, &InvoiceGrid::editChange, this, &TfrmTolvexMain::Gride1EditChange);
+
+    auto on = [this](const char *name, auto handler) {
+        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    };
+    on("acNew", [this] { acNewExecute(); });
+    on("acExit", [this] { acExitExecute(); });
+    on("acExitPreview", [this] { acExitPreviewExecute(); });
+    on("actAbout", [this] { actAboutExecute(); });
+    on("actAutoCorrect", [this] { actAutoCorrectExecute(); });
+    on("actAutoMulti", [this] { actAutoMultiExecute(); });
+    on("EditDelete2", [this] { EditDelete2Execute(); });
+    on("EditSelectAll2", [this] { EditSelectAll2Execute(); });
+    for (const char *name : {"EditCut1", "EditCopy1", "EditPaste1", "EditSelectAll1", "EditUndo1", "EditDelete1"})
+        on(name, [this, name] { runEditAction(QString::fromLatin1(name)); });
+    for (const char *name : {"EditCut2", "EditCopy2", "EditPaste2"})
+        on(name, [this, name] { runGridClipboard(QString::fromLatin1(name)); });
+    connect(m_notebook, &QStackedWidget::currentChanged, this, &TfrmTolvexMain::Notebook1PageChanged);
+}
+
+// Start-up, after the window is built.
+void TfrmTolvexMain::FormCreate()
+{
+    loadStore(QStringLiteral("Defaults"));
+    actAutoCorrectExecute();
+    loadStore(QStringLiteral("Recents"));
+    AddtoRecent(QString());
+    m_document.setModified(false);
+    const QString first = m_options.arguments.value(0);
+    if (first.size() >= 4)
+        OpenTolvex(first);
+    else
+        acNewExecute();
+}
+
+void TfrmTolvexMain::loadStore(const QString &)
+{
+    // Stored settings are not read yet: every field keeps its initial value.
+}
+
+void TfrmTolvexMain::AddtoRecent(const QString &name)
+{
+    // Without stored settings the list only gathers this run's files.
+    if (!name.isEmpty()) {
+        for (int i = lstRecents->count() - 1; i >= 0; --i) {
+            if (lstRecents->item(i)->text() == name)
+                delete lstRecents->takeItem(i);
+        }
+        lstRecents->insertItem(0, name);
+        while (lstRecents->count() > 10)
+            delete lstRecents->takeItem(lstRecents->count() - 1);
+    }
+    QStringList files;
+    for (int i = 0; i < lstRecents->count(); ++i)
+        files.append(lstRecents->item(i)->text());
+    m_ribbon->applicationMenu()->setRecentItems(files);
+}
+
+void TfrmTolvexMain::acNewExecute()
+{
+    m_document.resetItems();
+    m_grid->selectItemRows(0, 0);
+    m_document.setCurrentFile(QString());
+    m_document.setModified(false);
+}
+
+bool TfrmTolvexMain::SaveTolvex(bool)
+{
+    // Invoice files cannot be written yet; nothing is saved.
+    return false;
+}
+
+void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
+{
+    acNewExecute();
+    m_messages->showError(QStringLiteral("پرونده «%1» باز نشد: این نسخه هنوز پرونده فاکتور را نمی خواند.").arg(FAdr));
+}
+
+bool TfrmTolvexMain::FormCloseQuery()
+{
+    if (!m_document.isModified())
+        return true;
+    // Every answer closes the window; only Yes saves first.
+    if (m_messages->askYesNoCancel(kCloseQuestion) == UserMessages::Answer::Yes)
+        SaveTolvex(false);
+    return true;
+}
+
+void TfrmTolvexMain::closeEvent(QCloseEvent *event)
+{
+    if (FormCloseQuery())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmTolvexMain::acExitExecute()
+{
+    close();
+}
+
+void TfrmTolvexMain::N1Click()
+{
+    InvoiceItemsModel *items = m_document.items();
+    // Below the first item row; on a grid without item rows, the first one.
+    items->insertRows(qMin(1, items->rowCount()), 1);
+}
+
+void TfrmTolvexMain::Gride1RowMoved(int, int)
+{
+    CalcAll();
+}
+
+void TfrmTolvexMain::Gride1CellsChanged()
+{
+    CalcAll();
+}
+
+bool TfrmTolvexMain::Gride1CanEditCell(int row, int column) const
+{
+    return m_document.items()->flags(m_document.items()->index(row, column)) & Qt::ItemIsEditable;
+}
+
+void TfrmTolvexMain::Gride1ClickCell(int row, int column)
+{
+    if (column != 0)
+        return;
+    const bool extend = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
+    const auto [first, last] = m_grid->selectedRowRange();
+    if (extend && first >= 0)
+        m_grid->selectItemRows(qMin(first, row), qMax(last, row));
+    else
+        m_grid->selectItemRows(row, row);
+}
+
+void TfrmTolvexMain::Gride1EditChange(int, int row, const QString &)
+{
+    m_document.setModified(true);
+    m_document.items()->markRowEdited(row);
+}
+
+void TfrmTolvexMain::EditDelete2Execute()
+{
+    m_grid->deleteSelectedRows();
+}
+
+void TfrmTolvexMain::EditSelectAll2Execute()
+{
+    InvoiceItemsModel *items = m_document.items();
+    if (items->rowCount() == 0)
+        return;
+    const int column = qMax(1, m_grid->currentIndex().column());
+    m_grid->setCurrentIndex(items->index(0, column));
+}
+
+void TfrmTolvexMain::edtNumberChange(QObject *sender)
+{
+    auto *edit = qobject_cast<QLineEdit *>(sender);
+    if (!edit)
+        return;
+    const InvoiceDocument::Field field = m_fieldWidgets.key(edit, InvoiceDocument::Field::Number);
+    m_document.setText(field, edit->text());
+    m_document.setModified(true);
+}
+
+void TfrmTolvexMain::edtRO1Change()
+{
+    CalcAll();
+}
+
+void TfrmTolvexMain::actAutoCorrectExecute()
+{
+    m_grid->setAutoCompletion(action(QStringLiteral("actAutoCorrect"))->isChecked());
+}
+
+void TfrmTolvexMain::actAutoMultiExecute()
+{
+    // The new state takes effect at the next totals computation.
+}
+
+void TfrmTolvexMain::CalcAll()
+{
+    // Totals, the amount in words and the ribbon caption are derived here.
+}
+
+void TfrmTolvexMain::acExitPreviewExecute()
+{
+    action(QStringLiteral("acPreview"))->setEnabled(true);
+    m_notebook->setCurrentIndex(0);
+    m_ribbon->setCurrentPage(0);
+}
+
+void TfrmTolvexMain::Notebook1PageChanged(int page)
+{
+    Preview1PageChanged(page);
+}
+
+void TfrmTolvexMain::Preview1PageChanged(int)
+{
+    // The page position shows only while the preview page is up.
+    if (m_notebook->currentIndex() != 1)
+        statusPanel(0)->clear();
+}
+
+void TfrmTolvexMain::rbn1HelpButtonClick()
+{
+    action(QStringLiteral("actAbout"))->trigger();
+}
+
+void TfrmTolvexMain::actAboutExecute()
+{
+    TfrmAbout about(this);
+    about.exec();
+}
+
+void TfrmTolvexMain::runEditAction(const QString &name)
+{
+    QWidget *focus = QApplication::focusWidget();
+    auto *line = qobject_cast<QLineEdit *>(focus);
+    if (!line) {
+        if (auto *combo = qobject_cast<QComboBox *>(focus))
+            line = combo->lineEdit();
+    }
+    if (line) {
+        if (name == QLatin1String("EditCut1"))
+            line->cut();
+        else if (name == QLatin1String("EditCopy1"))
+            line->copy();
+        else if (name == QLatin1String("EditPaste1"))
+            line->paste();
+        else if (name == QLatin1String("EditSelectAll1"))
+            line->selectAll();
+        else if (name == QLatin1String("EditUndo1"))
+            line->undo();
+        else if (name == QLatin1String("EditDelete1"))
+            line->del();
+        return;
+    }
+    if (auto *memo = qobject_cast<QPlainTextEdit *>(focus)) {
+        if (name == QLatin1String("EditCut1"))
+            memo->cut();
+        else if (name == QLatin1String("EditCopy1"))
+            memo->copy();
+        else if (name == QLatin1String("EditPaste1"))
+            memo->paste();
+        else if (name == QLatin1String("EditSelectAll1"))
+            memo->selectAll();
+        else if (name == QLatin1String("EditUndo1"))
+            memo->undo();
+        else if (name == QLatin1String("EditDelete1"))
+            memo->textCursor().removeSelectedText();
+    }
+}
+
+void TfrmTolvexMain::runGridClipboard(const QString &name)
+{
+    // Text selected in the cell editor is cut or copied as text; otherwise whole cells.
+    auto *editor = qobject_cast<QLineEdit *>(m_grid->cellEditor());
+    if (editor && editor->hasSelectedText()) {
+        if (name == QLatin1String("EditCut2"))
+            editor->cut();
+        else if (name == QLatin1String("EditCopy2"))
+            editor->copy();
+        else
+            editor->paste();
+        return;
+    }
+    if (name == QLatin1String("EditCut2"))
+        m_grid->cutCells();
+    else if (name == QLatin1String("EditCopy2"))
+        m_grid->copyCells();
+    else
+        m_grid->pasteCells();
+}

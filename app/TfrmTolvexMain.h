@@ -1,0 +1,131 @@
+#pragma once
+
+#include "InvoiceDocument.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class InvoiceGrid;
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QSpinBox;
+class QStackedWidget;
+class QStatusBar;
+class Ribbon;
+class SplashScreen;
+class UserMessages;
+
+// The main window: the ribbon with every command, the edit page with the invoice header,
+// the line-item grid and the totals panel, the preview page and the status bar. The invoice
+// itself lives in an InvoiceDocument; the handlers keep their familiar names and forward to it.
+class TfrmTolvexMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    struct Options {
+        QStringList arguments;  // the command line after the program name
+        bool showSplash = true;
+    };
+
+    TfrmTolvexMain(UserMessages *messages, const Options &options, QWidget *parent = nullptr);
+    ~TfrmTolvexMain() override;
+
+    InvoiceDocument *document() { return &m_document; }
+    QAction *action(const QString &name) const;
+    QList<QAction *> actions() const;
+    Ribbon *ribbon() const { return m_ribbon; }
+    InvoiceGrid *grid() const { return m_grid; }
+    QMenu *gridPopupMenu() const { return m_gridMenu; }
+    QLabel *statusPanel(int index) const;
+    SplashScreen *splash() const { return m_splash; }
+
+    // Start-up and closing.
+    void FormCreate();
+    bool FormCloseQuery();
+
+    // The invoice and its grid.
+    void N1Click();
+    void Gride1RowMoved(int fromIndex, int toIndex);
+    void Gride1CellsChanged();
+    bool Gride1CanEditCell(int row, int column) const;
+    void Gride1ClickCell(int row, int column);
+    void Gride1EditChange(int column, int row, const QString &value);
+    void EditDelete2Execute();
+    void EditSelectAll2Execute();
+    void edtNumberChange(QObject *sender);
+    void edtRO1Change();
+    void actAutoCorrectExecute();
+    void actAutoMultiExecute();
+    void CalcAll();
+
+    // Files and settings.
+    void acNewExecute();
+    bool SaveTolvex(bool sAs);
+    void OpenTolvex(const QString &FAdr);
+    void AddtoRecent(const QString &name);
+
+    // Pages and windows.
+    void acExitPreviewExecute();
+    void Notebook1PageChanged(int page);
+    void Preview1PageChanged(int page);
+    void rbn1HelpButtonClick();
+    void actAboutExecute();
+    void acExitExecute();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createActions();
+    void createRibbon();
+    void createApplicationMenu();
+    QWidget *createEditPage();
+    QWidget *createHeaderPanel();
+    QWidget *createBottomPanel();
+    void createGridPopupMenu();
+    void createStatusBar();
+    void bindDocument();
+    void bindField(QLineEdit *edit, InvoiceDocument::Field field);
+    void runEditAction(const QString &name);
+    void runGridClipboard(const QString &name);
+    void loadStore(const QString &section);
+
+    UserMessages *m_messages;
+    Options m_options;
+    InvoiceDocument m_document;
+    QHash<QString, QAction *> m_actions;
+    QHash<InvoiceDocument::Field, QWidget *> m_fieldWidgets;
+
+    Ribbon *m_ribbon = nullptr;
+    QStackedWidget *m_notebook = nullptr;
+    InvoiceGrid *m_grid = nullptr;
+    QMenu *m_gridMenu = nullptr;
+    QStatusBar *m_statusBar = nullptr;
+    QList<QLabel *> m_statusPanels;
+    SplashScreen *m_splash = nullptr;
+
+    QLineEdit *edtNumber = nullptr;
+    QLineEdit *edtDate = nullptr;
+    QLineEdit *edtCustName = nullptr;
+    QLineEdit *edtCompany = nullptr;
+    QLineEdit *edtAdr = nullptr;
+    QLineEdit *txtimgArm = nullptr;
+    QLineEdit *edtRO1 = nullptr;
+    QLineEdit *edtRO2 = nullptr;
+    QLineEdit *edtRO3 = nullptr;
+    QPlainTextEdit *memNote = nullptr;
+    QLabel *lblSamAll = nullptr;
+    QLabel *lblSamAllStr = nullptr;
+    QListWidget *lstRecents = nullptr;
+    QComboBox *cmbPriceUnit = nullptr;
+    QComboBox *cbb1 = nullptr;
+    QSpinBox *spnTop = nullptr;
+    QSpinBox *spnLeft = nullptr;
+    QSpinBox *spnBotton = nullptr;
+    QSpinBox *spnRight = nullptr;
+};

@@ -1,0 +1,51 @@
+#include "CellEditor.h"
+
+#include "LookupHistory.h"
+
+#include <QKeyEvent>
+
+CellEditor::CellEditor(LookupHistory *history, bool autoComplete, QWidget *parent)
+    : QLineEdit(parent), m_history(history), m_autoComplete(autoComplete)
+{
+    setFrame(false);
+    connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_loading)
+            Q_EMIT editTextChanged(text);
+    });
+}
+
+void CellEditor::load(const QString &text)
+{
+    if (text == this->text())
+        return;
+    m_loading = true;
+    setText(text);
+    m_loading = false;
+}
+
+void CellEditor::keyPressEvent(QKeyEvent *event)
+{
+    QLineEdit::keyPressEvent(event);
+    // Completion follows keys that type something; Backspace and Delete must be able to
+    // remove a proposal without it coming straight back.
+    const int key = event->key();
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+        return;
+    const QString typed = event->text();
+    if (typed.isEmpty() || !typed.at(0).isPrint())
+        return;
+    if (m_autoComplete && !hasSelectedText())
+        completeFromHistory();
+}
+
+void CellEditor::completeFromHistory()
+{
+    const QString typed = text().left(cursorPosition());
+    const QString entry = m_history->match(typed);
+    if (entry.isEmpty())
+        return;
+    const QString rest = entry.mid(typed.size());
+    setText(typed + rest);
+    // Selected from the end back to the caret, so typing on replaces the proposal.
+    setSelection(typed.size() + rest.size(), -rest.size());
+}

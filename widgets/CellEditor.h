@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLineEdit>
+
+class LookupHistory;
+
+// The line edit that stays open over the grid's current cell. It completes typed text from
+// the grid's word list and tells real text changes apart from the grid loading a value.
+class CellEditor : public QLineEdit
+{
+    Q_OBJECT
+public:
+    CellEditor(LookupHistory *history, bool autoComplete, QWidget *parent);
+
+    // Puts a value in without it counting as an edit.
+    void load(const QString &text);
+    bool isLoading() const { return m_loading; }
+    void setAutoComplete(bool on) { m_autoComplete = on; }
+
+Q_SIGNALS:
+    void editTextChanged(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void completeFromHistory();
+
+    LookupHistory *m_history;
+    bool m_autoComplete;
+    bool m_loading = false;
+};

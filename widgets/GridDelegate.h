@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class LookupHistory;
+
+// Opens a CellEditor over a cell, paints the fixed row-number column and the current cell,
+// and turns Enter and the clipboard keys inside the editor into grid commands.
+class GridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    enum class ClipboardCommand { Copy, Cut, Paste };
+
+    GridDelegate(LookupHistory *history, QObject *parent);
+
+    void setAutoComplete(bool on) { m_autoComplete = on; }
+    bool autoComplete() const { return m_autoComplete; }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                              const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+Q_SIGNALS:
+    void editTextChanged(const QModelIndex &index, const QString &text);
+    void clipboardCommand(GridDelegate::ClipboardCommand command);
+    void editorLeft(const QString &text);
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    void paintFixedCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    bool handleEditorKey(QWidget *editor, QKeyEvent *event);
+
+    LookupHistory *m_history;
+    bool m_autoComplete = true;
+};

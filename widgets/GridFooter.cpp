@@ -1,0 +1,45 @@
+#include "GridFooter.h"
+
+#include "GridLook.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyle>
+
+GridFooter::GridFooter(QHeaderView *header, int footerRole, QWidget *parent)
+    : QWidget(parent), m_header(header), m_role(footerRole)
+{
+    setObjectName(QStringLiteral("footer"));
+    setAutoFillBackground(false);
+    connect(header, &QHeaderView::sectionResized, this, qOverload<>(&QWidget::update));
+    connect(header, &QHeaderView::geometriesChanged, this, qOverload<>(&QWidget::update));
+}
+
+QString GridFooter::text(int column) const
+{
+    const QAbstractItemModel *model = m_header->model();
+    return model ? model->headerData(column, Qt::Horizontal, m_role).toString() : QString();
+}
+
+void GridFooter::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), GridLook::fixedCellBrush(rect()));
+    const QAbstractItemModel *model = m_header->model();
+    if (!model)
+        return;
+    painter.setFont(GridLook::fixedCellFont());
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (m_header->isSectionHidden(column))
+            continue;
+        const QRect cell(m_header->sectionViewportPosition(column), 0, m_header->sectionSize(column), height());
+        painter.setPen(GridLook::gridLineColor());
+        painter.drawLine(cell.topLeft(), cell.topRight());
+        painter.drawLine(layoutDirection() == Qt::RightToLeft ? cell.topLeft() : cell.topRight(),
+                         layoutDirection() == Qt::RightToLeft ? cell.bottomLeft() : cell.bottomRight());
+        painter.setPen(GridLook::textColor());
+        const Qt::Alignment align = Qt::AlignBottom | (column == 0 ? Qt::AlignHCenter : Qt::AlignLeading);
+        painter.drawText(cell.adjusted(3, 0, -3, -3), int(QStyle::visualAlignment(layoutDirection(), align)),
+                         text(column));
+    }
+}

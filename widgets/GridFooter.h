@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QWidget>
+
+class QHeaderView;
+
+// The fixed footer row of a grid: drawn under the items with the header's column widths
+// and scrolling, showing the model's footer texts.
+class GridFooter : public QWidget
+{
+    Q_OBJECT
+public:
+    GridFooter(QHeaderView *header, int footerRole, QWidget *parent);
+
+    QString text(int column) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QHeaderView *m_header;
+    int m_role;
+};

@@ -1,0 +1,479 @@
+#include "InvoiceGrid.h"
+
+#include "CellEditor.h"
+#include "GridDelegate.h"
+#include "GridFooter.h"
+#include "GridLook.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+InvoiceGrid::InvoiceGrid(QWidget *parent)
+    : QTableView(parent), m_delegate(new GridDelegate(&m_history, this))
+{
+    setItemDelegate(m_delegate);
+    setEditTriggers(QAbstractItemView::AllEditTriggers);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setAlternatingRowColors(true);
+    setFont(GridLook::cellFont());
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(208,215,229); "
+                                 "alternate-background-color: rgb(240,244,250); "
+                                 "selection-background-color: rgb(245,199,149); selection-color: black; }"));
+
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(GridLook::rowHeight);
+    horizontalHeader()->setMinimumSectionSize(16);
+    horizontalHeader()->setStretchLastSection(true);
+    horizontalHeader()->setSectionsMovable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setFixedHeight(GridLook::rowHeight);
+    horizontalHeader()->setStyleSheet(GridLook::headerStyleSheet());
+
+    m_footer = new GridFooter(horizontalHeader(), FooterRole, this);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+
+    connect(m_delegate, &GridDelegate::editTextChanged, this, [this](const QModelIndex &index, const QString &text) {
+        Q_EMIT editChange(index.column(), index.row(), text);
+        growColumnFor(index.column(), text);
+    });
+    connect(m_delegate, &GridDelegate::editorLeft, this, [this](const QString &text) { m_history.add(text); });
+    connect(m_delegate, &GridDelegate::clipboardCommand, this, [this](GridDelegate::ClipboardCommand command) {
+        switch (command) {
+        case GridDelegate::ClipboardCommand::Copy:
+            copyCells();
+            break;
+        case GridDelegate::ClipboardCommand::Cut:
+            cutCells();
+            break;
+        case GridDelegate::ClipboardCommand::Paste:
+            pasteCells();
+            break;
+        }
+    });
+}
+
+void InvoiceGrid::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    if (model) {
+        connect(model, &QAbstractItemModel::headerDataChanged, m_footer, qOverload<>(&QWidget::update));
+        connect(model, &QAbstractItemModel::modelReset, m_footer, qOverload<>(&QWidget::update));
+    }
+}
+
+void InvoiceGrid::setColumnWidths(const QList<int> &widths)
+{
+    for (int column = 0; column < widths.size(); ++column)
+        setColumnWidth(column, widths.at(column));
+}
+
+void InvoiceGrid::setAutoCompletion(bool on)
+{
+    m_delegate->setAutoComplete(on);
+    if (auto *editor = qobject_cast<CellEditor *>(cellEditor()))
+        editor->setAutoComplete(on);
+}
+
+bool InvoiceGrid::autoCompletion() const
+{
+    return m_delegate->autoComplete();
+}
+
+void InvoiceGrid::setKeyActions(QAction *deleteRows, QAction *selectAll)
+{
+    m_deleteRows = deleteRows;
+    m_selectAll = selectAll;
+}
+
+QWidget *InvoiceGrid::footer() const
+{
+    return m_footer;
+}
+
+QWidget *InvoiceGrid::cellEditor() const
+{
+    // Closed editors linger hidden until deleted; the open one is the visible one.
+    const auto editors = viewport()->findChildren<CellEditor *>(Qt::FindDirectChildrenOnly);
+    for (CellEditor *editor : editors) {
+        if (editor->isVisible())
+            return editor;
+    }
+    return nullptr;
+}
+
+bool InvoiceGrid::isEditableCell(const QModelIndex &index) const
+{
+    return index.isValid() && (index.flags() & Qt::ItemIsEditable);
+}
+
+int InvoiceGrid::firstEditableColumn() const
+{
+    return 1;
+}
+
+void InvoiceGrid::openCurrentEditor()
+{
+    const QModelIndex current = currentIndex();
+    if (isEditableCell(current) && state() != QAbstractItemView::EditingState)
+        edit(current, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+void InvoiceGrid::selectItemRows(int first, int last)
+{
+    if (!model() || first < 0 || last >= model()->rowCount() || first > last)
+        return;
+    const QItemSelection rows(model()->index(first, 0), model()->index(last, model()->columnCount() - 1));
+    selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QPair<int, int> InvoiceGrid::selectedRowRange() const
+{
+    int first = -1;
+    int last = -1;
+    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    for (const QModelIndex &index : selected) {
+        if (first < 0 || index.row() < first)
+            first = index.row();
+        last = qMax(last, index.row());
+    }
+    if (first < 0 && currentIndex().isValid())
+        first = last = currentIndex().row();
+    return {first, last};
+}
+
+void InvoiceGrid::deleteSelectedRows()
+{
+    const auto [first, last] = selectedRowRange();
+    if (!model() || first < 0)
+        return;
+    const int column = qMax(currentIndex().column(), firstEditableColumn());
+    model()->removeRows(first, last - first + 1);
+    selectionModel()->clearSelection();
+    const int rows = model()->rowCount();
+    if (rows > 0)
+        setCurrentIndex(model()->index(qMin(first, rows - 1), column));
+}
+
+void InvoiceGrid::appendRow()
+{
+    if (model())
+        model()->insertRows(model()->rowCount(), 1);
+}
+
+void InvoiceGrid::insertRowBelowCurrent()
+{
+    if (!model())
+        return;
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() + 1 : model()->rowCount();
+    if (model()->insertRows(row, 1))
+        setCurrentIndex(model()->index(row, qMax(current.column(), firstEditableColumn())));
+}
+
+QList<QPair<int, int>> InvoiceGrid::targetCells() const
+{
+    QList<QPair<int, int>> cells;
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    if (selected.size() > 1) {
+        const auto [first, last] = selectedRowRange();
+        for (int row = first; row <= last; ++row) {
+            for (int column = firstEditableColumn(); column < model()->columnCount(); ++column)
+                cells.append({row, column});
+        }
+    } else if (isEditableCell(currentIndex())) {
+        cells.append({currentIndex().row(), currentIndex().column()});
+    }
+    return cells;
+}
+
+void InvoiceGrid::copyCells()
+{
+    if (!model())
+        return;
+    if (QWidget *editor = cellEditor())
+        m_delegate->commitData(editor);
+    const auto cells = targetCells();
+    QString text;
+    int row = -1;
+    for (const auto &[cellRow, column] : cells) {
+        if (cellRow != row) {
+            if (row >= 0)
+                text += QLatin1Char('\n');
+            row = cellRow;
+        } else {
+            text += QLatin1Char('\t');
+        }
+        text += model()->index(cellRow, column).data(Qt::EditRole).toString();
+    }
+    if (!cells.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void InvoiceGrid::cutCells()
+{
+    if (!model())
+        return;
+    copyCells();
+    for (const auto &[row, column] : targetCells())
+        model()->setData(model()->index(row, column), QString(), Qt::EditRole);
+}
+
+void InvoiceGrid::pasteCells()
+{
+    if (!model())
+        return;
+    QString text = QApplication::clipboard()->text();
+    text.remove(QLatin1Char('\r'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty())
+        return;
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    int startRow = selected.size() > 1 ? selectedRowRange().first : currentIndex().row();
+    int startColumn = selected.size() > 1 ? firstEditableColumn() : qMax(currentIndex().column(), firstEditableColumn());
+    if (startRow < 0) {
+        startRow = model()->rowCount();
+        startColumn = firstEditableColumn();
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        const int row = startRow + i;
+        if (row >= model()->rowCount())
+            appendRow();
+        const QStringList values = lines.at(i).split(QLatin1Char('\t'));
+        for (int j = 0; j < values.size() && startColumn + j < model()->columnCount(); ++j)
+            model()->setData(model()->index(row, startColumn + j), values.at(j), Qt::EditRole);
+    }
+}
+
+bool InvoiceGrid::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Keys the grid handles itself must not be taken by the window's shortcuts.
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool insert = key->key() == Qt::Key_Insert && key->modifiers() == Qt::NoModifier;
+        const bool del = key->key() == Qt::Key_Delete && !(key->modifiers() & Qt::AltModifier);
+        if (insert || del || key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Copy) ||
+            key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void InvoiceGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Insert && event->modifiers() == Qt::NoModifier) {
+        insertRowBelowCurrent();
+    } else if (event->key() == Qt::Key_Delete && !(event->modifiers() & Qt::AltModifier)) {
+        if (m_deleteRows)
+            m_deleteRows->trigger();
+        else
+            deleteSelectedRows();
+    } else if (event->matches(QKeySequence::SelectAll)) {
+        if (m_selectAll)
+            m_selectAll->trigger();
+    } else if (event->matches(QKeySequence::Copy)) {
+        copyCells();
+    } else if (event->matches(QKeySequence::Cut)) {
+        cutCells();
+    } else if (event->matches(QKeySequence::Paste)) {
+        pasteCells();
+    } else {
+        QTableView::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void InvoiceGrid::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    m_dragging = false;
+    m_pressRow = -1;
+    if (index.isValid() && index.column() == 0 && event->button() == Qt::LeftButton) {
+        m_pressRow = index.row();
+        m_pressPos = event->position().toPoint();
+        setFocus(Qt::MouseFocusReason);
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void InvoiceGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_pressRow >= 0 && (event->buttons() & Qt::LeftButton)) {
+        const QPoint pos = event->position().toPoint();
+        if (!m_dragging && (pos - m_pressPos).manhattanLength() >= QApplication::startDragDistance())
+            m_dragging = true;
+        if (m_dragging) {
+            m_dropRow = dropRowAt(pos.y());
+            viewport()->update();
+        }
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void InvoiceGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_dragging) {
+        const int from = m_pressRow;
+        const int to = m_dropRow;
+        m_dragging = false;
+        m_pressRow = -1;
+        m_dropRow = -1;
+        viewport()->update();
+        if (model() && to >= 0 && to != from && to != from + 1 &&
+            model()->moveRows(QModelIndex(), from, 1, QModelIndex(), to)) {
+            const int row = to > from ? to - 1 : to;
+            setCurrentIndex(model()->index(row, 0));
+            selectItemRows(row, row);
+            Q_EMIT rowMoved(from, row);
+        }
+        event->accept();
+        return;
+    }
+    m_pressRow = -1;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    QTableView::mouseReleaseEvent(event);
+    if (index.isValid() && event->button() == Qt::LeftButton)
+        Q_EMIT clickCell(index.row(), index.column());
+}
+
+int InvoiceGrid::dropRowAt(int y) const
+{
+    const int rows = model() ? model()->rowCount() : 0;
+    if (rows == 0 || y < 0)
+        return 0;
+    const int row = rowAt(y);
+    if (row < 0)
+        return rows;
+    return y > rowViewportPosition(row) + rowHeight(row) / 2 ? row + 1 : row;
+}
+
+void InvoiceGrid::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    openCurrentEditor();
+}
+
+void InvoiceGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.row() != previous.row())
+        Q_EMIT currentRowChanged(current.row());
+    // The row-number column marks the current row.
+    if (previous.isValid())
+        update(previous.sibling(previous.row(), 0));
+    if (current.isValid())
+        update(current.sibling(current.row(), 0));
+}
+
+void InvoiceGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        advance(hint == QAbstractItemDelegate::EditPreviousItem);
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void InvoiceGrid::advance(bool backwards)
+{
+    const QModelIndex current = currentIndex();
+    if (!model() || !current.isValid())
+        return;
+    int row = current.row();
+    int column = current.column();
+    const int lastColumn = model()->columnCount() - 1;
+    if (!backwards) {
+        if (column < lastColumn) {
+            ++column;
+        } else {
+            if (row == model()->rowCount() - 1)
+                appendRow();
+            if (row + 1 < model()->rowCount()) {
+                ++row;
+                column = firstEditableColumn();
+            }
+        }
+    } else if (column > firstEditableColumn()) {
+        --column;
+    } else if (row > 0) {
+        --row;
+        column = lastColumn;
+    }
+    setCurrentIndex(model()->index(row, column));
+    openCurrentEditor();
+}
+
+QModelIndex InvoiceGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (cursorAction == MoveDown && model() && current.isValid() && current.row() == model()->rowCount() - 1) {
+        appendRow();
+        if (current.row() + 1 < model()->rowCount())
+            return model()->index(current.row() + 1, current.column());
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+QItemSelectionModel::SelectionFlags InvoiceGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // No range selection: a click or a key selects the one cell; whole rows are selected
+    // only through the row-number column.
+    if (event && event->type() == QEvent::MouseMove)
+        return QItemSelectionModel::NoUpdate;
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    return QItemSelectionModel::ClearAndSelect;
+}
+
+void InvoiceGrid::growColumnFor(int column, const QString &text)
+{
+    if (!model() || column == model()->columnCount() - 1)
+        return;
+    const int needed = QFontMetrics(GridLook::currentCellFont()).horizontalAdvance(text) + 12;
+    if (needed > columnWidth(column))
+        setColumnWidth(column, needed);
+}
+
+void InvoiceGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!m_footer)
+        return;
+    const int footerHeight = GridLook::rowHeight;
+    const QMargins margins = viewportMargins();
+    if (margins.bottom() != footerHeight)
+        setViewportMargins(margins.left(), margins.top(), margins.right(), footerHeight);
+    const QRect area = viewport()->geometry();
+    m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), footerHeight);
+    m_footer->update();
+}
+
+void InvoiceGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (!m_dragging || !model() || m_dropRow < 0)
+        return;
+    const int rows = model()->rowCount();
+    const int y = m_dropRow < rows ? rowViewportPosition(m_dropRow)
+                                   : rowViewportPosition(rows - 1) + rowHeight(rows - 1);
+    QPainter painter(viewport());
+    painter.setPen(QPen(GridLook::textColor(), 2));
+    painter.drawLine(0, y, viewport()->width(), y);
+}

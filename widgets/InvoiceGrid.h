@@ -1,0 +1,89 @@
+#pragma once
+
+#include "LookupHistory.h"
+
+#include <QTableView>
+
+class GridDelegate;
+class GridFooter;
+class QAction;
+
+// A table of text cells whose current cell is always open for typing, with a fixed
+// row-number column at the start and a footer row that stays visible under the items.
+// Rows are added, inserted, deleted and moved through the model's row operations, so the
+// same grid serves any QAbstractItemModel that implements them.
+class InvoiceGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    // headerData(section, Qt::Horizontal, FooterRole): the footer text of a column.
+    static constexpr int FooterRole = Qt::UserRole + 1;
+    // data(index, RowModifiedRole): the row's cells were edited; marked in the row-number cell.
+    static constexpr int RowModifiedRole = Qt::UserRole + 2;
+
+    explicit InvoiceGrid(QWidget *parent = nullptr);
+
+    void setModel(QAbstractItemModel *model) override;
+    void setColumnWidths(const QList<int> &widths);
+
+    LookupHistory &history() { return m_history; }
+    void setAutoCompletion(bool on);
+    bool autoCompletion() const;
+
+    // The Delete and Ctrl+A keys, when they reach the grid rather than the cell editor,
+    // trigger these actions (the grid's popup commands).
+    void setKeyActions(QAction *deleteRows, QAction *selectAll);
+
+    void selectItemRows(int first, int last);
+    // Rows of the current selection from top to bottom; the current row when none is selected.
+    QPair<int, int> selectedRowRange() const;
+    void deleteSelectedRows();
+    void appendRow();
+    void insertRowBelowCurrent();
+    void copyCells();
+    void cutCells();
+    void pasteCells();
+
+    QWidget *footer() const;
+    QWidget *cellEditor() const;
+
+Q_SIGNALS:
+    void clickCell(int row, int column);
+    void editChange(int column, int row, const QString &value);
+    void rowMoved(int from, int to);
+    void currentRowChanged(int row);
+
+protected:
+    bool event(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
+                                                         const QEvent *event = nullptr) const override;
+    void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool isEditableCell(const QModelIndex &index) const;
+    void openCurrentEditor();
+    void advance(bool backwards);
+    void growColumnFor(int column, const QString &text);
+    int dropRowAt(int y) const;
+    int firstEditableColumn() const;
+    QList<QPair<int, int>> targetCells() const;
+
+    LookupHistory m_history;
+    GridDelegate *m_delegate;
+    GridFooter *m_footer = nullptr;
+    QAction *m_deleteRows = nullptr;
+    QAction *m_selectAll = nullptr;
+    int m_pressRow = -1;
+    QPoint m_pressPos;
+    bool m_dragging = false;
+    int m_dropRow = -1;
+};
