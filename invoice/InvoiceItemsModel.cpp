@@ -3,6 +3,26 @@
 InvoiceItemsModel::InvoiceItemsModel(QObject *parent) : QAbstractTableModel(parent)
 {
     m_items.append(InvoiceItem{});
+    m_items[0].number = QStringLiteral("1");
+}
+
+// Row numbers are stored with their rows, so they travel with a row while it moves, and are
+// brought in line with the rows' places once the change is done.
+void InvoiceItemsModel::renumber()
+{
+    int first = -1;
+    int last = -1;
+    for (int row = 0; row < m_items.size(); ++row) {
+        const QString number = QString::number(row + 1);
+        if (m_items.at(row).number == number)
+            continue;
+        m_items[row].number = number;
+        if (first < 0)
+            first = row;
+        last = row;
+    }
+    if (first >= 0)
+        Q_EMIT dataChanged(index(first, ColNumber), index(last, ColNumber), {Qt::DisplayRole, Qt::EditRole});
 }
 
 int InvoiceItemsModel::rowCount(const QModelIndex &parent) const
@@ -28,10 +48,8 @@ QVariant InvoiceItemsModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        // Row numbers follow the row's place, so inserting, deleting and moving rows can
-        // never leave them out of order.
         if (index.column() == ColNumber)
-            return QString::number(index.row() + 1);
+            return m_items.at(index.row()).number;
         return m_items.at(index.row()).cells.at(index.column() - 1);
     case Qt::TextAlignmentRole:
         return index.column() == ColNumber ? int(Qt::AlignHCenter | Qt::AlignBottom)
@@ -92,8 +110,7 @@ bool InvoiceItemsModel::insertRows(int row, int count, const QModelIndex &parent
     beginInsertRows(QModelIndex(), row, row + count - 1);
     m_items.insert(row, count, InvoiceItem{});
     endInsertRows();
-    if (row + count < m_items.size())
-        Q_EMIT dataChanged(index(row + count, ColNumber), index(int(m_items.size()) - 1, ColNumber));
+    renumber();
     Q_EMIT cellsChanged();
     return true;
 }
@@ -105,8 +122,7 @@ bool InvoiceItemsModel::removeRows(int row, int count, const QModelIndex &parent
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_items.remove(row, count);
     endRemoveRows();
-    if (row < m_items.size())
-        Q_EMIT dataChanged(index(row, ColNumber), index(int(m_items.size()) - 1, ColNumber));
+    renumber();
     Q_EMIT cellsChanged();
     return true;
 }
@@ -127,9 +143,7 @@ bool InvoiceItemsModel::moveRows(const QModelIndex &sourceParent, int sourceRow,
     for (int i = 0; i < count; ++i)
         m_items.insert(target + i, moving.at(i));
     endMoveRows();
-    const int first = qMin(sourceRow, target);
-    const int last = qMax(sourceRow, target) + count - 1;
-    Q_EMIT dataChanged(index(first, ColNumber), index(last, ColNumber));
+    renumber();
     Q_EMIT cellsChanged();
     return true;
 }
@@ -176,6 +190,8 @@ void InvoiceItemsModel::setItems(const QList<InvoiceItem> &items)
 {
     beginResetModel();
     m_items = items;
+    for (int row = 0; row < m_items.size(); ++row)
+        m_items[row].number = QString::number(row + 1);
     endResetModel();
     Q_EMIT cellsChanged();
 }

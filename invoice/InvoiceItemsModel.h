@@ -8,6 +8,7 @@
 // whether the user edited it since it was loaded.
 struct InvoiceItem {
     std::array<QString, 5> cells;
+    QString number;  // the row number shown in column 0
     bool edited = false;
 };
 
@@ -51,6 +52,7 @@ Q_SIGNALS:
 
 private:
     bool isItemCell(const QModelIndex &index) const;
+    void renumber();
 
     QList<InvoiceItem> m_items;
     std::array<QString, ColumnCount> m_footer;
