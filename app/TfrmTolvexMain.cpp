@@ -277,12 +277,13 @@ void TfrmTolvexMain::Gride1ClickCell(int row, int column)
 {
     if (column != 0)
         return;
-    const bool extend = QGuiApplication::keyboardModifiers() & Qt::ShiftModifier;
-    const auto [first, last] = m_grid->selectedRowRange();
-    if (extend && first >= 0)
-        m_grid->selectItemRows(qMin(first, row), qMax(last, row));
-    else
-        m_grid->selectItemRows(row, row);
+    // Shift with a click on another row number selects the rows in between as well.
+    if ((m_grid->clickModifiers() & Qt::ShiftModifier) && m_rowAnchor >= 0) {
+        m_grid->selectItemRows(qMin(m_rowAnchor, row), qMax(m_rowAnchor, row));
+        return;
+    }
+    m_rowAnchor = row;
+    m_grid->selectItemRows(row, row);
 }
 
 void TfrmTolvexMain::Gride1EditChange(int, int row, const QString &)
@@ -406,9 +407,10 @@ void TfrmTolvexMain::runEditAction(const QString &name)
 
 void TfrmTolvexMain::runGridClipboard(const QString &name)
 {
-    // Text selected in the cell editor is cut or copied as text; otherwise whole cells.
     auto *editor = qobject_cast<QLineEdit *>(m_grid->cellEditor());
-    if (editor && editor->hasSelectedText()) {
+    const bool cells = name == QLatin1String("EditPaste2") ? InvoiceGrid::clipboardHoldsCells()
+                                                           : !(editor && editor->hasSelectedText());
+    if (editor && !cells) {
         if (name == QLatin1String("EditCut2"))
             editor->cut();
         else if (name == QLatin1String("EditCopy2"))

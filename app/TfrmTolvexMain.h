@@ -108,6 +108,7 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QList<QLabel *> m_statusPanels;
     SplashScreen *m_splash = nullptr;
+    int m_rowAnchor = -1;
 
     QLineEdit *edtNumber = nullptr;
     QLineEdit *edtDate = nullptr;

@@ -99,8 +99,14 @@ bool GridDelegate::handleEditorKey(QWidget *editor, QKeyEvent *event)
     default:
         break;
     }
-    // The grid's clipboard works while editing; with text selected in the editor the keys
-    // act on that text as in any edit field.
+    // The grid's clipboard works while editing. Cells on the clipboard are pasted as cells;
+    // with text selected in the editor, cut and copy act on that text as in any edit field.
+    if (event->matches(QKeySequence::Paste)) {
+        if (!InvoiceGrid::clipboardHoldsCells())
+            return false;
+        Q_EMIT clipboardCommand(ClipboardCommand::Paste);
+        return true;
+    }
     if (cell->hasSelectedText())
         return false;
     if (event->matches(QKeySequence::Copy)) {
@@ -109,10 +115,6 @@ bool GridDelegate::handleEditorKey(QWidget *editor, QKeyEvent *event)
     }
     if (event->matches(QKeySequence::Cut)) {
         Q_EMIT clipboardCommand(ClipboardCommand::Cut);
-        return true;
-    }
-    if (event->matches(QKeySequence::Paste)) {
-        Q_EMIT clipboardCommand(ClipboardCommand::Paste);
         return true;
     }
     return false;

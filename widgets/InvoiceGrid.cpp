@@ -229,6 +229,12 @@ void InvoiceGrid::cutCells()
         model()->setData(model()->index(row, column), QString(), Qt::EditRole);
 }
 
+bool InvoiceGrid::clipboardHoldsCells()
+{
+    const QString text = QApplication::clipboard()->text();
+    return text.contains(QLatin1Char('\t')) || text.contains(QLatin1Char('\n'));
+}
+
 void InvoiceGrid::pasteCells()
 {
     if (!model())
@@ -348,8 +354,10 @@ void InvoiceGrid::mouseReleaseEvent(QMouseEvent *event)
     m_pressRow = -1;
     const QModelIndex index = indexAt(event->position().toPoint());
     QTableView::mouseReleaseEvent(event);
-    if (index.isValid() && event->button() == Qt::LeftButton)
+    if (index.isValid() && event->button() == Qt::LeftButton) {
+        m_clickModifiers = event->modifiers();
         Q_EMIT clickCell(index.row(), index.column());
+    }
 }
 
 int InvoiceGrid::dropRowAt(int y) const

@@ -43,6 +43,11 @@ public:
     void copyCells();
     void cutCells();
     void pasteCells();
+    // The clipboard holds cells (tab- or line-separated) rather than a piece of text.
+    static bool clipboardHoldsCells();
+
+    // The keyboard modifiers of the last click reported by clickCell.
+    Qt::KeyboardModifiers clickModifiers() const { return m_clickModifiers; }
 
     QWidget *footer() const;
     QWidget *cellEditor() const;
@@ -86,4 +91,5 @@ private:
     QPoint m_pressPos;
     bool m_dragging = false;
     int m_dropRow = -1;
+    Qt::KeyboardModifiers m_clickModifiers;
 };
