@@ -32,6 +32,7 @@ InvoiceGrid::InvoiceGrid(QWidget *parent)
 
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(GridLook::rowHeight);
     verticalHeader()->setDefaultSectionSize(GridLook::rowHeight);
     horizontalHeader()->setMinimumSectionSize(16);
     horizontalHeader()->setStretchLastSection(true);

@@ -33,11 +33,11 @@ void TestFonts::initTestCase()
 
 void TestFonts::standInsAreUsed()
 {
-    QVERIFY(QFontDatabase::hasFamily("Noto Sans Arabic"));
+    QVERIFY(QFontDatabase::hasFamily("Noto Sans Arabic UI"));
     for (const QString &family : {QString("Tahoma"), QString("Arial")}) {
         const QString resolved = Fonts::resolvedFamily(family);
         if (m_replaced.contains(family))
-            QCOMPARE(resolved, QString("Noto Sans Arabic"));
+            QCOMPARE(resolved, QString("Noto Sans Arabic UI"));
         else
             QCOMPARE(resolved, family);
     }

@@ -1,0 +1,108 @@
+// Renders the main window's screens to PNG files for looking at them and for the README:
+//   tolvex_screens OUTPUT_FOLDER
+// Run it under a real display (for example xvfb-run) to see what a user sees.
+#include "Fonts.h"
+#include "InvoiceGrid.h"
+#include "MessageBoxMessages.h"
+#include "Ribbon.h"
+#include "RibbonAppMenu.h"
+#include "TfrmAbout.h"
+#include "TfrmTolvexMain.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+void tolvexInitAssets();
+
+namespace {
+
+void save(QWidget *widget, const QString &path)
+{
+    QApplication::processEvents();
+    widget->grab().save(path);
+}
+
+void fillSample(TfrmTolvexMain &window)
+{
+    window.findChild<QLineEdit *>("edtNumber")->setText("1024");
+    window.findChild<QLineEdit *>("edtDate")->setText("1405/09/21");
+    window.findChild<QLineEdit *>("edtCustName")->setText("فروشگاه لوازم التحریر مهر");
+    window.findChild<QLineEdit *>("edtCompany")->setText("شرکت بازرگانی نمونه");
+    QList<InvoiceItem> items(4);
+    items[0].cells = {"خودکار آبی", "12", "25000", "300000", "بسته ۱۲ عددی"};
+    items[1].cells = {"دفتر ۱۰۰ برگ", "5", "80000", "400000", ""};
+    items[2].cells = {"کاغذ A4", "2", "350000", "700000", "بسته ۵۰۰ برگ"};
+    items[3].cells = {"پاکت نامه", "40", "2500", "100000", ""};
+    window.document()->items()->setItems(items);
+    window.document()->items()->markRowEdited(2);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    tolvexInitAssets();
+    Fonts::install();
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    QApplication::setFont(font);
+    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(out);
+
+    MessageBoxMessages messages;
+    TfrmTolvexMain window(&messages, {{}, false});
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return 1;
+    fillSample(window);
+    InvoiceGrid *grid = window.grid();
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(1, 1));
+    QTest::qWait(200);
+
+    save(&window, out + QStringLiteral("/main.png"));
+    for (int page = 1; page < 4; ++page) {
+        window.ribbon()->setCurrentPage(page);
+        save(&window, out + QStringLiteral("/ribbon-%1.png").arg(page + 1));
+    }
+    window.ribbon()->setCurrentPage(0);
+
+    window.ribbon()->showApplicationMenu();
+    window.ribbon()->applicationMenu()->setRecentItems({QStringLiteral("/home/sara/invoices/1405-09-21-mehr.KVT")});
+    QTest::qWait(100);
+    save(window.ribbon()->applicationMenu(), out + QStringLiteral("/application-menu.png"));
+    window.ribbon()->applicationMenu()->hide();
+
+    QMenu *popup = window.gridPopupMenu();
+    popup->popup(window.mapToGlobal(QPoint(400, 300)));
+    QTest::qWait(100);
+    save(popup, out + QStringLiteral("/grid-popup.png"));
+    popup->hide();
+
+    TfrmAbout about(&window);
+    about.show();
+    QTest::qWait(100);
+    save(&about, out + QStringLiteral("/about.png"));
+    about.close();
+
+    // Screen tips are tool tips; shown here as the tip window draws them.
+    for (const char *name : {"acNew", "acPrint"}) {
+        QLabel tip(window.action(QString::fromLatin1(name))->toolTip());
+        tip.setPalette(QToolTip::palette());
+        tip.setFont(QToolTip::font());
+        tip.setAutoFillBackground(true);
+        tip.setMargin(4);
+        tip.setFrameStyle(QFrame::Box);
+        tip.show();
+        QTest::qWait(50);
+        save(&tip, out + QStringLiteral("/screen-tip-%1.png").arg(QString::fromLatin1(name)));
+    }
+    return 0;
+}
