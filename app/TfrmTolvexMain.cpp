@@ -366,43 +366,42 @@ void TfrmTolvexMain::actAboutExecute()
     about.exec();
 }
 
+namespace {
+
+// The standard edit commands on a line edit or a memo.
+template <typename Edit>
+void applyEditCommand(Edit *edit, const QString &name)
+{
+    if (name == QLatin1String("EditCut1")) {
+        edit->cut();
+    } else if (name == QLatin1String("EditCopy1")) {
+        edit->copy();
+    } else if (name == QLatin1String("EditPaste1")) {
+        edit->paste();
+    } else if (name == QLatin1String("EditSelectAll1")) {
+        edit->selectAll();
+    } else if (name == QLatin1String("EditUndo1")) {
+        edit->undo();
+    } else if (name == QLatin1String("EditDelete1")) {
+        if constexpr (std::is_same_v<Edit, QLineEdit>)
+            edit->del();
+        else
+            edit->textCursor().removeSelectedText();
+    }
+}
+
+} // namespace
+
 void TfrmTolvexMain::runEditAction(const QString &name)
 {
     QWidget *focus = QApplication::focusWidget();
     auto *line = qobject_cast<QLineEdit *>(focus);
-    if (!line) {
-        if (auto *combo = qobject_cast<QComboBox *>(focus))
-            line = combo->lineEdit();
-    }
-    if (line) {
-        if (name == QLatin1String("EditCut1"))
-            line->cut();
-        else if (name == QLatin1String("EditCopy1"))
-            line->copy();
-        else if (name == QLatin1String("EditPaste1"))
-            line->paste();
-        else if (name == QLatin1String("EditSelectAll1"))
-            line->selectAll();
-        else if (name == QLatin1String("EditUndo1"))
-            line->undo();
-        else if (name == QLatin1String("EditDelete1"))
-            line->del();
-        return;
-    }
-    if (auto *memo = qobject_cast<QPlainTextEdit *>(focus)) {
-        if (name == QLatin1String("EditCut1"))
-            memo->cut();
-        else if (name == QLatin1String("EditCopy1"))
-            memo->copy();
-        else if (name == QLatin1String("EditPaste1"))
-            memo->paste();
-        else if (name == QLatin1String("EditSelectAll1"))
-            memo->selectAll();
-        else if (name == QLatin1String("EditUndo1"))
-            memo->undo();
-        else if (name == QLatin1String("EditDelete1"))
-            memo->textCursor().removeSelectedText();
-    }
+    if (auto *combo = qobject_cast<QComboBox *>(focus); !line && combo)
+        line = combo->lineEdit();
+    if (line)
+        applyEditCommand(line, name);
+    else if (auto *memo = qobject_cast<QPlainTextEdit *>(focus))
+        applyEditCommand(memo, name);
 }
 
 void TfrmTolvexMain::runGridClipboard(const QString &name)

@@ -30,6 +30,16 @@ QStringList rowNumbers(const InvoiceItemsModel &model)
     return result;
 }
 
+// Runs a row operation by name: insert b rows at a, remove b rows at a, or move row a to b.
+bool apply(InvoiceItemsModel &model, const QString &operation, int a, int b)
+{
+    if (operation == "insert")
+        return model.insertRows(a, b);
+    if (operation == "remove")
+        return model.removeRows(a, b);
+    return model.moveRows(QModelIndex(), a, 1, QModelIndex(), b);
+}
+
 } // namespace
 
 class TestInvoiceModel : public QObject
@@ -104,14 +114,7 @@ void TestInvoiceModel::rowOperations()
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy changed(&model, &InvoiceItemsModel::cellsChanged);
 
-    bool done = false;
-    if (operation == "insert")
-        done = model.insertRows(a, b);
-    else if (operation == "remove")
-        done = model.removeRows(a, b);
-    else
-        done = model.moveRows(QModelIndex(), a, 1, QModelIndex(), b);
-    QVERIFY(done);
+    QVERIFY(apply(model, operation, a, b));
     QCOMPARE(descriptions(model), expected);
     QCOMPARE(changed.count(), 1);
     // Row numbers always count 1, 2, 3 ... whatever happened to the rows.
@@ -143,14 +146,7 @@ void TestInvoiceModel::refusedOperationsChangeNothing()
     InvoiceItemsModel model;
     model.setItems({item("a"), item("b"), item("c"), item("d")});
     QSignalSpy changed(&model, &InvoiceItemsModel::cellsChanged);
-    bool done = true;
-    if (operation == "insert")
-        done = model.insertRows(a, b);
-    else if (operation == "remove")
-        done = model.removeRows(a, b);
-    else
-        done = model.moveRows(QModelIndex(), a, 1, QModelIndex(), b);
-    QVERIFY(!done);
+    QVERIFY(!apply(model, operation, a, b));
     QCOMPARE(descriptions(model), (QStringList{"a", "b", "c", "d"}));
     QCOMPARE(changed.count(), 0);
 }
