@@ -13,7 +13,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void ribbonButtons();
     void screenTips();
     void ribbonItems();
+    void everyCommandHasItsOwnIcon();
     void quickAccessBar();
     void applicationMenu();
     void gridPopupMenu();
@@ -284,6 +287,24 @@ void TestMainWindow::ribbonItems()
         QCOMPARE(spin->minimum(), INT_MIN);
         QCOMPARE(spin->maximum(), INT_MAX);
     }
+}
+
+void TestMainWindow::everyCommandHasItsOwnIcon()
+{
+    QHash<QByteArray, QString> seen;
+    for (QAction *action : m_window->actions()) {
+        const QString name = action->objectName();
+        if (action->property("actionList").toString() == "2" || name == "N1" || name == "txtimgArmLeftButton")
+            continue;
+        QFile file(":/icons/" + name + ".svg");
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(name));
+        const QByteArray svg = file.readAll();
+        QVERIFY2(!seen.contains(svg), qPrintable(name + " looks like " + seen.value(svg)));
+        seen.insert(svg, name);
+        QVERIFY2(!action->icon().isNull(), qPrintable(name));
+        QVERIFY2(!action->icon().pixmap(32, 32).isNull(), qPrintable(name));
+    }
+    QVERIFY(seen.size() >= 30);
 }
 
 void TestMainWindow::quickAccessBar()
@@ -567,6 +588,8 @@ void TestMainWindow::splashClosesItself()
     QCOMPARE(splash->objectName(), QString("advsmthsplshscrn1"));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        QCOMPARE(splash->geometry().center(), screen->availableGeometry().center());
     window.show();
     QTest::qWait(1500);
     QVERIFY2(splash, "closed when the main window showed");
