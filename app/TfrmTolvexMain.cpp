@@ -5,6 +5,7 @@
 #include "RibbonAppMenu.h"
 #include "SplashScreen.h"
 #include "TfrmAbout.h"
+#include "Totals.h"
 #include "UserMessages.h"
 
 #include <QAction>
@@ -333,7 +334,51 @@ void TfrmTolvexMain::actAutoMultiExecute()
 
 void TfrmTolvexMain::CalcAll()
 {
-    // Totals, the amount in words and the ribbon caption are derived here.
+    const InvoiceItemsModel *items = m_document.items();
+    Totals::Input input;
+    input.rows.reserve(size_t(items->rowCount()));
+    for (const InvoiceItem &item : items->items()) {
+        input.rows.push_back({item.cells[InvoiceItemsModel::ColQuantity - 1], item.cells[InvoiceItemsModel::ColUnitPrice - 1],
+                              item.cells[InvoiceItemsModel::ColTotal - 1]});
+    }
+    input.discount = edtRO1->text();
+    input.costs = edtRO2->text();
+    input.currency = cmbPriceUnit->currentText();
+    input.currentFile = m_document.currentFile();
+    input.autoMultiply = action(QStringLiteral("actAutoMulti"))->isChecked();
+    input.locale = m_numberLocale;
+    showTotals(Totals::calculate(input));
+}
+
+void TfrmTolvexMain::showTotals(const Totals::Result &result)
+{
+    InvoiceItemsModel *items = m_document.items();
+    items->setColumnTexts(InvoiceItemsModel::ColTotal, result.rowTotals);
+    items->setFooter(InvoiceItemsModel::ColNumber, result.footerCount);
+    items->setFooter(InvoiceItemsModel::ColDescription, Totals::footerLabel());
+    items->setFooter(InvoiceItemsModel::ColQuantity, result.footerQuantity);
+    items->setFooter(InvoiceItemsModel::ColTotal, result.footerTotal);
+    markAmountField(edtRO1, result.discountValid);
+    markAmountField(edtRO2, result.costsValid);
+    lblSamAll->setText(result.figures);
+    lblSamAllStr->setText(result.words);
+    m_ribbon->setCaption(result.caption);
+}
+
+void TfrmTolvexMain::markAmountField(QLineEdit *edit, bool valid)
+{
+    // A discount or costs text that is not a whole number counts 0; the field says so.
+    const bool marked = edit->property("notWhole").toBool();
+    if (marked == !valid)
+        return;
+    edit->setProperty("notWhole", !valid);
+    edit->setStyleSheet(valid ? QString() : QStringLiteral("QLineEdit { background: rgb(255,170,170); }"));
+}
+
+void TfrmTolvexMain::setNumberLocale(const QLocale &locale)
+{
+    m_numberLocale = locale;
+    CalcAll();
 }
 
 void TfrmTolvexMain::acExitPreviewExecute()

@@ -3,6 +3,7 @@
 #include "InvoiceDocument.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QMainWindow>
 
 class InvoiceGrid;
@@ -19,6 +20,9 @@ class QStatusBar;
 class Ribbon;
 class SplashScreen;
 class UserMessages;
+namespace Totals {
+struct Result;
+}
 
 // The main window: the ribbon with every command, the edit page with the invoice header,
 // the line-item grid and the totals panel, the preview page and the status bar. The invoice
@@ -62,6 +66,8 @@ public:
     void actAutoCorrectExecute();
     void actAutoMultiExecute();
     void CalcAll();
+    // Thousands and decimal separators of figures; the user's locale unless set otherwise.
+    void setNumberLocale(const QLocale &locale);
 
     // Files and settings.
     void acNewExecute();
@@ -94,6 +100,8 @@ private:
     void runEditAction(const QString &name);
     void runGridClipboard(const QString &name);
     void loadStore(const QString &section);
+    void showTotals(const Totals::Result &result);
+    void markAmountField(QLineEdit *edit, bool valid);
 
     UserMessages *m_messages;
     Options m_options;
@@ -109,6 +117,7 @@ private:
     QList<QLabel *> m_statusPanels;
     SplashScreen *m_splash = nullptr;
     int m_rowAnchor = -1;
+    QLocale m_numberLocale = QLocale::system();
 
     QLineEdit *edtNumber = nullptr;
     QLineEdit *edtDate = nullptr;

@@ -165,6 +165,27 @@ void InvoiceItemsModel::setCell(int row, int column, const QString &text)
     Q_EMIT dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
 }
 
+void InvoiceItemsModel::setColumnTexts(int column, const std::vector<std::optional<QString>> &texts)
+{
+    if (column <= ColNumber || column >= ColumnCount)
+        return;
+    int first = -1;
+    int last = -1;
+    const int rows = int(qMin(qsizetype(texts.size()), m_items.size()));
+    for (int row = 0; row < rows; ++row) {
+        const std::optional<QString> &text = texts[size_t(row)];
+        QString &current = m_items[row].cells[column - 1];
+        if (!text || current == *text)
+            continue;
+        current = *text;
+        if (first < 0)
+            first = row;
+        last = row;
+    }
+    if (first >= 0)
+        Q_EMIT dataChanged(index(first, column), index(last, column), {Qt::DisplayRole, Qt::EditRole});
+}
+
 QString InvoiceItemsModel::footer(int column) const
 {
     return column >= 0 && column < ColumnCount ? m_footer.at(column) : QString();
@@ -188,10 +209,14 @@ void InvoiceItemsModel::markRowEdited(int row)
 
 void InvoiceItemsModel::setItems(const QList<InvoiceItem> &items)
 {
+    // Only a change of the row count is reported: filling the same rows anew (a new invoice
+    // at start-up) is not an edit, and whoever loads rows computes their totals.
+    const bool countChanged = items.size() != m_items.size();
     beginResetModel();
     m_items = items;
     for (int row = 0; row < m_items.size(); ++row)
         m_items[row].number = QString::number(row + 1);
     endResetModel();
-    Q_EMIT cellsChanged();
+    if (countChanged)
+        Q_EMIT cellsChanged();
 }

@@ -3,6 +3,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 #include <array>
+#include <optional>
+#include <vector>
 
 // One line item: its five texts (description, quantity, unit price, row total, remarks) and
 // whether the user edited it since it was loaded.
@@ -38,11 +40,15 @@ public:
     QString cell(int row, int column) const;
     // Writes a derived value (a row total, a row number); not a change the grid reports.
     void setCell(int row, int column, const QString &text);
+    // Writes derived values into one column, row by row; nothing where a row has none. One
+    // change notice covers the rows that changed.
+    void setColumnTexts(int column, const std::vector<std::optional<QString>> &texts);
     QString footer(int column) const;
     void setFooter(int column, const QString &text);
     void markRowEdited(int row);
 
     const QList<InvoiceItem> &items() const { return m_items; }
+    // Replaces every row; reports cellsChanged only when the number of rows changes.
     void setItems(const QList<InvoiceItem> &items);
 
 Q_SIGNALS:

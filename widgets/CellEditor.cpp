@@ -25,13 +25,21 @@ void CellEditor::load(const QString &text)
 
 void CellEditor::keyPressEvent(QKeyEvent *event)
 {
+    const QString typed = event->text();
+    if (m_asciiDigits && typed.size() == 1 && typed.at(0).isDigit() && typed.at(0).unicode() > 0x7F) {
+        const QString ascii(QChar(u'0' + typed.at(0).digitValue()));
+        QKeyEvent asciiEvent(event->type(), Qt::Key_0 + typed.at(0).digitValue(), event->modifiers(), ascii,
+                             event->isAutoRepeat(), ushort(event->count()));
+        keyPressEvent(&asciiEvent);
+        event->setAccepted(asciiEvent.isAccepted());
+        return;
+    }
     QLineEdit::keyPressEvent(event);
     // Completion follows keys that type something; Backspace and Delete must be able to
     // remove a proposal without it coming straight back.
     const int key = event->key();
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
         return;
-    const QString typed = event->text();
     if (typed.isEmpty() || !typed.at(0).isPrint())
         return;
     if (m_autoComplete && !hasSelectedText())

@@ -16,6 +16,8 @@ public:
     void load(const QString &text);
     bool isLoading() const { return m_loading; }
     void setAutoComplete(bool on) { m_autoComplete = on; }
+    // Digits of other scripts (a Persian keyboard's number row) are typed as ASCII digits.
+    void setAsciiDigits(bool on) { m_asciiDigits = on; }
 
 Q_SIGNALS:
     void editTextChanged(const QString &text);
@@ -29,4 +31,5 @@ private:
     LookupHistory *m_history;
     bool m_autoComplete;
     bool m_loading = false;
+    bool m_asciiDigits = false;
 };

@@ -18,6 +18,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
 {
     auto *editor = new CellEditor(m_history, m_autoComplete, parent);
     editor->setObjectName(QStringLiteral("cellEditor"));
+    editor->setAsciiDigits(m_asciiDigitColumns.contains(index.column()));
     editor->setFont(GridLook::currentCellFont());
     editor->setAlignment(Qt::AlignBottom | Qt::AlignLeading);
     editor->setStyleSheet(GridLook::currentCellStyleSheet());
@@ -68,7 +69,8 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
     case QEvent::FocusOut:
         // The editor stays open when the focus goes elsewhere, but what was typed is taken
         // into the cell (and the word list) at once, so totals and saving see it.
-        if (editor->isVisible()) {
+        // Not while the window itself goes away: the grid is letting go of its editors.
+        if (editor->isVisible() && !editor->window()->isHidden()) {
             Q_EMIT commitData(editor);
             Q_EMIT editorLeft(editor->text());
         }

@@ -16,6 +16,7 @@ public:
 
     void setAutoComplete(bool on) { m_autoComplete = on; }
     bool autoComplete() const { return m_autoComplete; }
+    void setAsciiDigitColumns(const QList<int> &columns) { m_asciiDigitColumns = columns; }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
@@ -40,4 +41,5 @@ private:
 
     LookupHistory *m_history;
     bool m_autoComplete = true;
+    QList<int> m_asciiDigitColumns;
 };

@@ -86,6 +86,11 @@ void InvoiceGrid::setAutoCompletion(bool on)
         editor->setAutoComplete(on);
 }
 
+void InvoiceGrid::setAsciiDigitColumns(const QList<int> &columns)
+{
+    m_delegate->setAsciiDigitColumns(columns);
+}
+
 bool InvoiceGrid::autoCompletion() const
 {
     return m_delegate->autoComplete();

@@ -28,6 +28,8 @@ public:
 
     LookupHistory &history() { return m_history; }
     void setAutoCompletion(bool on);
+    // Columns of figures: digits typed in another script go in as ASCII digits.
+    void setAsciiDigitColumns(const QList<int> &columns);
     bool autoCompletion() const;
 
     // The Delete and Ctrl+A keys, when they reach the grid rather than the cell editor,
