@@ -10,6 +10,7 @@
 #include "TfrmTolvexMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +42,8 @@ void fillSample(TfrmTolvexMain &window)
     items[3].cells = {"پاکت نامه", "40", "2500", "100000", ""};
     window.document()->items()->setItems(items);
     window.document()->items()->markRowEdited(2);
+    window.findChild<QComboBox *>("cmbPriceUnit")->setEditText("ریال");
+    window.findChild<QLineEdit *>("edtRO1")->setText("50000");
 }
 
 } // namespace
