@@ -1,6 +1,7 @@
 #include "TfrmTolvexMain.h"
 
 #include "InvoiceGrid.h"
+#include "TKVCalendarEdit.h"
 #include "VerticalLabel.h"
 
 #include <QAction>
@@ -135,10 +136,10 @@ QWidget *TfrmTolvexMain::createHeaderPanel()
     customerGrid->setVerticalSpacing(4);
     edtNumber = makeEdit(QStringLiteral("edtNumber"), 126, customer);
     edtNumber->setFixedWidth(126);
-    edtDate = makeEdit(QStringLiteral("edtDate"), 99, customer);
-    edtDate->setFixedWidth(99);
-    edtDate->setLayoutDirection(Qt::LeftToRight);
-    edtDate->setInputMask(QString());
+    edtDate = new TKVCalendarEdit(m_messages, customer);
+    edtDate->setObjectName(QStringLiteral("edtDate"));
+    edtDate->setFixedSize(99, 20);
+    edtDate->lineEdit()->setLayoutDirection(Qt::LeftToRight);
     edtCustName = makeEdit(QStringLiteral("edtCustName"), 309, customer);
     lstRecents = new QListWidget(customer);
     lstRecents->setObjectName(QStringLiteral("lstRecents"));

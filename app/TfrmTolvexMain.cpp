@@ -4,6 +4,7 @@
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
 #include "SplashScreen.h"
+#include "TKVCalendarEdit.h"
 #include "TfrmAbout.h"
 #include "Totals.h"
 #include "UserMessages.h"
@@ -120,7 +121,9 @@ void TfrmTolvexMain::bindDocument()
 {
     using Field = InvoiceDocument::Field;
     bindField(edtNumber, Field::Number);
-    bindField(edtDate, Field::Date);
+    // The date starts at today in its own control, so the document takes it from there.
+    m_document.setText(Field::Date, edtDate->GetDate());
+    bindField(edtDate->lineEdit(), Field::Date);
     bindField(edtCustName, Field::CustomerName);
     bindField(edtCompany, Field::Company);
     bindField(edtAdr, Field::Address);

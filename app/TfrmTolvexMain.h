@@ -19,6 +19,7 @@ class QStackedWidget;
 class QStatusBar;
 class Ribbon;
 class SplashScreen;
+class TKVCalendarEdit;
 class UserMessages;
 namespace Totals {
 struct Result;
@@ -120,7 +121,7 @@ private:
     QLocale m_numberLocale = QLocale::system();
 
     QLineEdit *edtNumber = nullptr;
-    QLineEdit *edtDate = nullptr;
+    TKVCalendarEdit *edtDate = nullptr;
     QLineEdit *edtCustName = nullptr;
     QLineEdit *edtCompany = nullptr;
     QLineEdit *edtAdr = nullptr;

@@ -1,6 +1,7 @@
 #include "GridFooter.h"
 #include "InvoiceGrid.h"
 #include "RecordingMessages.h"
+#include "TKVCalendarEdit.h"
 #include "TestSupport.h"
 #include "TfrmTolvexMain.h"
 
@@ -494,6 +495,8 @@ void TestGridEditing::modifiedRule()
         QCOMPARE(items()->cell(1, 2), QString("y"));
     } else {
         auto *line = m_window->findChild<QLineEdit *>(edit);
+        if (auto *date = m_window->findChild<TKVCalendarEdit *>(edit))
+            line = date->lineEdit();
         QVERIFY2(line, qPrintable(edit));
         line->setFocus();
         type("7");

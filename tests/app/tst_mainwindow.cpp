@@ -145,7 +145,7 @@ void TestMainWindow::namedControls_data()
         {"rbn1", "Ribbon"},           {"Notebook1", "QStackedWidget"}, {"advfcstsbr1", "QStatusBar"},
         {"pnlcEdits", "QWidget"},     {"AdvPanel1", "QWidget"},        {"AdvPanel2", "QWidget"},
         {"lbl9", "VerticalLabel"},    {"pgc1", "QTabWidget"},          {"ts1", "QWidget"},
-        {"ts2", "QWidget"},           {"edtNumber", "QLineEdit"},      {"edtDate", "QLineEdit"},
+        {"ts2", "QWidget"},           {"edtNumber", "QLineEdit"},      {"edtDate", "TKVCalendarEdit"},
         {"edtCustName", "QLineEdit"}, {"lstRecents", "QListWidget"},   {"edtCompany", "QLineEdit"},
         {"edtAdr", "QLineEdit"},      {"txtimgArm", "QLineEdit"},      {"Gride1", "InvoiceGrid"},
         {"memNote", "QPlainTextEdit"}, {"edtRO1", "QLineEdit"},        {"edtRO2", "QLineEdit"},

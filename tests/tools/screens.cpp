@@ -32,7 +32,6 @@ void save(QWidget *widget, const QString &path)
 void fillSample(TfrmTolvexMain &window)
 {
     window.findChild<QLineEdit *>("edtNumber")->setText("1024");
-    window.findChild<QLineEdit *>("edtDate")->setText("1405/09/21");
     window.findChild<QLineEdit *>("edtCustName")->setText("فروشگاه لوازم التحریر مهر");
     window.findChild<QLineEdit *>("edtCompany")->setText("شرکت بازرگانی نمونه");
     QList<InvoiceItem> items(4);

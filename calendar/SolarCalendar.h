@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <stdexcept>
+
+class UserMessages;
+
+// A date of the Solar Hijri calendar as day, month and full year.
+struct TDateParts {
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    bool operator==(const TDateParts &) const = default;
+};
+
+// Raised when a Gregorian date text does not convert: not numbers, no such day, or a day
+// outside the calendar's range.
+class DateConversionError : public std::runtime_error
+{
+public:
+    explicit DateConversionError(const QString &text);
+};
+
+// Solar Hijri date arithmetic for the years 1300 to 1499 (21 March 1921 to 20 March 2121).
+// Dates are ten-character texts YYYY/MM/DD. Every count of days goes through one day number
+// (days since 1300/01/01), so conversion, differences and weekdays cannot disagree. The
+// operations that validate a typed date show their message through the message interface
+// and then report failure.
+class SolarCalendar
+{
+public:
+    static constexpr int FirstYear = 1300;
+    static constexpr int LastYear = 1499;
+    static const std::array<int, 12> MonthDays;  // Esfand's leap day is not in the table
+    static const QStringList &WeekDayNames();
+    static const QStringList &MonthNames();
+    static QString WeekDayBase() { return QStringLiteral("1381/09/23"); }
+
+    // referenceYear: the year two-digit years are read near; 0 takes today's year.
+    explicit SolarCalendar(UserMessages *messages = nullptr, int referenceYear = 0);
+
+    int referenceYear() const { return m_referenceYear; }
+    void setReferenceYear(int year) { m_referenceYear = year; }
+
+    // A year below 100 means 1300 + Sal.
+    static bool IsKabise(int Sal);
+    static int monthLength(int year, int month);
+    static bool inRange(const TDateParts &parts);
+    // Days since 1300/01/01; the parts must be a valid date of the range.
+    static int dayNumber(const TDateParts &parts);
+    static TDateParts fromDayNumber(int day);
+    static int daysInRange();
+
+    // Gregorian year/month/day text, or a date, to the Solar date string.
+    static QString ToFarsiDate(const QString &eng_date);
+    static QString ToFarsiDate(const QDate &date);
+    static QDate ToGregorian(const TDateParts &parts);
+    // Today's Solar date string from the clock; the nearest end of the range outside it.
+    static QString todayFromClock(const QDate &clock = QDate::currentDate());
+
+    static QString TwoDigits(int value);
+    static QString PartsToText(const TDateParts &parts);
+    static TDateParts TextToParts(const QString &text);
+    // 0 same date, 1 a later than b, 2 a earlier than b.
+    static int CompareParts(const TDateParts &a, const TDateParts &b);
+
+    bool CheckDate(QString &FDate) const;
+    QString StrTo10CharFormat(const QString &s) const;
+    int Dec(const QString &Date1, const QString &Date2) const;
+    int WeekDayIndex(const QString &t) const;
+    QString WhatDayIsIt(const QString &t1) const;
+    int Intersect(const QString &Date1, const QString &Date2, const QString &Date3, const QString &Date4,
+                  QString &Date5, QString &Date6) const;
+    int WorkDays(const QString &Date1, const QString &Date2, const QStringList &offDays) const;
+
+private:
+    bool fail(const QString &message) const;
+    bool CheckYearPart(const QString &part, int &year) const;
+
+    UserMessages *m_messages;
+    int m_referenceYear;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "KVSunCalendar.h"
+#include "SolarCalendar.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+#include <functional>
+
+class QToolButton;
+class UserMessages;
+
+// The date field: a one-line text box with a drop-down button that opens a month view
+// under it. Clicking a day writes its date; a double-click or a click elsewhere closes the
+// view. The value is a short single-byte text of at most ten characters.
+class TKVCalendarEdit : public QFrame
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDate()>;
+
+    explicit TKVCalendarEdit(UserMessages *messages, QWidget *parent = nullptr, Clock clock = {});
+
+    // The first ten characters of the text, as a single-byte Windows-1256 field keeps them.
+    QString GetDate() const;
+    void SetDate(const QString &value);
+    QString Date() const { return GetDate(); }
+    QString Text() const { return GetDate(); }
+    bool CorrectDate() const;
+
+    // A plain edit that follows the text and that the text follows; none by default.
+    void SetDBEdit(QLineEdit *Value);
+    QLineEdit *DBEdit() const { return FDBEdit; }
+    bool DBEditHide() const { return FDBEditHide; }
+    void setDBEditHide(bool hide) { FDBEditHide = hide; }
+
+    QLineEdit *lineEdit() const { return txtDate; }
+    QToolButton *button() const { return Btn; }
+    QWidget *popup() const { return frmParent; }
+    TKVCalendar *calendar() const { return KVCalc; }
+
+    // The button's picture: a black triangle pointing down, 9 by 8 pixels.
+    static QPixmap downPicture();
+
+    void OnBtnClick();
+    void SelCalc();
+    void ExitCalc();
+
+Q_SIGNALS:
+    void dateChanged(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void DateChange();
+    void DataChanged();
+    void placePopup(const QPoint &mouse);
+
+    UserMessages *m_messages;
+    Clock m_clock;
+    QToolButton *Btn;
+    QLineEdit *txtDate;
+    QPointer<QLineEdit> FDBEdit;
+    QPointer<TKVCalendar> KVCalc;
+    QPointer<QWidget> frmParent;
+    bool FDBEditHide = true;
+    int FOfsetY = 0;
+    int FOfsetX = 0;
+    bool InUpdate = false;
+};
