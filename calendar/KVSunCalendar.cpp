@@ -303,11 +303,6 @@ void KVSunCalendar::MonthSpinChanging(bool forward)
     ShowCurrentDay();
 }
 
-bool KVSunCalendar::belongsToNeighbour(int day, int row) const
-{
-    return (day < 15 && row >= 5) || (day > 15 && row <= 2);
-}
-
 void KVSunCalendar::GridCellClicked(int col, int row)
 {
     if (row == 0)
@@ -346,11 +341,10 @@ void KVSunCalendar::GridDblClick(int col, int row, bool setOffDay)
     Q_EMIT doubleClicked();
     if (FExitOnSelect)
         hide();
+    // setOffDay is false for a day of a neighbouring month: only the signal goes out.
     if (!setOffDay || row == 0 || col == 6)
         return;
     const int day = FStringGrid->cellDate(col, row);
-    if (belongsToNeighbour(day, row))
-        return;
     const QString date = m_dates.StrTo10CharFormat(plainDate(FSal, FMah, day));
     if (date.isEmpty())
         return;

@@ -88,7 +88,6 @@ private:
     void ShowCurrentDay();
     void GridCellClicked(int col, int row);
     void GridDblClick(int col, int row, bool setOffDay);
-    bool belongsToNeighbour(int day, int row) const;
     void setColor(QColor &field, const QColor &color);
     void loadOffDays();
     void saveOffDays();

@@ -97,7 +97,7 @@ void TKVStringGrid::Click()
 
 void TKVStringGrid::DblClick()
 {
-    FCal->GridDblClick(m_col, m_row, SetOffDay);
+    FCal->GridDblClick(m_col, m_row, SetOffDay && !isNeighbourCell(m_col, m_row));
 }
 
 void TKVStringGrid::paintEvent(QPaintEvent *)
@@ -143,7 +143,17 @@ void TKVStringGrid::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint cell = cellAt(event->position().toPoint());
+    m_pressCell = cell;
+    m_pressNeighbour = isNeighbourCell(cell.x(), cell.y());
     selectCell(cell.x(), cell.y());
+}
+
+bool TKVStringGrid::isNeighbourCell(int col, int row) const
+{
+    if (col < 0 || row < 1)
+        return false;
+    const int day = cellDate(col, row);
+    return (day < 15 && row >= 5) || (day > 15 && row <= 2) || cellOutside(col, row);
 }
 
 void TKVStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
@@ -153,7 +163,15 @@ void TKVStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
     const QPoint cell = cellAt(event->position().toPoint());
     if (cell.y() < 1)
         return;
-    DblClick();
+    // The first press already chose the cell (and may have shown its month); whether it was
+    // a day of a neighbouring month is judged by the grid as it was then.
+    bool neighbour = m_pressNeighbour;
+    if (cell != m_pressCell) {
+        neighbour = isNeighbourCell(cell.x(), cell.y());
+        m_pressCell = cell;
+        selectCell(cell.x(), cell.y());
+    }
+    FCal->GridDblClick(m_col, m_row, SetOffDay && !neighbour);
 }
 
 void TKVStringGrid::keyPressEvent(QKeyEvent *event)

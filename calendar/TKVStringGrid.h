@@ -50,6 +50,7 @@ protected:
 private:
     friend class KVSunCalendar;
     void moveCurrentCell(int col, int row);
+    bool isNeighbourCell(int col, int row) const;
 
     KVSunCalendar *FCal;
     std::array<std::array<int, RowCount>, ColCount> FCellDates{};
@@ -59,4 +60,6 @@ private:
     bool SetOffDay;
     int m_col = 0;
     int m_row = 1;
+    QPoint m_pressCell{-1, -1};
+    bool m_pressNeighbour = false;
 };

@@ -5,6 +5,7 @@
 #include "RibbonAppMenu.h"
 #include "RibbonGroup.h"
 #include "SplashScreen.h"
+#include "TKVCalendarEdit.h"
 #include "TestSupport.h"
 #include "TfrmAbout.h"
 #include "TfrmTolvexMain.h"
@@ -124,6 +125,10 @@ void TestMainWindow::startupState()
     QVERIFY(!m_window->action("actPageA5")->isChecked());
     QVERIFY(m_window->grid()->autoCompletion());
     QVERIFY(m_messages.errors.isEmpty());
+    auto *date = m_window->findChild<TKVCalendarEdit *>("edtDate");
+    QCOMPARE(date->size(), QSize(99, 20));
+    QCOMPARE(date->GetDate(), SolarCalendar::ToFarsiDate(QDate::currentDate()));
+    QCOMPARE(m_window->document()->text(InvoiceDocument::Field::Date), date->GetDate());
     // The edit page reads right to left; the window and ribbon left to right.
     QCOMPARE(m_window->findChild<QWidget *>("pnlcEdits")->layoutDirection(), Qt::RightToLeft);
     QCOMPARE(m_window->ribbon()->layoutDirection(), Qt::LeftToRight);

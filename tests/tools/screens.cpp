@@ -7,9 +7,11 @@
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
 #include "TfrmAbout.h"
+#include "TKVCalendarEdit.h"
 #include "TfrmTolvexMain.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -17,6 +19,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 
 void tolvexInitAssets();
@@ -93,6 +96,20 @@ int main(int argc, char *argv[])
     QTest::qWait(100);
     save(&about, out + QStringLiteral("/about.png"));
     about.close();
+
+    // The date field's month view open over the window: the whole screen, popup included.
+    auto *date = window.findChild<TKVCalendarEdit *>(QStringLiteral("edtDate"));
+    QCursor::setPos(date->button()->mapToGlobal(QPoint(4, 4)));
+    // A synthetic click would reach the new popup as a press outside it; open it directly.
+    date->OnBtnClick();
+    QTest::qWait(300);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = window.frameGeometry().united(date->popup() ? date->popup()->frameGeometry() : QRect());
+        screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .save(out + QStringLiteral("/date-popup.png"));
+    }
+    if (date->popup())
+        date->popup()->close();
 
     // Screen tips are tool tips; shown here as the tip window draws them.
     for (const char *name : {"acNew", "acPrint"}) {
