@@ -1,5 +1,9 @@
 #include "MessageBoxMessages.h"
 
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -47,4 +51,84 @@ UserMessages::Answer MessageBoxMessages::askYesNoCancel(const QString &question)
     default:
         return Answer::Cancel;
     }
+}
+
+QString MessageBoxMessages::dialogFilter(const QString &filter)
+{
+    const qsizetype bar = filter.indexOf(QLatin1Char('|'));
+    if (bar < 0)
+        return filter;
+    QString patterns = filter.mid(bar + 1);
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    return filter.left(bar).trimmed() + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+namespace {
+
+void prepareDialog(QFileDialog &dialog, const QString &title, const QString &filter)
+{
+    dialog.setWindowTitle(title);
+    dialog.setNameFilter(MessageBoxMessages::dialogFilter(filter));
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setSizeGripEnabled(true);
+}
+
+QString chosenFile(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString MessageBoxMessages::askSaveFile(const QString &title, const QString &filter, const QString &proposedName)
+{
+    QFileDialog dialog(m_parent);
+    prepareDialog(dialog, title, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(proposedName);
+    return chosenFile(dialog);
+}
+
+QString MessageBoxMessages::askOpenFile(const QString &title, const QString &filter)
+{
+    QFileDialog dialog(m_parent);
+    prepareDialog(dialog, title, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    return chosenFile(dialog);
+}
+
+QString MessageBoxMessages::askPictureFile(const QString &title, const QString &filter)
+{
+    QFileDialog dialog(m_parent);
+    prepareDialog(dialog, title, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    // A preview of the picture under the cursor, beside the file list.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto *preview = new QLabel(&dialog);
+    preview->setObjectName(QStringLiteral("picturePreview"));
+    preview->setFixedSize(200, 200);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
+        grid->addWidget(preview, 1, 3, 3, 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString &path) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        // Large pictures are read at a reduced size, so the preview stays quick.
+        const QSize size = reader.size();
+        if (size.isValid())
+            reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        if (image.isNull())
+            preview->clear();
+        else
+            preview->setPixmap(QPixmap::fromImage(image));
+    });
+    return chosenFile(dialog);
 }

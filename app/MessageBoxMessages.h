@@ -4,7 +4,7 @@
 
 class QWidget;
 
-// Message boxes in Persian, right to left, over the given window.
+// Message boxes and file dialogs in Persian, right to left, over the given window.
 class MessageBoxMessages : public UserMessages
 {
 public:
@@ -14,6 +14,12 @@ public:
     void showError(const QString &message) override;
     void showInformation(const QString &message) override;
     Answer askYesNoCancel(const QString &question) override;
+    QString askSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
+    QString askOpenFile(const QString &title, const QString &filter) override;
+    QString askPictureFile(const QString &title, const QString &filter) override;
+
+    // "description|*.a;*.b" as a file dialog takes it: "description (*.a *.b)".
+    static QString dialogFilter(const QString &filter);
 
 private:
     QWidget *m_parent;

@@ -1,6 +1,8 @@
 #include "TfrmTolvexMain.h"
 
+#include "IniFile.h"
 #include "InvoiceGrid.h"
+#include "PropertyStore.h"
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
 #include "SplashScreen.h"
@@ -30,10 +32,9 @@ namespace {
 const QString kCloseQuestion = QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟");
 
 // Commands whose work is not in the program yet; they stay visible but cannot be run.
-const char *const kNotYetAvailable[] = {
-    "acOpen",  "acSave",  "acSaveAs", "actBank", "acPreview", "acPrint", "acFind",  "acZoomIn",      "acZoomOut",
-    "acSWidth", "acSHeight", "acExitPreview", "actPDF", "actBMP", "actJPG",   "actGIF",  "actDOC",  "actHTML",
-    "actSetDefault", "txtimgArmLeftButton"};
+const char *const kNotYetAvailable[] = {"actBank", "acPreview", "acPrint",       "acFind", "acZoomIn",
+                                        "acZoomOut", "acSWidth", "acSHeight", "acExitPreview", "actPDF",
+                                        "actBMP",  "actJPG",    "actGIF",   "actDOC",    "actHTML"};
 
 } // namespace
 
@@ -75,6 +76,7 @@ TfrmTolvexMain::TfrmTolvexMain(UserMessages *messages, const Options &options, Q
     cbb1->setEnabled(false);
 
     bindDocument();
+    createStores();
 
     resize(837, 535);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
@@ -160,6 +162,13 @@ void TfrmTolvexMain::bindDocument()
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
     };
     on("acNew", [this] { acNewExecute(); });
+    on("acOpen", [this] { acOpenExecute(); });
+    on("acSave", [this] { acSaveExecute(); });
+    on("acSaveAs", [this] { acSaveAsExecute(); });
+    on("actSetDefault", [this] { actSetDefaultExecute(); });
+    on("txtimgArmLeftButton", [this] { txtimgArmLeftButtonClick(); });
+    connect(m_ribbon->applicationMenu(), &RibbonAppMenu::recentFileChosen, this,
+            &TfrmTolvexMain::rbn1RecentItemClick);
     on("acExit", [this] { acExitExecute(); });
     on("acExitPreview", [this] { acExitPreviewExecute(); });
     on("actAbout", [this] { actAboutExecute(); });
@@ -177,9 +186,9 @@ void TfrmTolvexMain::bindDocument()
 // Start-up, after the window is built.
 void TfrmTolvexMain::FormCreate()
 {
-    loadStore(QStringLiteral("Defaults"));
+    rzprprtystr1->Load();
     actAutoCorrectExecute();
-    loadStore(QStringLiteral("Recents"));
+    PropertyRecents->Load();
     AddtoRecent(QString());
     m_document.setModified(false);
     const QString first = m_options.arguments.value(0);
@@ -187,49 +196,6 @@ void TfrmTolvexMain::FormCreate()
         OpenTolvex(first);
     else
         acNewExecute();
-}
-
-void TfrmTolvexMain::loadStore(const QString &)
-{
-    // Stored settings are not read yet: every field keeps its initial value.
-}
-
-void TfrmTolvexMain::AddtoRecent(const QString &name)
-{
-    // Without stored settings the list only gathers this run's files.
-    if (!name.isEmpty()) {
-        for (int i = lstRecents->count() - 1; i >= 0; --i) {
-            if (lstRecents->item(i)->text() == name)
-                delete lstRecents->takeItem(i);
-        }
-        lstRecents->insertItem(0, name);
-        while (lstRecents->count() > 10)
-            delete lstRecents->takeItem(lstRecents->count() - 1);
-    }
-    QStringList files;
-    for (int i = 0; i < lstRecents->count(); ++i)
-        files.append(lstRecents->item(i)->text());
-    m_ribbon->applicationMenu()->setRecentItems(files);
-}
-
-void TfrmTolvexMain::acNewExecute()
-{
-    m_document.resetItems();
-    m_grid->selectItemRows(0, 0);
-    m_document.setCurrentFile(QString());
-    m_document.setModified(false);
-}
-
-bool TfrmTolvexMain::SaveTolvex(bool)
-{
-    // Invoice files cannot be written yet; nothing is saved.
-    return false;
-}
-
-void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
-{
-    acNewExecute();
-    m_messages->showError(QStringLiteral("پرونده «%1» باز نشد: این نسخه هنوز پرونده فاکتور را نمی خواند.").arg(FAdr));
 }
 
 bool TfrmTolvexMain::FormCloseQuery()
@@ -355,6 +321,7 @@ void TfrmTolvexMain::CalcAll()
 
 void TfrmTolvexMain::showTotals(const Totals::Result &result)
 {
+    m_totalsShown = true;
     InvoiceItemsModel *items = m_document.items();
     items->setColumnTexts(InvoiceItemsModel::ColTotal, result.rowTotals);
     items->setFooter(InvoiceItemsModel::ColNumber, result.footerCount);

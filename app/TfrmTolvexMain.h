@@ -1,10 +1,12 @@
 #pragma once
 
 #include "InvoiceDocument.h"
+#include "InvoiceFile.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QMainWindow>
+#include <memory>
 
 class InvoiceGrid;
 class QAction;
@@ -20,6 +22,8 @@ class QStatusBar;
 class Ribbon;
 class SplashScreen;
 class TKVCalendarEdit;
+class IniFile;
+class PropertyStore;
 class UserMessages;
 namespace Totals {
 struct Result;
@@ -35,7 +39,9 @@ public:
     struct Options {
         QStringList arguments;  // the command line after the program name
         bool showSplash = true;
+        QString settingsPath;   // empty: the user's settings file
     };
+    static QString defaultSettingsPath();
 
     TfrmTolvexMain(UserMessages *messages, const Options &options, QWidget *parent = nullptr);
     ~TfrmTolvexMain() override;
@@ -72,9 +78,18 @@ public:
 
     // Files and settings.
     void acNewExecute();
+    void acOpenExecute();
+    void acSaveExecute();
+    void acSaveAsExecute();
     bool SaveTolvex(bool sAs);
     void OpenTolvex(const QString &FAdr);
+    void txtimgArmLeftButtonClick();
     void AddtoRecent(const QString &name);
+    void rbn1RecentItemClick(const QString &FileName);
+    void actSetDefaultExecute();
+    QString proposedFileName() const;
+    QStringList recentFiles() const;
+    QString settingsPath() const;
 
     // Pages and windows.
     void acExitPreviewExecute();
@@ -100,7 +115,10 @@ private:
     void bindField(QLineEdit *edit, InvoiceDocument::Field field);
     void runEditAction(const QString &name);
     void runGridClipboard(const QString &name);
-    void loadStore(const QString &section);
+    void createStores();
+    void saveStore(PropertyStore &store);
+    InvoiceContent invoiceContent();
+    void showContent(const InvoiceContent &content, int records);
     void showTotals(const Totals::Result &result);
     void markAmountField(QLineEdit *edit, bool valid);
 
@@ -118,6 +136,12 @@ private:
     QList<QLabel *> m_statusPanels;
     SplashScreen *m_splash = nullptr;
     int m_rowAnchor = -1;
+    bool m_totalsShown = false;
+    std::unique_ptr<IniFile> m_settings;
+    std::unique_ptr<PropertyStore> rzprprtystr1;    // section "Defaults"
+    std::unique_ptr<PropertyStore> PropertyActive;  // section "Actives"
+    std::unique_ptr<PropertyStore> PropertyRecents; // section "Recents"
+    bool m_settingsErrorShown = false;
     QLocale m_numberLocale = QLocale::system();
 
     QLineEdit *edtNumber = nullptr;

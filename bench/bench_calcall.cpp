@@ -9,6 +9,7 @@
 #include "Totals.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <benchmark/benchmark.h>
 
@@ -45,7 +46,11 @@ void BM_CalcAllKeystroke(benchmark::State &state)
 {
     const int rows = int(state.range(0));
     MessageBoxMessages messages;
-    TfrmTolvexMain window(&messages, {{}, false});
+    QTemporaryDir settings;
+    TfrmTolvexMain::Options options;
+    options.showSplash = false;
+    options.settingsPath = settings.filePath(QStringLiteral("options.ini"));
+    TfrmTolvexMain window(&messages, options);
     window.document()->items()->setItems(sampleItems(rows));
     window.show();
     window.CalcAll();

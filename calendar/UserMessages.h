@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// How core code talks to the user: the window shows message boxes, tests record what was
-// shown and answer the questions. Core code never opens a dialog itself.
+// How core code talks to the user: the window shows message boxes and file dialogs, tests
+// record what was shown and give the answers. Core code never opens a dialog itself.
 class UserMessages
 {
 public:
@@ -13,4 +13,11 @@ public:
     virtual void showError(const QString &message) = 0;
     virtual void showInformation(const QString &message) = 0;
     virtual Answer askYesNoCancel(const QString &question) = 0;
+
+    // File dialogs; an empty answer means the user cancelled. Filters are written
+    // "description|pattern;pattern".
+    virtual QString askSaveFile(const QString &title, const QString &filter, const QString &proposedName) = 0;
+    virtual QString askOpenFile(const QString &title, const QString &filter) = 0;
+    // Opens pictures, showing a preview of the one under the cursor.
+    virtual QString askPictureFile(const QString &title, const QString &filter) = 0;
 };

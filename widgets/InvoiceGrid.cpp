@@ -171,6 +171,12 @@ void InvoiceGrid::deleteSelectedRows()
         setCurrentIndex(model()->index(qMin(first, rows - 1), column));
 }
 
+void InvoiceGrid::commitEdit()
+{
+    if (QWidget *editor = cellEditor())
+        Q_EMIT m_delegate->commitData(editor);
+}
+
 void InvoiceGrid::appendRow()
 {
     if (model())
@@ -207,8 +213,7 @@ void InvoiceGrid::copyCells()
 {
     if (!model())
         return;
-    if (QWidget *editor = cellEditor())
-        m_delegate->commitData(editor);
+    commitEdit();
     const auto cells = targetCells();
     QString text;
     int row = -1;

@@ -40,6 +40,8 @@ public:
     // Rows of the current selection from top to bottom; the current row when none is selected.
     QPair<int, int> selectedRowRange() const;
     void deleteSelectedRows();
+    // Takes what is typed in the open cell editor into the cell.
+    void commitEdit();
     void appendRow();
     void insertRowBelowCurrent();
     void copyCells();

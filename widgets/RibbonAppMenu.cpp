@@ -44,16 +44,13 @@ RibbonAppMenu::RibbonAppMenu(QWidget *parent) : QFrame(parent, Qt::Popup)
     m_options->setAlignment(Qt::AlignRight);
     outer->addLayout(m_options);
 
-    connect(m_recent, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        const int index = m_recent->row(item);
+    auto choose = [this](QListWidgetItem *item) {
+        const QString path = item->data(Qt::UserRole).toString();
         hide();
-        Q_EMIT recentItemClicked(index);
-    });
-    connect(m_recent, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        const int index = m_recent->row(item);
-        hide();
-        Q_EMIT recentItemClicked(index);
-    });
+        Q_EMIT recentFileChosen(path);
+    };
+    connect(m_recent, &QListWidget::itemClicked, this, choose);
+    connect(m_recent, &QListWidget::itemActivated, this, choose);
 }
 
 QToolButton *RibbonAppMenu::makeButton(QAction *action, const QString &caption)
@@ -100,7 +97,8 @@ void RibbonAppMenu::setRecentItems(const QStringList &items)
 {
     m_recent->clear();
     for (int i = 0; i < items.size(); ++i) {
-        auto *item = new QListWidgetItem(QStringLiteral("%1  %2").arg(i + 1).arg(items.at(i)), m_recent);
+        const QString shown = m_recent->fontMetrics().elidedText(items.at(i), Qt::ElideMiddle, 250);
+        auto *item = new QListWidgetItem(shown, m_recent);
         item->setData(Qt::UserRole, items.at(i));
         item->setToolTip(items.at(i));
     }

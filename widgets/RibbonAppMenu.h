@@ -18,6 +18,7 @@ public:
     QToolButton *addEntry(QAction *action, const QString &caption);
     void addSeparator();
     void setRecentHeader(const QString &header);
+    // Full paths, shown in this order, long ones shortened in the middle.
     void setRecentItems(const QStringList &items);
     QStringList recentItems() const;
     QToolButton *setOptionButton(QAction *action, const QString &caption);
@@ -26,7 +27,7 @@ public:
     void popup(const QPoint &globalPos);
 
 Q_SIGNALS:
-    void recentItemClicked(int index);
+    void recentFileChosen(const QString &path);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -52,7 +52,7 @@ void TestCalcAll::initTestCase()
 
 void TestCalcAll::init()
 {
-    m_window = new TfrmTolvexMain(&m_messages, {{}, false});
+    m_window = new TfrmTolvexMain(&m_messages, TestSupport::options());
     m_window->setNumberLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -91,7 +91,7 @@ void TestCalcAll::typeInto(QLineEdit *field, const QString &text)
 
 void TestCalcAll::nothingComputedBeforeTheFirstEdit()
 {
-    TfrmTolvexMain fresh(&m_messages, {{}, false});
+    TfrmTolvexMain fresh(&m_messages, TestSupport::options());
     QCOMPARE(fresh.ribbon()->caption(), QString("تولوکس"));
     QCOMPARE(fresh.findChild<QLabel *>("lblSamAll")->text(), QString("0"));
     QCOMPARE(fresh.findChild<QLabel *>("lblSamAllStr")->text(), QString("-"));

@@ -76,7 +76,7 @@ void TestGridEditing::initTestCase()
 void TestGridEditing::init()
 {
     m_messages = RecordingMessages();
-    m_window = new TfrmTolvexMain(&m_messages, {{}, false});
+    m_window = new TfrmTolvexMain(&m_messages, TestSupport::options());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
 }

@@ -92,7 +92,7 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     m_messages = RecordingMessages();
-    m_window = new TfrmTolvexMain(&m_messages, {{}, false});
+    m_window = new TfrmTolvexMain(&m_messages, TestSupport::options());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
@@ -136,7 +136,7 @@ void TestMainWindow::startupState()
 
 void TestMainWindow::shortFirstArgumentIsIgnored()
 {
-    TfrmTolvexMain window(&m_messages, {{"abc", "more"}, false});
+    TfrmTolvexMain window(&m_messages, TestSupport::options({"abc", "more"}));
     QVERIFY(m_messages.errors.isEmpty());
     QCOMPARE(window.document()->items()->rowCount(), 1);
     QVERIFY(!window.document()->isModified());
@@ -585,7 +585,7 @@ void TestMainWindow::shortcutsRunCommands()
 
 void TestMainWindow::splashClosesItself()
 {
-    TfrmTolvexMain window(&m_messages, {{}, true});
+    TfrmTolvexMain window(&m_messages, TestSupport::options({}, true));
     QPointer<SplashScreen> splash = window.splash();
     QVERIFY(splash);
     QVERIFY(splash->isVisible());

@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-// Records every message and question, and answers questions with a preset answer.
+// Records every message, question and file dialog, and answers them: questions with a preset
+// answer, file dialogs with the next queued name (none left: cancelled).
 class RecordingMessages : public UserMessages
 {
 public:
@@ -15,9 +16,28 @@ public:
         questions.append(question);
         return answer;
     }
+    QString askSaveFile(const QString &title, const QString &filter, const QString &proposedName) override
+    {
+        dialogs.append(title + "|" + filter + "|" + proposedName);
+        return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+    QString askOpenFile(const QString &title, const QString &filter) override
+    {
+        dialogs.append(title + "|" + filter);
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    QString askPictureFile(const QString &title, const QString &filter) override
+    {
+        dialogs.append(title + "|" + filter);
+        return pictureAnswers.isEmpty() ? QString() : pictureAnswers.takeFirst();
+    }
 
     QStringList errors;
     QStringList informations;
     QStringList questions;
+    QStringList dialogs;
+    QStringList saveAnswers;
+    QStringList openAnswers;
+    QStringList pictureAnswers;
     Answer answer = Answer::Cancel;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TfrmTolvexMain.h"
+
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -15,6 +17,24 @@ inline void prepare()
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     tolvexInitAssets();
+}
+
+// A settings file of its own for each window a test builds, in a folder removed at the end.
+inline QString freshSettingsPath()
+{
+    static QTemporaryDir folder;
+    static int count = 0;
+    return folder.filePath(QStringLiteral("settings-%1/Quarnel/Tolvex2/options.ini").arg(++count));
+}
+
+inline TfrmTolvexMain::Options options(const QStringList &arguments = {}, bool splash = false,
+                                       const QString &settingsPath = freshSettingsPath())
+{
+    TfrmTolvexMain::Options result;
+    result.arguments = arguments;
+    result.showSplash = splash;
+    result.settingsPath = settingsPath;
+    return result;
 }
 
 // Types text into a widget key by key; letters outside ASCII (Persian text, Persian digits)

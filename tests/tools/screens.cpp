@@ -11,6 +11,7 @@
 #include "TfrmTolvexMain.h"
 
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QScreen>
 #include <QComboBox>
 #include <QDir>
@@ -62,7 +63,11 @@ int main(int argc, char *argv[])
     QDir().mkpath(out);
 
     MessageBoxMessages messages;
-    TfrmTolvexMain window(&messages, {{}, false});
+    QTemporaryDir settings;
+    TfrmTolvexMain::Options options;
+    options.showSplash = false;
+    options.settingsPath = settings.filePath(QStringLiteral("options.ini"));
+    TfrmTolvexMain window(&messages, options);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;

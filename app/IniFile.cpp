@@ -1,0 +1,136 @@
+#include "IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+IniFile::IniFile(QString path) : m_path(std::move(path)) {}
+
+void IniFile::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QFile file(m_path);
+    if (file.open(QIODevice::ReadOnly))
+        parse(file.readAll());
+}
+
+void IniFile::parse(const QByteArray &bytes)
+{
+    m_sections.clear();
+    QByteArray data = bytes;
+    if (data.startsWith("\xEF\xBB\xBF"))
+        data.remove(0, 3);
+    Section *current = nullptr;
+    for (QByteArray line : data.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString text = QString::fromUtf8(line);
+        const QString trimmed = text.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
+            continue;
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
+            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            current = findSection(name);
+            if (!current) {
+                m_sections.append({name, {}});
+                current = &m_sections.last();
+            }
+            continue;
+        }
+        const qsizetype equals = text.indexOf(QLatin1Char('='));
+        if (!current || equals < 0)
+            continue;
+        const QString key = text.left(equals).trimmed();
+        const QString value = text.mid(equals + 1);
+        bool replaced = false;
+        for (Entry &entry : current->entries) {
+            if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
+                entry.value = value;
+                replaced = true;
+            }
+        }
+        if (!replaced)
+            current->entries.append({key, value});
+    }
+}
+
+IniFile::Section *IniFile::findSection(const QString &name)
+{
+    for (Section &section : m_sections) {
+        if (section.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &section;
+    }
+    return nullptr;
+}
+
+const IniFile::Section *IniFile::findSection(const QString &name) const
+{
+    return const_cast<IniFile *>(this)->findSection(name);
+}
+
+bool IniFile::hasKey(const QString &section, const QString &key) const
+{
+    if (const Section *found = findSection(section)) {
+        for (const Entry &entry : found->entries) {
+            if (entry.key.compare(key, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+QString IniFile::value(const QString &section, const QString &key) const
+{
+    if (const Section *found = findSection(section)) {
+        for (const Entry &entry : found->entries) {
+            if (entry.key.compare(key, Qt::CaseInsensitive) == 0)
+                return entry.value;
+        }
+    }
+    return {};
+}
+
+void IniFile::setValue(const QString &section, const QString &key, const QString &value)
+{
+    Section *found = findSection(section);
+    if (!found) {
+        m_sections.append({section, {}});
+        found = &m_sections.last();
+    }
+    for (Entry &entry : found->entries) {
+        if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
+            entry.value = value;
+            return;
+        }
+    }
+    found->entries.append({key, value});
+}
+
+QByteArray IniFile::serialise(const IniFile &file)
+{
+    QByteArray bytes("\xEF\xBB\xBF");
+    for (const Section &section : file.m_sections) {
+        bytes += "[" + section.name.toUtf8() + "]\r\n";
+        for (const Entry &entry : section.entries)
+            bytes += entry.key.toUtf8() + "=" + entry.value.toUtf8() + "\r\n";
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool IniFile::save()
+{
+    QDir().mkpath(QFileInfo(m_path).absolutePath());
+    QSaveFile file(m_path);
+    const QByteArray bytes = serialise(*this);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        m_error = file.errorString();
+        return false;
+    }
+    m_error.clear();
+    return true;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The settings file: an INI file in UTF-8 with a byte-order mark and CR LF line ends,
+// section and key names compared without regard to case, values kept exactly as written.
+// Read once into memory; every change rewrites the whole file atomically.
+class IniFile
+{
+public:
+    explicit IniFile(QString path);
+
+    QString path() const { return m_path; }
+    // Reads the file if it was not read yet in this run; a missing file reads as empty.
+    void ensureLoaded();
+    bool hasKey(const QString &section, const QString &key) const;
+    QString value(const QString &section, const QString &key) const;
+    void setValue(const QString &section, const QString &key, const QString &value);
+    // Writes the whole file; false with an error text when it could not be written.
+    bool save();
+    QString errorString() const { return m_error; }
+
+    static QByteArray serialise(const IniFile &file);
+    void parse(const QByteArray &bytes);
+
+private:
+    struct Entry {
+        QString key;
+        QString value;
+    };
+    struct Section {
+        QString name;
+        QList<Entry> entries;
+    };
+    Section *findSection(const QString &name);
+    const Section *findSection(const QString &name) const;
+
+    QString m_path;
+    QList<Section> m_sections;
+    bool m_loaded = false;
+    QString m_error;
+};

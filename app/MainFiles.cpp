@@ -1,0 +1,297 @@
+#include "TfrmTolvexMain.h"
+
+#include "IniFile.h"
+#include "InvoiceGrid.h"
+#include "PropertyStore.h"
+#include "Ribbon.h"
+#include "RibbonAppMenu.h"
+#include "TKVCalendarEdit.h"
+#include "Totals.h"
+#include "UserMessages.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStandardPaths>
+
+// Invoice files (New, Open, Save, Save As, the logo picker) and the settings stores with
+// the recent-files list.
+
+namespace {
+
+const QString kFailure = QStringLiteral("خطا در ذخيره");
+const QString kOpenQuestion =
+    QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن فايل را ذخيره كنيد؟");
+const QString kFilter = QStringLiteral("فايل تولوکس |*.KVT");
+const QString kSaveTitle = QStringLiteral("ذخيره");
+const QString kOpenTitle = QStringLiteral("فراخواني");
+const QString kPictureTitle = QStringLiteral("تصویر جدیدی برای لوگو انتخاب کنید");
+const QString kPictureFilter = QStringLiteral("تصاویر(bmp,jpg,png)|*.bmp;*.png;*.jpg");
+const QString kCaptionPrefix = QStringLiteral("تولوکس  - ");
+constexpr int kRecentLimit = 10;
+
+// The reason a file could not be read, for the line under the failure message.
+QString openReason(const QString &path, int records, const QString &error)
+{
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("پرونده «%1» وجود ندارد.").arg(path);
+    if (QFileInfo(path).size() > InvoiceFile::MaxFileSize)
+        return QStringLiteral("پرونده «%1» بزرگتر از 64 مگابایت است و فاکتور تولوکس نیست.").arg(path);
+    if (records < 2 && error.contains(QLatin1String("shorter")))
+        return QStringLiteral("پرونده «%1» کوتاه‌تر از دو رکورد است و فاکتور تولوکس نیست.").arg(path);
+    return QStringLiteral("پرونده «%1» خوانده نشد: %2").arg(path, error);
+}
+
+} // namespace
+
+QString TfrmTolvexMain::defaultSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Quarnel/Tolvex2/options.ini");
+}
+
+QString TfrmTolvexMain::settingsPath() const
+{
+    return m_settings->path();
+}
+
+void TfrmTolvexMain::createStores()
+{
+    m_settings = std::make_unique<IniFile>(m_options.settingsPath.isEmpty() ? defaultSettingsPath()
+                                                                            : m_options.settingsPath);
+    auto textOf = [](QLineEdit *edit) {
+        return std::pair{std::function<QString()>([edit] { return edit->text(); }),
+                         std::function<void(const QString &)>([edit](const QString &text) { edit->setText(text); })};
+    };
+    auto key = [](const QObject *component, const char *property) {
+        return component->objectName() + QLatin1Char('.') + QLatin1String(property);
+    };
+
+    rzprprtystr1 = std::make_unique<PropertyStore>(QStringLiteral("Defaults"), m_settings.get());
+    for (QLineEdit *edit : {txtimgArm, edtAdr, edtCustName, edtCompany}) {
+        auto [get, set] = textOf(edit);
+        rzprprtystr1->addText(key(edit, "Text"), get, set);
+    }
+    rzprprtystr1->addText(
+        key(cmbPriceUnit, "Text"), [this] { return cmbPriceUnit->currentText(); },
+        [this](const QString &text) { cmbPriceUnit->setEditText(text); });
+    for (QSpinBox *spin : {spnBotton, spnLeft, spnRight, spnTop}) {
+        rzprprtystr1->addInteger(
+            key(spin, "Value"), [spin] { return spin->value(); }, [spin](int value) { spin->setValue(value); });
+    }
+    for (const char *name : {"actAutoCorrect", "actAutoMulti"}) {
+        QAction *toggle = action(QString::fromLatin1(name));
+        rzprprtystr1->addBoolean(
+            key(toggle, "Checked"), [toggle] { return toggle->isChecked(); },
+            [toggle](bool on) { toggle->setChecked(on); });
+    }
+
+    PropertyActive = std::make_unique<PropertyStore>(QStringLiteral("Actives"), m_settings.get());
+    auto [getNumber, setNumber] = textOf(edtNumber);
+    PropertyActive->addText(key(edtNumber, "Text"), getNumber, setNumber);
+
+    PropertyRecents = std::make_unique<PropertyStore>(QStringLiteral("Recents"), m_settings.get());
+    PropertyRecents->addStringList(key(lstRecents, "Items"), [this] { return recentFiles(); },
+                                   [this](const QStringList &items) {
+                                       lstRecents->clear();
+                                       lstRecents->addItems(items);
+                                   });
+}
+
+void TfrmTolvexMain::saveStore(PropertyStore &store)
+{
+    if (store.Save() || m_settingsErrorShown)
+        return;
+    // Said once a run; everything else goes on working.
+    m_settingsErrorShown = true;
+    m_messages->showError(QStringLiteral("تنظیمات برنامه در «%1» ذخیره نشد: %2")
+                              .arg(m_settings->path(), m_settings->errorString()));
+}
+
+QStringList TfrmTolvexMain::recentFiles() const
+{
+    QStringList files;
+    for (int i = 0; i < lstRecents->count(); ++i)
+        files.append(lstRecents->item(i)->text());
+    return files;
+}
+
+void TfrmTolvexMain::AddtoRecent(const QString &name)
+{
+    QStringList files = recentFiles();
+    const qsizetype at = files.lastIndexOf(name);
+    if (!name.isEmpty() && at < 0)
+        files.append(name);
+    if (at >= 0) {
+        files.removeAt(at);
+        files.append(name);
+    }
+    if (files.size() > kRecentLimit)
+        files.removeFirst();
+    lstRecents->clear();
+    lstRecents->addItems(files);
+
+    QStringList shown;
+    for (auto it = files.crbegin(); it != files.crend(); ++it)
+        shown.append(*it);
+    m_ribbon->applicationMenu()->setRecentItems(shown);
+    saveStore(*PropertyRecents);
+}
+
+void TfrmTolvexMain::rbn1RecentItemClick(const QString &FileName)
+{
+    OpenTolvex(FileName);
+}
+
+void TfrmTolvexMain::actSetDefaultExecute()
+{
+    saveStore(*rzprprtystr1);
+}
+
+void TfrmTolvexMain::acNewExecute()
+{
+    m_document.resetItems();
+    m_grid->selectItemRows(0, 0);
+    PropertyActive->Load();
+    if (const auto number = Totals::intTextValue(edtNumber->text()))
+        edtNumber->setText(QString::number(qint64(*number) + 1));
+    // A new invoice has no discount, costs or status of the last one.
+    edtRO1->setText(QStringLiteral("0"));
+    edtRO2->setText(QStringLiteral("0"));
+    edtRO3->setText(QStringLiteral("-"));
+    m_document.setCurrentFile(QString());
+    m_document.setModified(false);
+    // Once figures have been shown, they are brought in line with the empty invoice.
+    if (m_totalsShown)
+        CalcAll();
+}
+
+void TfrmTolvexMain::acOpenExecute()
+{
+    OpenTolvex(QString());
+}
+
+void TfrmTolvexMain::acSaveExecute()
+{
+    SaveTolvex(false);
+}
+
+void TfrmTolvexMain::acSaveAsExecute()
+{
+    SaveTolvex(true);
+}
+
+QString TfrmTolvexMain::proposedFileName() const
+{
+    QString name = edtDate->GetDate().replace(QLatin1Char('/'), QLatin1Char('-')) + QLatin1Char('-') +
+                   edtCustName->text();
+    // A separator in the customer's name would point into another folder.
+    name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
+    return name;
+}
+
+InvoiceContent TfrmTolvexMain::invoiceContent()
+{
+    // What is being typed in a cell belongs to the invoice too.
+    m_grid->commitEdit();
+    InvoiceContent content;
+    content.customerName = edtCustName->text();
+    content.address = edtAdr->text();
+    content.number = edtNumber->text();
+    content.date = edtDate->GetDate();
+    content.company = edtCompany->text();
+    content.discount = edtRO1->text();
+    content.costs = edtRO2->text();
+    content.status = edtRO3->text();
+    content.notes = memNote->toPlainText();
+    for (const InvoiceItem &item : m_document.items()->items()) {
+        content.items.append({item.cells[0], item.cells[1], item.cells[2], item.cells[3], item.cells[4]});
+    }
+    return content;
+}
+
+bool TfrmTolvexMain::SaveTolvex(bool sAs)
+{
+    QString target = m_document.currentFile();
+    if (sAs || target.size() < 3) {
+        target = m_messages->askSaveFile(kSaveTitle, kFilter, proposedFileName());
+        if (target.isEmpty())
+            return false;
+    }
+    if (!target.endsWith(QLatin1String(".KVT")))
+        target += QLatin1String(".KVT");
+    QString error;
+    if (!InvoiceFile::saveToFile(target, invoiceContent(), &error)) {
+        m_messages->showError(kFailure + QLatin1Char('\n') +
+                              QStringLiteral("پرونده «%1» ذخیره نشد: %2").arg(target, error));
+        return false;
+    }
+    m_document.setCurrentFile(target);
+    m_document.setModified(false);
+    saveStore(*PropertyActive);
+    AddtoRecent(target);
+    return true;
+}
+
+void TfrmTolvexMain::showContent(const InvoiceContent &content, int records)
+{
+    if (records >= 1) {
+        edtNumber->setText(content.number);
+        edtDate->SetDate(content.date);
+        edtCompany->setText(content.company);
+        edtCustName->setText(content.customerName);
+        edtAdr->setText(content.address);
+    }
+    if (records >= 2) {
+        edtRO1->setText(content.discount);
+        edtRO2->setText(content.costs);
+        edtRO3->setText(content.status);
+        memNote->setPlainText(content.notes);
+        QList<InvoiceItem> items;
+        items.reserve(content.items.size());
+        for (const auto &cells : content.items) {
+            InvoiceItem item;
+            item.cells = {cells[0], cells[1], cells[2], cells[3], cells[4]};
+            items.append(item);
+        }
+        m_document.items()->setItems(items);
+    }
+}
+
+void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
+{
+    if (m_document.isModified() && m_messages->askYesNoCancel(kOpenQuestion) == UserMessages::Answer::Yes)
+        SaveTolvex(false);
+    QString path = FAdr;
+    if (path.isEmpty()) {
+        path = m_messages->askOpenFile(kOpenTitle, kFilter);
+        if (path.isEmpty() || !QFileInfo::exists(path))
+            return;
+    }
+    acNewExecute();
+    InvoiceContent content;
+    int records = 0;
+    QString error;
+    const bool read = InvoiceFile::loadFromFile(path, content, &records, &error);
+    showContent(content, records);
+    if (!read) {
+        m_messages->showError(kFailure + QLatin1Char('\n') + openReason(path, records, error));
+        return;
+    }
+    m_document.setCurrentFile(path);
+    setWindowTitle(kCaptionPrefix + path);
+    CalcAll();
+    m_document.setModified(false);
+    AddtoRecent(path);
+}
+
+void TfrmTolvexMain::txtimgArmLeftButtonClick()
+{
+    const QString picture = m_messages->askPictureFile(kPictureTitle, kPictureFilter);
+    if (!picture.isEmpty())
+        txtimgArm->setText(picture);
+}

@@ -1,0 +1,210 @@
+#include "InvoiceFile.h"
+
+#include "Windows1256.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace InvoiceFile {
+
+namespace {
+
+constexpr int kLong1 = 0;
+constexpr int kLong2 = 71;
+constexpr int kShort1 = 142;
+constexpr int kShort2 = 183;
+constexpr int kShort3 = 224;
+
+void putText(QByteArray &record, int offset, int capacity, const QString &text)
+{
+    const QByteArray bytes = Windows1256::encode(text).left(capacity);
+    record[offset] = char(bytes.size());
+    for (int i = 0; i < bytes.size(); ++i)
+        record[offset + 1 + i] = bytes.at(i);
+}
+
+QString getText(const char *record, int offset, int capacity)
+{
+    const int length = qMin(int(static_cast<unsigned char>(record[offset])), capacity);
+    return Windows1256::decode(QByteArray(record + offset + 1, length));
+}
+
+QString toFileLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+QString fromFileLineBreaks(QString text)
+{
+    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+} // namespace
+
+QByteArray encodeRecord(const TInvoiceRec &record, bool first)
+{
+    QByteArray bytes(RecordSize, '\0');
+    if (!first) {
+        // The blank record every record but the first starts from.
+        putText(bytes, kLong1, LongSize, QString(20, QLatin1Char(' ')));
+        putText(bytes, kLong2, LongSize, QString(20, QLatin1Char(' ')));
+        putText(bytes, kShort1, ShortSize, QString(10, QLatin1Char(' ')));
+        putText(bytes, kShort2, ShortSize, QString(10, QLatin1Char(' ')));
+        putText(bytes, kShort3, ShortSize, QString(10, QLatin1Char(' ')));
+    }
+    // A null text leaves the field as the blank record has it.
+    if (!record.Long1.isNull())
+        putText(bytes, kLong1, LongSize, record.Long1);
+    if (!record.Long2.isNull())
+        putText(bytes, kLong2, LongSize, record.Long2);
+    if (!record.Short1.isNull())
+        putText(bytes, kShort1, ShortSize, record.Short1);
+    if (!record.Short2.isNull())
+        putText(bytes, kShort2, ShortSize, record.Short2);
+    if (!record.Short3.isNull())
+        putText(bytes, kShort3, ShortSize, record.Short3);
+    return bytes;
+}
+
+TInvoiceRec decodeRecord(const char *bytes)
+{
+    return TInvoiceRec{getText(bytes, kLong1, LongSize), getText(bytes, kLong2, LongSize),
+                       getText(bytes, kShort1, ShortSize), getText(bytes, kShort2, ShortSize),
+                       getText(bytes, kShort3, ShortSize)};
+}
+
+namespace {
+
+QString nonNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
+QByteArray encode(const InvoiceContent &content)
+{
+    QByteArray bytes;
+    bytes.reserve(RecordSize * (2 + content.items.size()));
+    bytes += encodeRecord({nonNull(content.customerName), nonNull(content.address), nonNull(content.number),
+                           nonNull(content.date.left(10)), nonNull(content.company)},
+                          true);
+    // Long2 of the amounts record keeps the blank record's 20 blanks; it is never read.
+    bytes += encodeRecord({nonNull(content.discount), QString(), nonNull(content.costs), nonNull(content.status),
+                           nonNull(toFileLineBreaks(content.notes))},
+                          false);
+    for (const auto &item : content.items) {
+        bytes += encodeRecord(
+            {nonNull(item[0]), nonNull(item[4]), nonNull(item[1]), nonNull(item[2]), nonNull(item[3])}, false);
+    }
+    return bytes;
+}
+
+bool Writer::write(QIODevice *device, const InvoiceContent &content)
+{
+    const QByteArray bytes = encode(content);
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 chunk = device->write(bytes.constData() + written, bytes.size() - written);
+        if (chunk <= 0) {
+            m_error = device->errorString().isEmpty() ? QStringLiteral("write failed") : device->errorString();
+            return false;
+        }
+        written += chunk;
+    }
+    return true;
+}
+
+bool Reader::read(QIODevice *device, InvoiceContent &content)
+{
+    m_records = 0;
+    m_error.clear();
+    if (device->size() > MaxFileSize) {
+        m_error = QStringLiteral("larger than 64 MiB");
+        return false;
+    }
+    auto next = [&](QByteArray &record) {
+        record = device->read(RecordSize);
+        return record.size() == RecordSize;
+    };
+    QByteArray record;
+    if (!next(record)) {
+        m_error = QStringLiteral("shorter than two records");
+        return false;
+    }
+    const TInvoiceRec header = decodeRecord(record.constData());
+    content.number = header.Short1;
+    content.date = header.Short2;
+    content.company = header.Short3;
+    content.customerName = header.Long1;
+    content.address = header.Long2;
+    m_records = 1;
+    if (!next(record)) {
+        m_error = QStringLiteral("shorter than two records");
+        return false;
+    }
+    const TInvoiceRec amounts = decodeRecord(record.constData());
+    content.discount = amounts.Long1;
+    content.costs = amounts.Short1;
+    content.status = amounts.Short2;
+    content.notes = fromFileLineBreaks(amounts.Short3);
+    m_records = 2;
+    content.items.clear();
+    // A last record that is not whole is not read.
+    while (next(record)) {
+        const TInvoiceRec item = decodeRecord(record.constData());
+        content.items.append({item.Long1, item.Short1, item.Short2, item.Short3, item.Long2});
+        ++m_records;
+    }
+    return true;
+}
+
+bool saveToFile(const QString &path, const InvoiceContent &content, QString *error, const WriteStep &write)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QString writeError;
+    const bool written = write ? write(&file, content, &writeError) : [&] {
+        Writer writer;
+        const bool ok = writer.write(&file, content);
+        writeError = writer.errorString();
+        return ok;
+    }();
+    if (!written) {
+        file.cancelWriting();
+        *error = writeError;
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool loadFromFile(const QString &path, InvoiceContent &content, int *recordsRead, QString *error)
+{
+    QFile file(path);
+    *recordsRead = 0;
+    if (!QFileInfo::exists(path)) {
+        *error = QStringLiteral("no such file");
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    Reader reader;
+    const bool ok = reader.read(&file, content);
+    *recordsRead = reader.recordsRead();
+    *error = reader.errorString();
+    return ok;
+}
+
+} // namespace InvoiceFile

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QIODevice>
+#include <QList>
+#include <QString>
+#include <array>
+#include <functional>
+
+// One 265-byte record of an invoice file: two long and three short length-prefixed texts.
+struct TInvoiceRec {
+    QString Long1;
+    QString Long2;
+    QString Short1;
+    QString Short2;
+    QString Short3;
+};
+
+// What an invoice file holds: the header and amounts records and one record per item row.
+struct InvoiceContent {
+    QString customerName;
+    QString address;
+    QString number;
+    QString date;
+    QString company;
+    QString discount;
+    QString costs;
+    QString status;
+    QString notes;  // line breaks as "\n" here, as CR LF in the file
+    QList<std::array<QString, 5>> items;  // description, quantity, unit price, row total, remarks
+};
+
+// The ".KVT" record format. Texts are single-byte Windows-1256; a text longer than its
+// field (70 or 40 characters) is cut. The first record starts from zero bytes, the others
+// from a blank record (20 blanks in the long fields, 10 in the short ones).
+namespace InvoiceFile {
+
+constexpr int RecordSize = 265;
+constexpr int LongSize = 70;
+constexpr int ShortSize = 40;
+// Larger files are refused rather than read into the grid (about 250,000 rows).
+constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
+QByteArray encodeRecord(const TInvoiceRec &record, bool first);
+// Reads a record from RecordSize bytes; a length byte above a field's size reads the whole field.
+TInvoiceRec decodeRecord(const char *bytes);
+
+QByteArray encode(const InvoiceContent &content);
+
+class Writer
+{
+public:
+    bool write(QIODevice *device, const InvoiceContent &content);
+    QString errorString() const { return m_error; }
+
+private:
+    QString m_error;
+};
+
+class Reader
+{
+public:
+    // Reads as much as the device holds. On failure, content keeps what was read before it
+    // (recordsRead tells how many records): an open that fails still shows that part.
+    bool read(QIODevice *device, InvoiceContent &content);
+    int recordsRead() const { return m_records; }
+    QString errorString() const { return m_error; }
+
+private:
+    QString m_error;
+    int m_records = 0;
+};
+
+// Writes the invoice to a file so that a failure leaves the previous file as it was: the
+// new content goes to a temporary file in the same folder that replaces the old one only
+// once complete. write is the writing step (replaceable for tests).
+using WriteStep = std::function<bool(QIODevice *, const InvoiceContent &, QString *)>;
+bool saveToFile(const QString &path, const InvoiceContent &content, QString *error, const WriteStep &write = {});
+bool loadFromFile(const QString &path, InvoiceContent &content, int *recordsRead, QString *error);
+
+} // namespace InvoiceFile
