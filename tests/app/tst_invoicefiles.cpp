@@ -1,0 +1,367 @@
+#include "InvoiceFile.h"
+#include "InvoiceGrid.h"
+#include "RecordingMessages.h"
+#include "Ribbon.h"
+#include "RibbonAppMenu.h"
+#include "TKVCalendarEdit.h"
+#include "TestSupport.h"
+#include "TfrmTolvexMain.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString kFailure = "خطا در ذخيره";
+const QString kOpenQuestion = "فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن فايل را ذخيره كنيد؟";
+const QString kCloseQuestion = "فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟";
+const QString kFilter = "فايل تولوکس |*.KVT";
+
+} // namespace
+
+// Saving, opening and starting invoices through the real window.
+class TestInvoiceFiles : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void saveProposesANameAndForcesTheExtension_data();
+    void saveProposesANameAndForcesTheExtension();
+    void saveWithAFileAsksNothing();
+    void failedSaveChangesNothing();
+    void openGivesBackTheInvoice();
+    void openFromTheRecentList();
+    void openOfAMissingRecentFile();
+    void openQuestion_data();
+    void openQuestion();
+    void openDialogCancelledOrMissing();
+    void newStartsTheNextInvoice();
+    void closeQuestionYesSaves();
+    void commandLineOpensTheFile();
+    void logoPicker();
+
+private:
+    QLineEdit *edit(const char *name) { return m_window->findChild<QLineEdit *>(name); }
+    void fillInvoice();
+
+    RecordingMessages m_messages;
+    QString m_settings;
+    std::unique_ptr<TfrmTolvexMain> m_window;
+    QTemporaryDir m_folder;
+};
+
+void TestInvoiceFiles::initTestCase()
+{
+    TestSupport::prepare();
+}
+
+void TestInvoiceFiles::init()
+{
+    m_messages = RecordingMessages();
+    m_settings = TestSupport::freshSettingsPath();
+    m_window = std::make_unique<TfrmTolvexMain>(&m_messages, TestSupport::options({}, false, m_settings));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestInvoiceFiles::cleanup()
+{
+    m_window->document()->setModified(false);
+    m_window.reset();
+}
+
+void TestInvoiceFiles::fillInvoice()
+{
+    edit("edtNumber")->setText("57");
+    m_window->findChild<TKVCalendarEdit *>("edtDate")->SetDate("1390/11/04");
+    edit("edtCustName")->setText("Sara");
+    edit("edtCompany")->setText("Mehr");
+    edit("edtAdr")->setText("Tehran");
+    edit("edtRO1")->setText("500");
+    edit("edtRO2")->setText("20");
+    edit("edtRO3")->setText("paid");
+    m_window->findChild<QPlainTextEdit *>("memNote")->setPlainText("first\nsecond");
+    QList<InvoiceItem> items(3);
+    items[0].cells = {"Pen", "3", "1500", "", "blue"};
+    items[1].cells = {"Ink", "2", "250", "", ""};
+    items[2].cells = {"خودکار", "1", "1000", "", ""};
+    m_window->document()->items()->setItems(items);
+    m_window->CalcAll();
+}
+
+void TestInvoiceFiles::saveProposesANameAndForcesTheExtension_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("proposed name") << "1390-11-04-Sara" << "1390-11-04-Sara.KVT";
+    QTest::newRow("with the extension") << "x.KVT" << "x.KVT";
+    QTest::newRow("lower-case extension") << "x.kvt" << "x.kvt.KVT";
+}
+
+void TestInvoiceFiles::saveProposesANameAndForcesTheExtension()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, saved);
+    fillInvoice();
+    QVERIFY(m_window->document()->isModified());
+    m_messages.saveAnswers.append(m_folder.filePath(answer));
+    m_window->action("acSave")->trigger();
+    QCOMPARE(m_messages.dialogs, QStringList{"ذخيره|" + kFilter + "|1390-11-04-Sara"});
+    const QString path = m_folder.filePath(saved);
+    QVERIFY(QFileInfo::exists(path));
+    QCOMPARE(QFileInfo(path).size(), 5 * 265);
+    QCOMPARE(m_window->document()->currentFile(), path);
+    QVERIFY(!m_window->document()->isModified());
+    QCOMPARE(m_window->recentFiles(), QStringList{path});
+    // The ribbon caption follows the file at the next computation.
+    m_window->CalcAll();
+    QVERIFY(m_window->ribbon()->caption().endsWith("-" + saved));
+    QVERIFY(m_messages.errors.isEmpty());
+}
+
+void TestInvoiceFiles::saveWithAFileAsksNothing()
+{
+    fillInvoice();
+    const QString path = m_folder.filePath("sara.KVT");
+    m_messages.saveAnswers.append(path);
+    QVERIFY(m_window->SaveTolvex(false));
+    edit("edtCustName")->setText("Sara Ahmadi");
+    // Typed over the cell's text but not yet taken into the cell: saved all the same.
+    InvoiceGrid *grid = m_window->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 5)).center());
+    QTest::keyClicks(QApplication::focusWidget(), "dark");
+    m_window->action("acSave")->trigger();
+    QCOMPARE(m_messages.dialogs.size(), 1);
+    InvoiceContent content;
+    int records = 0;
+    QString error;
+    QVERIFY(InvoiceFile::loadFromFile(path, content, &records, &error));
+    QCOMPARE(content.customerName, QString("Sara Ahmadi"));
+    QCOMPARE(content.items[0][4], QString("dark"));
+
+    // Save As always asks.
+    m_messages.saveAnswers.append(m_folder.filePath("copy"));
+    m_window->action("acSaveAs")->trigger();
+    QCOMPARE(m_messages.dialogs.size(), 2);
+    QCOMPARE(m_window->document()->currentFile(), m_folder.filePath("copy.KVT"));
+    // A cancelled dialog changes nothing.
+    edit("edtCustName")->setText("Changed");
+    m_window->action("acSaveAs")->trigger();
+    QCOMPARE(m_window->document()->currentFile(), m_folder.filePath("copy.KVT"));
+    QVERIFY(m_window->document()->isModified());
+}
+
+void TestInvoiceFiles::failedSaveChangesNothing()
+{
+    fillInvoice();
+    QFile blocker(m_folder.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    m_messages.saveAnswers.append(m_folder.filePath("blocker/x.KVT"));
+    QVERIFY(!m_window->SaveTolvex(false));
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY(m_messages.errors.first().startsWith(kFailure + "\n"));
+    QVERIFY(m_messages.errors.first().contains("x.KVT"));
+    QVERIFY(m_window->document()->currentFile().isEmpty());
+    QVERIFY(m_window->document()->isModified());
+    QVERIFY(m_window->recentFiles().isEmpty());
+}
+
+void TestInvoiceFiles::openGivesBackTheInvoice()
+{
+    fillInvoice();
+    const QString path = m_folder.filePath("full.KVT");
+    m_messages.saveAnswers.append(path);
+    QVERIFY(m_window->SaveTolvex(false));
+    m_window->action("acNew")->trigger();
+    QCOMPARE(m_window->document()->items()->rowCount(), 1);
+
+    m_messages.openAnswers.append(path);
+    m_window->action("acOpen")->trigger();
+    QCOMPARE(m_messages.dialogs.last(), "فراخواني|" + kFilter);
+    QCOMPARE(edit("edtNumber")->text(), QString("57"));
+    QCOMPARE(m_window->findChild<TKVCalendarEdit *>("edtDate")->GetDate(), QString("1390/11/04"));
+    QCOMPARE(edit("edtCustName")->text(), QString("Sara"));
+    QCOMPARE(edit("edtCompany")->text(), QString("Mehr"));
+    QCOMPARE(edit("edtAdr")->text(), QString("Tehran"));
+    QCOMPARE(edit("edtRO1")->text(), QString("500"));
+    QCOMPARE(edit("edtRO2")->text(), QString("20"));
+    QCOMPARE(edit("edtRO3")->text(), QString("paid"));
+    QCOMPARE(m_window->findChild<QPlainTextEdit *>("memNote")->toPlainText(), QString("first\nsecond"));
+    QCOMPARE(m_window->document()->items()->rowCount(), 3);
+    QCOMPARE(m_window->document()->items()->cell(2, 1), QString("خودکار"));
+    QCOMPARE(m_window->document()->items()->cell(0, 4), QString("4500"));
+    QCOMPARE(m_window->document()->items()->footer(0), QString("3"));
+    QCOMPARE(m_window->findChild<QLabel *>("lblSamAll")->text(), QString("5,520"));
+    QCOMPARE(m_window->windowTitle(), "تولوکس  - " + path);
+    QCOMPARE(m_window->document()->currentFile(), path);
+    QVERIFY(!m_window->document()->isModified());
+}
+
+void TestInvoiceFiles::openFromTheRecentList()
+{
+    fillInvoice();
+    const QString first = m_folder.filePath("first.KVT");
+    const QString second = m_folder.filePath("second.KVT");
+    m_messages.saveAnswers = {first, second};
+    QVERIFY(m_window->SaveTolvex(true));
+    edit("edtCustName")->setText("Ali");
+    QVERIFY(m_window->SaveTolvex(true));
+    QCOMPARE(m_window->ribbon()->applicationMenu()->recentItems(), (QStringList{second, first}));
+
+    RibbonAppMenu *menu = m_window->ribbon()->applicationMenu();
+    m_window->ribbon()->showApplicationMenu();
+    QListWidget *list = menu->recentList();
+    QCOMPARE(list->item(1)->toolTip(), first);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(edit("edtCustName")->text(), QString("Sara"));
+    QCOMPARE(m_window->document()->currentFile(), first);
+    QCOMPARE(menu->recentItems(), (QStringList{first, second}));
+}
+
+void TestInvoiceFiles::openOfAMissingRecentFile()
+{
+    edit("edtNumber")->setText("41");
+    m_messages.saveAnswers.append(m_folder.filePath("gone.KVT"));
+    QVERIFY(m_window->SaveTolvex(false));
+    QFile::remove(m_folder.filePath("gone.KVT"));
+    edit("edtCustName")->setText("Kept");
+    m_window->document()->setModified(false);
+    m_window->rbn1RecentItemClick(m_folder.filePath("gone.KVT"));
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY(m_messages.errors.first().startsWith(kFailure + "\n"));
+    QVERIFY(m_messages.errors.first().contains("gone.KVT"));
+    // As New left it: one empty row, the next number, the other fields unchanged.
+    QCOMPARE(m_window->document()->items()->rowCount(), 1);
+    QCOMPARE(edit("edtNumber")->text(), QString("42"));
+    QCOMPARE(edit("edtCustName")->text(), QString("Kept"));
+    QVERIFY(m_window->document()->currentFile().isEmpty());
+    // The entry stays in the list.
+    QCOMPARE(m_window->recentFiles(), QStringList{m_folder.filePath("gone.KVT")});
+}
+
+void TestInvoiceFiles::openQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("savedFirst");
+    QTest::newRow("yes saves first") << int(UserMessages::Answer::Yes) << true;
+    QTest::newRow("no") << int(UserMessages::Answer::No) << false;
+    QTest::newRow("cancel goes on like no") << int(UserMessages::Answer::Cancel) << false;
+}
+
+void TestInvoiceFiles::openQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, savedFirst);
+    fillInvoice();
+    const QString other = m_folder.filePath("other.KVT");
+    const QString current = m_folder.filePath("current.KVT");
+    m_messages.saveAnswers = {other, current};
+    QVERIFY(m_window->SaveTolvex(true));
+    edit("edtCustName")->setText("Reza");
+    QVERIFY(m_window->SaveTolvex(true));
+    edit("edtCustName")->setText("Unsaved");
+    QVERIFY(m_window->document()->isModified());
+
+    m_messages.answer = UserMessages::Answer(answer);
+    m_window->OpenTolvex(other);
+    QCOMPARE(m_messages.questions, QStringList{kOpenQuestion});
+    QCOMPARE(edit("edtCustName")->text(), QString("Sara"));
+    QCOMPARE(m_window->document()->currentFile(), other);
+    InvoiceContent content;
+    int records = 0;
+    QString error;
+    QVERIFY(InvoiceFile::loadFromFile(current, content, &records, &error));
+    QCOMPARE(content.customerName, savedFirst ? QString("Unsaved") : QString("Reza"));
+}
+
+void TestInvoiceFiles::openDialogCancelledOrMissing()
+{
+    edit("edtCustName")->setText("Stays");
+    m_window->document()->setModified(false);
+    m_window->action("acOpen")->trigger();  // cancelled
+    m_messages.openAnswers.append(m_folder.filePath("missing.KVT"));
+    m_window->action("acOpen")->trigger();
+    QCOMPARE(edit("edtCustName")->text(), QString("Stays"));
+    QVERIFY(m_messages.errors.isEmpty());
+}
+
+void TestInvoiceFiles::newStartsTheNextInvoice()
+{
+    fillInvoice();
+    m_messages.saveAnswers.append(m_folder.filePath("n.KVT"));
+    QVERIFY(m_window->SaveTolvex(false));
+    m_window->action("acNew")->trigger();
+    QCOMPARE(edit("edtNumber")->text(), QString("58"));
+    QCOMPARE(m_window->document()->items()->rowCount(), 1);
+    QCOMPARE(edit("edtRO1")->text(), QString("0"));
+    QCOMPARE(edit("edtRO2")->text(), QString("0"));
+    QCOMPARE(edit("edtRO3")->text(), QString("-"));
+    QCOMPARE(edit("edtCustName")->text(), QString("Sara"));
+    QCOMPARE(m_window->findChild<QPlainTextEdit *>("memNote")->toPlainText(), QString("first\nsecond"));
+    QCOMPARE(m_window->findChild<QLabel *>("lblSamAll")->text(), QString("0"));
+    QCOMPARE(m_window->document()->items()->footer(0), QString("1"));
+    QVERIFY(m_window->document()->currentFile().isEmpty());
+    QVERIFY(!m_window->document()->isModified());
+}
+
+void TestInvoiceFiles::closeQuestionYesSaves()
+{
+    fillInvoice();
+    const QString path = m_folder.filePath("close.KVT");
+    m_messages.saveAnswers.append(path);
+    QVERIFY(m_window->SaveTolvex(false));
+    edit("edtCustName")->setText("Changed before closing");
+    m_messages.answer = UserMessages::Answer::Yes;
+    QVERIFY(m_window->close());
+    QCOMPARE(m_messages.questions, QStringList{kCloseQuestion});
+    InvoiceContent content;
+    int records = 0;
+    QString error;
+    QVERIFY(InvoiceFile::loadFromFile(path, content, &records, &error));
+    QCOMPARE(content.customerName, QString("Changed before closing"));
+}
+
+void TestInvoiceFiles::commandLineOpensTheFile()
+{
+    fillInvoice();
+    const QString path = m_folder.filePath("cli.KVT");
+    m_messages.saveAnswers.append(path);
+    QVERIFY(m_window->SaveTolvex(false));
+    TfrmTolvexMain started(&m_messages, TestSupport::options({path}, false, m_settings));
+    QCOMPARE(started.findChild<QLineEdit *>("edtCustName")->text(), QString("Sara"));
+    QCOMPARE(started.document()->items()->rowCount(), 3);
+    QCOMPARE(started.windowTitle(), "تولوکس  - " + path);
+    QVERIFY(!started.document()->isModified());
+
+    TfrmTolvexMain missing(&m_messages, TestSupport::options({m_folder.filePath("none.KVT")}, false, m_settings));
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY(m_messages.errors.first().startsWith(kFailure));
+    QCOMPARE(missing.document()->items()->rowCount(), 1);
+}
+
+void TestInvoiceFiles::logoPicker()
+{
+    m_messages.pictureAnswers.append("/home/sara/logo.png");
+    m_window->action("txtimgArmLeftButton")->trigger();
+    QCOMPARE(m_messages.dialogs,
+             QStringList{"تصویر جدیدی برای لوگو انتخاب کنید|تصاویر(bmp,jpg,png)|*.bmp;*.png;*.jpg"});
+    QCOMPARE(edit("txtimgArm")->text(), QString("/home/sara/logo.png"));
+    QVERIFY(!m_window->document()->isModified());
+    m_window->action("txtimgArmLeftButton")->trigger();  // cancelled
+    QCOMPARE(edit("txtimgArm")->text(), QString("/home/sara/logo.png"));
+}
+
+QTEST_MAIN(TestInvoiceFiles)
+#include "tst_invoicefiles.moc"

@@ -1,0 +1,284 @@
+#include "IniFile.h"
+#include "InvoiceGrid.h"
+#include "RecordingMessages.h"
+#include "Ribbon.h"
+#include "RibbonAppMenu.h"
+#include "TestSupport.h"
+#include "TfrmTolvexMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+
+    void iniFileForm();
+    void iniFileReadsAnyCaseAndKeepsValues();
+    void firstStartWritesNothing();
+    void setDefaultWritesTheDefaultsSection();
+    void defaultsComeBackAtTheNextStart();
+    void unreadableValues_data();
+    void unreadableValues();
+    void invoiceNumberCarriesOver_data();
+    void invoiceNumberCarriesOver();
+    void recentFilesInOrder();
+    void recentFilesKeepTen();
+    void recentFilesAreCaseSensitive();
+    void unwritableSettingsAreReportedOnce();
+
+private:
+    std::unique_ptr<TfrmTolvexMain> start();
+    void saveInvoice(TfrmTolvexMain &window, const QString &name);
+
+    RecordingMessages m_messages;
+    QString m_settings;
+    QTemporaryDir m_invoices;
+};
+
+void TestSettings::initTestCase()
+{
+    TestSupport::prepare();
+}
+
+void TestSettings::init()
+{
+    m_messages = RecordingMessages();
+    m_settings = TestSupport::freshSettingsPath();
+}
+
+std::unique_ptr<TfrmTolvexMain> TestSettings::start()
+{
+    return std::make_unique<TfrmTolvexMain>(&m_messages, TestSupport::options({}, false, m_settings));
+}
+
+void TestSettings::saveInvoice(TfrmTolvexMain &window, const QString &name)
+{
+    m_messages.saveAnswers.append(m_invoices.filePath(name));
+    QVERIFY(window.SaveTolvex(true));
+}
+
+void TestSettings::iniFileForm()
+{
+    IniFile file(m_settings);
+    file.ensureLoaded();
+    QVERIFY(QFileInfo(QFileInfo(m_settings).absolutePath()).isDir());
+    file.setValue("Defaults", "edtAdr.Text", "  خیابان آزادی ");
+    file.setValue("Recents", "lstRecents.Items_Count", "1");
+    file.setValue("defaults", "EDTADR.TEXT", " تهران ");
+    QVERIFY(file.save());
+    QCOMPARE(readFile(m_settings), QByteArray("\xEF\xBB\xBF[Defaults]\r\nedtAdr.Text= ") + QString("تهران").toUtf8() +
+                                       " \r\n\r\n[Recents]\r\nlstRecents.Items_Count=1\r\n\r\n");
+}
+
+void TestSettings::iniFileReadsAnyCaseAndKeepsValues()
+{
+    writeFile(m_settings, "\xEF\xBB\xBF; comment\n[DEFAULTS]\r\nEdtAdr.Text= a = b \r\n[Other]\nx=1\n");
+    IniFile file(m_settings);
+    file.ensureLoaded();
+    QVERIFY(file.hasKey("defaults", "edtadr.text"));
+    QCOMPARE(file.value("Defaults", "edtAdr.Text"), QString(" a = b "));
+    QCOMPARE(file.value("other", "X"), QString("1"));
+    QVERIFY(!file.hasKey("Defaults", "missing"));
+}
+
+void TestSettings::firstStartWritesNothing()
+{
+    auto window = start();
+    QVERIFY(QFileInfo(QFileInfo(m_settings).absolutePath()).isDir());
+    QVERIFY(!QFile::exists(m_settings));
+    QVERIFY(window->findChild<QLineEdit *>("edtNumber")->text().isEmpty());
+    QCOMPARE(window->findChild<QSpinBox *>("spnTop")->value(), 5);
+    QVERIFY(window->action("actAutoMulti")->isChecked());
+    QVERIFY(window->recentFiles().isEmpty());
+    QVERIFY(m_messages.errors.isEmpty());
+}
+
+void TestSettings::setDefaultWritesTheDefaultsSection()
+{
+    auto window = start();
+    window->findChild<QLineEdit *>("txtimgArm")->setText("/home/sara/logo.png");
+    window->findChild<QLineEdit *>("edtAdr")->setText("تهران، خیابان آزادی");
+    window->findChild<QLineEdit *>("edtCustName")->setText("Sara");
+    window->findChild<QLineEdit *>("edtCompany")->setText("Mehr");
+    window->findChild<QComboBox *>("cmbPriceUnit")->setEditText("ریال");
+    window->findChild<QSpinBox *>("spnBotton")->setValue(12);
+    window->findChild<QSpinBox *>("spnLeft")->setValue(-3);
+    window->action("actAutoMulti")->trigger();
+    window->action("actSetDefault")->trigger();
+    const QByteArray expected = "\xEF\xBB\xBF[Defaults]\r\n"
+                                "txtimgArm.Text=/home/sara/logo.png\r\n"
+                                "edtAdr.Text=" + QString("تهران، خیابان آزادی").toUtf8() + "\r\n"
+                                "edtCustName.Text=Sara\r\n"
+                                "edtCompany.Text=Mehr\r\n"
+                                "cmbPriceUnit.Text=" + QString("ریال").toUtf8() + "\r\n"
+                                "spnBotton.Value=12\r\n"
+                                "spnLeft.Value=-3\r\n"
+                                "spnRight.Value=5\r\n"
+                                "spnTop.Value=5\r\n"
+                                "actAutoCorrect.Checked=True\r\n"
+                                "actAutoMulti.Checked=False\r\n"
+                                "\r\n";
+    QCOMPARE(readFile(m_settings), expected);
+    window->document()->setModified(false);
+}
+
+void TestSettings::defaultsComeBackAtTheNextStart()
+{
+    {
+        auto window = start();
+        window->findChild<QLineEdit *>("edtCompany")->setText("Mehr");
+        window->findChild<QSpinBox *>("spnTop")->setValue(9);
+        window->action("actAutoCorrect")->trigger();
+        window->action("actSetDefault")->trigger();
+        // Changed after the defaults were set: not kept.
+        window->findChild<QLineEdit *>("edtCompany")->setText("Other");
+        window->action("actAutoMulti")->trigger();
+        window->document()->setModified(false);
+    }
+    auto window = start();
+    QCOMPARE(window->findChild<QLineEdit *>("edtCompany")->text(), QString("Mehr"));
+    QCOMPARE(window->findChild<QSpinBox *>("spnTop")->value(), 9);
+    QVERIFY(!window->action("actAutoCorrect")->isChecked());
+    QVERIFY(!window->grid()->autoCompletion());
+    QVERIFY(window->action("actAutoMulti")->isChecked());
+    QVERIFY(!window->document()->isModified());
+}
+
+void TestSettings::unreadableValues_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<bool>("autoMulti");
+    QTest::newRow("not an integer gives 0") << QByteArray("spnTop.Value=abc") << 0 << true;
+    QTest::newRow("lower-case false") << QByteArray("actAutoMulti.Checked=false") << 5 << false;
+    QTest::newRow("neither true nor false leaves it") << QByteArray("actAutoMulti.Checked=yes") << 5 << true;
+    QTest::newRow("missing key leaves it") << QByteArray("other=1") << 5 << true;
+}
+
+void TestSettings::unreadableValues()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(int, top);
+    QFETCH(bool, autoMulti);
+    writeFile(m_settings, "[Defaults]\r\n" + line + "\r\n");
+    auto window = start();
+    QCOMPARE(window->findChild<QSpinBox *>("spnTop")->value(), top);
+    QCOMPARE(window->action("actAutoMulti")->isChecked(), autoMulti);
+    QVERIFY(m_messages.errors.isEmpty());
+}
+
+void TestSettings::invoiceNumberCarriesOver_data()
+{
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("57 gives 58") << "57" << "58";
+    QTest::newRow("not a whole number stays") << "57a" << "57a";
+    QTest::newRow("the largest 32-bit number") << "2147483647" << "2147483648";
+}
+
+void TestSettings::invoiceNumberCarriesOver()
+{
+    QFETCH(QString, saved);
+    QFETCH(QString, next);
+    {
+        auto window = start();
+        window->findChild<QLineEdit *>("edtNumber")->setText(saved);
+        saveInvoice(*window, "number.KVT");
+    }
+    auto window = start();
+    QCOMPARE(window->findChild<QLineEdit *>("edtNumber")->text(), next);
+    QVERIFY(!window->document()->isModified());
+}
+
+void TestSettings::recentFilesInOrder()
+{
+    auto window = start();
+    for (const char *name : {"a.KVT", "b.KVT", "c.KVT"})
+        saveInvoice(*window, name);
+    const QString a = m_invoices.filePath("a.KVT");
+    const QString b = m_invoices.filePath("b.KVT");
+    const QString c = m_invoices.filePath("c.KVT");
+    QCOMPARE(window->ribbon()->applicationMenu()->recentItems(), (QStringList{c, b, a}));
+    QCOMPARE(window->recentFiles(), (QStringList{a, b, c}));
+    const QByteArray file = readFile(m_settings);
+    QVERIFY(file.contains("[Recents]\r\nlstRecents.Items_Count=3\r\nlstRecents.Items[0]=" + a.toUtf8() +
+                          "\r\nlstRecents.Items[1]=" + b.toUtf8() + "\r\nlstRecents.Items[2]=" + c.toUtf8() +
+                          "\r\n"));
+    QVERIFY(file.contains("[Actives]\r\nedtNumber.Text=\r\n"));
+
+    window->OpenTolvex(a);
+    QCOMPARE(window->ribbon()->applicationMenu()->recentItems(), (QStringList{a, c, b}));
+    QVERIFY(readFile(m_settings).contains("lstRecents.Items[2]=" + a.toUtf8()));
+
+    // The list comes back at the next start.
+    window.reset();
+    auto again = start();
+    QCOMPARE(again->ribbon()->applicationMenu()->recentItems(), (QStringList{a, c, b}));
+}
+
+void TestSettings::recentFilesKeepTen()
+{
+    auto window = start();
+    for (int i = 1; i <= 11; ++i)
+        window->AddtoRecent(QString("/invoices/%1.KVT").arg(i));
+    const QStringList shown = window->ribbon()->applicationMenu()->recentItems();
+    QCOMPARE(shown.size(), 10);
+    QCOMPARE(shown.first(), QString("/invoices/11.KVT"));
+    QCOMPARE(shown.last(), QString("/invoices/2.KVT"));
+}
+
+void TestSettings::recentFilesAreCaseSensitive()
+{
+    auto window = start();
+    window->AddtoRecent("/invoices/a.KVT");
+    window->AddtoRecent("/invoices/A.KVT");
+    QCOMPARE(window->recentFiles(), (QStringList{"/invoices/a.KVT", "/invoices/A.KVT"}));
+}
+
+void TestSettings::unwritableSettingsAreReportedOnce()
+{
+    // The settings folder cannot be made: a file stands where it should be.
+    QTemporaryDir folder;
+    writeFile(folder.filePath("blocked"), "x");
+    m_settings = folder.filePath("blocked/Quarnel/Tolvex2/options.ini");
+    auto window = start();
+    window->AddtoRecent("/invoices/a.KVT");
+    window->AddtoRecent("/invoices/b.KVT");
+    window->action("actSetDefault")->trigger();
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY(m_messages.errors.first().contains("options.ini"));
+    // Everything else goes on.
+    QCOMPARE(window->recentFiles(), (QStringList{"/invoices/a.KVT", "/invoices/b.KVT"}));
+}
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
