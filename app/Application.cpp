@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "Fonts.h"
+#include "Localization.h"
 #include "MessageBoxMessages.h"
 #include "TfrmTolvexMain.h"
 
@@ -26,6 +27,7 @@ int runTolvex(int argc, char *argv[])
         return 1;
     }
     Fonts::install();
+    Localization::installPersianQtTexts(app);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     QApplication::setFont(font);

@@ -110,6 +110,7 @@ QString MessageBoxMessages::askPictureFile(const QString &title, const QString &
     dialog.setFileMode(QFileDialog::ExistingFile);
     // A preview of the picture under the cursor, beside the file list.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.resize(820, 460);
     auto *preview = new QLabel(&dialog);
     preview->setObjectName(QStringLiteral("picturePreview"));
     preview->setFixedSize(200, 200);

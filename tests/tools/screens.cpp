@@ -2,6 +2,7 @@
 //   tolvex_screens OUTPUT_FOLDER
 // Run it under a real display (for example xvfb-run) to see what a user sees.
 #include "Fonts.h"
+#include "Localization.h"
 #include "InvoiceGrid.h"
 #include "MessageBoxMessages.h"
 #include "Ribbon.h"
@@ -15,6 +16,10 @@
 #include <QScreen>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,6 +61,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     tolvexInitAssets();
     Fonts::install();
+    Localization::installPersianQtTexts(app);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     QApplication::setFont(font);
@@ -115,6 +121,29 @@ int main(int argc, char *argv[])
     }
     if (date->popup())
         date->popup()->close();
+
+    // The logo picker with its preview of the picture under the cursor.
+    QTemporaryDir pictures;
+    QFile::copy(QStringLiteral(":/pictures/product.png"), pictures.filePath(QStringLiteral("logo.png")));
+    QTimer::singleShot(800, [&] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            dialog->setDirectory(pictures.path());
+            QTest::qWait(500);
+            // As if the pointer had come to the file in the list.
+            const QString logo = pictures.filePath(QStringLiteral("logo.png"));
+            if (auto *model = dialog->findChild<QFileSystemModel *>()) {
+                for (auto *view : dialog->findChildren<QAbstractItemView *>()) {
+                    if (view->model() == model)
+                        view->setCurrentIndex(model->index(logo));
+                }
+            }
+            QTest::qWait(500);
+            save(dialog, out + QStringLiteral("/logo-picker.png"));
+            dialog->reject();
+        }
+    });
+    messages.askPictureFile(QStringLiteral("تصویر جدیدی برای لوگو انتخاب کنید"),
+                            QStringLiteral("تصاویر(bmp,jpg,png)|*.bmp;*.png;*.jpg"));
 
     // Screen tips are tool tips; shown here as the tip window draws them.
     for (const char *name : {"acNew", "acPrint"}) {
