@@ -152,10 +152,7 @@ void KVSunCalendar::saveOffDays()
 void KVSunCalendar::InitFromClock(const QDate &clock)
 {
     FToday = SolarCalendar::todayFromClock(clock);
-    const TDateParts today = SolarCalendar::TextToParts(FToday);
-    FDay = today.day;
-    FMah = today.month;
-    FSal = today.year;
+    takeParts(FToday);
     FD = FToday;
     FillGrid();
 }
@@ -234,11 +231,16 @@ void KVSunCalendar::SetDay(const QString &Value)
     if (!m_dates.CheckDate(date))
         return;
     FD = date;
+    takeParts(date);
+    FillGrid();
+}
+
+void KVSunCalendar::takeParts(const QString &date)
+{
     const TDateParts parts = SolarCalendar::TextToParts(date);
     FDay = parts.day;
     FMah = parts.month;
     FSal = parts.year;
-    FillGrid();
 }
 
 void KVSunCalendar::setToday(const QString &value)
@@ -247,10 +249,7 @@ void KVSunCalendar::setToday(const QString &value)
     if (!m_dates.CheckDate(date))
         return;
     FToday = date;
-    const TDateParts parts = SolarCalendar::TextToParts(date);
-    FDay = parts.day;
-    FMah = parts.month;
-    FSal = parts.year;
+    takeParts(date);
     FTodayLabel->setText(FToday);
     ShowCurrentDay();
 }
@@ -263,10 +262,7 @@ void KVSunCalendar::setOffDays(const QStringList &list)
 
 void KVSunCalendar::TodayLabelClick()
 {
-    const TDateParts today = SolarCalendar::TextToParts(FToday);
-    FDay = today.day;
-    FMah = today.month;
-    FSal = today.year;
+    takeParts(FToday);
     ShowCurrentDay();
 }
 

@@ -86,6 +86,8 @@ private:
     void InitFromClock(const QDate &clock);
     void FillGrid();
     void ShowCurrentDay();
+    // Takes the day, month and year of a normalised date as the shown and selected ones.
+    void takeParts(const QString &date);
     void GridCellClicked(int col, int row);
     void GridDblClick(int col, int row, bool setOffDay);
     void setColor(QColor &field, const QColor &color);

@@ -1,4 +1,5 @@
 #include "KVSunCalendar.h"
+#include "KeyTyping.h"
 #include "RecordingMessages.h"
 #include "TKVCalendarEdit.h"
 #include "TKVStringGrid.h"
@@ -15,18 +16,6 @@ const QString kMonthMessage = ".ماه اشتباه وارد شده است";
 TKVCalendarEdit::Clock fixedClock()
 {
     return [] { return QDate(2012, 1, 24); };  // 1390/11/04
-}
-
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80) {
-            QTest::keyClicks(widget, QString(c));
-        } else {
-            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
 }
 
 } // namespace
@@ -126,7 +115,7 @@ void TestDateEdit::valueIsTenSingleByteCharacters()
     QFETCH(QString, value);
     m_edit->lineEdit()->clear();
     m_edit->lineEdit()->setFocus();
-    typeText(m_edit->lineEdit(), typed);
+    TestSupport::typeText(m_edit->lineEdit(), typed);
     QCOMPARE(m_edit->lineEdit()->text(), typed);
     QCOMPARE(m_edit->GetDate(), value);
     // Setting the value keeps ten characters as the single-byte field holds them.
