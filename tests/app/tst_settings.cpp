@@ -229,15 +229,18 @@ void TestSettings::recentFilesInOrder()
     const QString c = m_invoices.filePath("c.KVT");
     QCOMPARE(window->ribbon()->applicationMenu()->recentItems(), (QStringList{c, b, a}));
     QCOMPARE(window->recentFiles(), (QStringList{a, b, c}));
-    const QByteArray file = readFile(m_settings);
-    QVERIFY(file.contains("[Recents]\r\nlstRecents.Items_Count=3\r\nlstRecents.Items[0]=" + a.toUtf8() +
-                          "\r\nlstRecents.Items[1]=" + b.toUtf8() + "\r\nlstRecents.Items[2]=" + c.toUtf8() +
-                          "\r\n"));
-    QVERIFY(file.contains("[Actives]\r\nedtNumber.Text=\r\n"));
+    auto expected = [](const QStringList &items) {
+        QByteArray bytes = "\xEF\xBB\xBF[Actives]\r\nedtNumber.Text=\r\n\r\n[Recents]\r\nlstRecents.Items_Count=" +
+                           QByteArray::number(items.size()) + "\r\n";
+        for (int i = 0; i < items.size(); ++i)
+            bytes += "lstRecents.Items[" + QByteArray::number(i) + "]=" + items.at(i).toUtf8() + "\r\n";
+        return bytes + "\r\n";
+    };
+    QCOMPARE(readFile(m_settings), expected({a, b, c}));
 
     window->OpenTolvex(a);
     QCOMPARE(window->ribbon()->applicationMenu()->recentItems(), (QStringList{a, c, b}));
-    QVERIFY(readFile(m_settings).contains("lstRecents.Items[2]=" + a.toUtf8()));
+    QCOMPARE(readFile(m_settings), expected({b, c, a}));
 
     // The list comes back at the next start.
     window.reset();
