@@ -228,8 +228,11 @@ void TfrmTolvexMain::createRibbon()
                       {u"acZoomIn", u"بزرگنمايي"}});
     cbb1 = new QComboBox;
     cbb1->setObjectName(QStringLiteral("cbb1"));
+    cbb1->setEditable(true);
     for (const char *zoomText : {"25 %", "50 %", "75 %", "100 %", "120 %", "150 %", "200 %", "300 %", "400 %"})
         cbb1->addItem(QString::fromLatin1(zoomText));
+    // A prepared report starts at 100 %.
+    cbb1->setCurrentIndex(3);
     zoom->addCaptionedWidget(QStringLiteral("بزرگنمایی"), cbb1, 150);
 
     for (const char *name : {"acNew", "acOpen", "acSave", "acPreview", "acPrint"})

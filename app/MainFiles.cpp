@@ -104,6 +104,8 @@ void TfrmTolvexMain::createStores()
 
 void TfrmTolvexMain::saveStore(PropertyStore &store)
 {
+    if (m_options.readOnlySettings)
+        return;
     if (store.Save() || m_settingsErrorShown)
         return;
     // Said once a run; everything else goes on working.

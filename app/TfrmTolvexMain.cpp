@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "InvoiceGrid.h"
+#include "ReportPreview.h"
 #include "PropertyStore.h"
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
@@ -32,9 +33,7 @@ namespace {
 const QString kCloseQuestion = QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟");
 
 // Commands whose work is not in the program yet; they stay visible but cannot be run.
-const char *const kNotYetAvailable[] = {"actBank", "acPreview", "acPrint",       "acFind", "acZoomIn",
-                                        "acZoomOut", "acSWidth", "acSHeight", "acExitPreview", "actPDF",
-                                        "actBMP",  "actJPG",    "actGIF",   "actDOC",    "actHTML"};
+const char *const kNotYetAvailable[] = {"actBank", "actBMP", "actJPG", "actGIF", "actDOC", "actHTML"};
 
 } // namespace
 
@@ -64,16 +63,15 @@ TfrmTolvexMain::TfrmTolvexMain(UserMessages *messages, const Options &options, Q
     QWidget *edits = createEditPage();
     edits->setWindowTitle(QStringLiteral("Edits"));
     m_notebook->addWidget(edits);
-    auto *preview = new QWidget;
-    preview->setObjectName(QStringLiteral("Preview1"));
-    preview->setWindowTitle(QStringLiteral("Preview"));
-    m_notebook->addWidget(preview);
+    Preview1 = new Report::ReportPreview;
+    Preview1->setWindowTitle(QStringLiteral("Preview"));
+    m_notebook->addWidget(Preview1);
+    connect(Preview1, &Report::ReportPreview::pageChanged, this, &TfrmTolvexMain::Preview1PageChanged);
     setCentralWidget(m_notebook);
     createStatusBar();
 
     for (const char *name : kNotYetAvailable)
         action(QString::fromLatin1(name))->setEnabled(false);
-    cbb1->setEnabled(false);
 
     bindDocument();
     createStores();
@@ -171,6 +169,15 @@ void TfrmTolvexMain::bindDocument()
             &TfrmTolvexMain::rbn1RecentItemClick);
     on("acExit", [this] { acExitExecute(); });
     on("acExitPreview", [this] { acExitPreviewExecute(); });
+    on("acPreview", [this] { acPreviewExecute(); });
+    on("acPrint", [this] { acPrintExecute(); });
+    on("acFind", [this] { acFindExecute(); });
+    on("acZoomIn", [this] { acZoomInExecute(); });
+    on("acZoomOut", [this] { acZoomOutExecute(); });
+    on("acSWidth", [this] { acSWidthExecute(); });
+    on("acSHeight", [this] { acSHeightExecute(); });
+    on("actPDF", [this] { actPDFExecute(); });
+    connect(cbb1, &QComboBox::currentTextChanged, this, &TfrmTolvexMain::cbb1Click);
     on("actAbout", [this] { actAboutExecute(); });
     on("actAutoCorrect", [this] { actAutoCorrectExecute(); });
     on("actAutoMulti", [this] { actAutoMultiExecute(); });
@@ -358,16 +365,9 @@ void TfrmTolvexMain::acExitPreviewExecute()
     m_ribbon->setCurrentPage(0);
 }
 
-void TfrmTolvexMain::Notebook1PageChanged(int page)
+void TfrmTolvexMain::Notebook1PageChanged(int)
 {
-    Preview1PageChanged(page);
-}
-
-void TfrmTolvexMain::Preview1PageChanged(int)
-{
-    // The page position shows only while the preview page is up.
-    if (m_notebook->currentIndex() != 1)
-        statusPanel(0)->clear();
+    Preview1PageChanged(Preview1->currentPage());
 }
 
 void TfrmTolvexMain::rbn1HelpButtonClick()

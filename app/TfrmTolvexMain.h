@@ -2,15 +2,18 @@
 
 #include "InvoiceDocument.h"
 #include "InvoiceFile.h"
+#include "ReportTemplate.h"
 
 #include <QHash>
 #include <QLocale>
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 class InvoiceGrid;
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -25,6 +28,9 @@ class TKVCalendarEdit;
 class IniFile;
 class PropertyStore;
 class UserMessages;
+namespace Report {
+class ReportPreview;
+}
 namespace Totals {
 struct Result;
 }
@@ -40,6 +46,7 @@ public:
         QStringList arguments;  // the command line after the program name
         bool showSplash = true;
         QString settingsPath;   // empty: the user's settings file
+        bool readOnlySettings = false;  // read the settings, never write them (batch export)
     };
     static QString defaultSettingsPath();
 
@@ -91,10 +98,27 @@ public:
     QStringList recentFiles() const;
     QString settingsPath() const;
 
+    // Preview, print and export.
+    std::optional<QString> Report1GetValue(const QString &VarName, int recNo) const;
+    Report::Template chosenTemplate() const;
+    bool prepareReport();
+    Report::ReportPreview *preview() const { return Preview1; }
+    void acPreviewExecute();
+    void acPrintExecute();
+    void acFindExecute();
+    void acZoomInExecute();
+    void acZoomOutExecute();
+    void acSWidthExecute();
+    void acSHeightExecute();
+    void cbb1Click();
+    void RefreshPreviewControl();
+    void actPDFExecute();
+    bool exportPdf(const QString &path, QString *error);
+
     // Pages and windows.
     void acExitPreviewExecute();
     void Notebook1PageChanged(int page);
-    void Preview1PageChanged(int page);
+    void Preview1PageChanged(int PageNo);
     void rbn1HelpButtonClick();
     void actAboutExecute();
     void acExitExecute();
@@ -130,6 +154,9 @@ private:
 
     Ribbon *m_ribbon = nullptr;
     QStackedWidget *m_notebook = nullptr;
+    Report::ReportPreview *Preview1 = nullptr;
+    QDialog *m_findDialog = nullptr;
+    bool m_findFromStart = true;
     InvoiceGrid *m_grid = nullptr;
     QMenu *m_gridMenu = nullptr;
     QStatusBar *m_statusBar = nullptr;

@@ -108,6 +108,18 @@ int main(int argc, char *argv[])
     save(&about, out + QStringLiteral("/about.png"));
     about.close();
 
+    // The A4 and A5 previews of the sample invoice.
+    window.action(QStringLiteral("acPreview"))->trigger();
+    QTest::qWait(200);
+    save(&window, out + QStringLiteral("/preview-a4.png"));
+    window.action(QStringLiteral("acExitPreview"))->trigger();
+    window.action(QStringLiteral("actPageA5"))->trigger();
+    window.action(QStringLiteral("acPreview"))->trigger();
+    QTest::qWait(200);
+    save(&window, out + QStringLiteral("/preview-a5.png"));
+    window.action(QStringLiteral("acExitPreview"))->trigger();
+    window.action(QStringLiteral("actPageA4"))->trigger();
+
     // The date field's month view open over the window: the whole screen, popup included.
     auto *date = window.findChild<TKVCalendarEdit *>(QStringLiteral("edtDate"));
     QCursor::setPos(date->button()->mapToGlobal(QPoint(4, 4)));

@@ -1,0 +1,269 @@
+#include "TfrmTolvexMain.h"
+
+#include "InvoiceGrid.h"
+#include "LayoutEngine.h"
+#include "Output.h"
+#include "ReportPreview.h"
+#include "Ribbon.h"
+#include "TKVCalendarEdit.h"
+#include "Totals.h"
+#include "UserMessages.h"
+#include "Zoom.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QStackedWidget>
+
+// The preview page: preparing the invoice for the chosen template, the variables the
+// templates ask for, zoom, search, printing and the PDF export.
+
+namespace {
+
+// A margin box whose text is not a whole number counts as 0 mm.
+double marginOf(const QSpinBox *box)
+{
+    return Totals::intTextValue(box->text()).value_or(0);
+}
+
+} // namespace
+
+std::optional<QString> TfrmTolvexMain::Report1GetValue(const QString &VarName, int recNo) const
+{
+    const InvoiceItemsModel *items = m_document.items();
+    // Whole-number texts print grouped by thousands; everything else as it stands.
+    auto formatted = [this](const QString &text) {
+        if (const auto value = Totals::intTextValue(text))
+            return Totals::formatThousands(qint64(*value) * Totals::kScale, m_numberLocale);
+        return text;
+    };
+    const QChar first = VarName.isEmpty() ? QChar() : VarName.front();
+    if (first == QLatin1Char('C') || first == QLatin1Char('R') || first == QLatin1Char('S')) {
+        const int d = VarName.size() > 1 ? VarName.at(1).digitValue() : -1;
+        if (d < 0 || d > 9)
+            return std::nullopt;
+        if (first == QLatin1Char('C'))
+            return formatted(items->cell(recNo, d));
+        if (first == QLatin1Char('S'))
+            return formatted(items->footer(d));
+        const auto *field = findChild<QLineEdit *>(QStringLiteral("edtRO%1").arg(d));
+        return field ? std::optional<QString>(formatted(field->text())) : std::nullopt;
+    }
+    if (VarName == QLatin1String("edtDate"))
+        return edtDate->GetDate();
+    if (VarName == QLatin1String("MN"))
+        return lblSamAll->text();
+    if (VarName.startsWith(QLatin1String("edt"))) {
+        const auto *field = findChild<QLineEdit *>(VarName);
+        return field ? std::optional<QString>(field->text()) : std::nullopt;
+    }
+    if (VarName.startsWith(QLatin1String("mem"))) {
+        const auto *memo = findChild<QPlainTextEdit *>(VarName);
+        if (!memo)
+            return std::nullopt;
+        QString value = lblSamAllStr->text() + QStringLiteral("\r\n");
+        const QString notes = memo->toPlainText();
+        if (!notes.isEmpty()) {
+            for (const QString &line : notes.split(QLatin1Char('\n')))
+                value += line + QStringLiteral("\r\n");
+        }
+        return value;
+    }
+    return std::nullopt;
+}
+
+Report::Template TfrmTolvexMain::chosenTemplate() const
+{
+    const bool a4 = action(QStringLiteral("actPageA4"))->isChecked();
+    Report::Template chosen = a4 ? Report::a4Invoice() : Report::a5Invoice();
+    if (Report::Object *logo = chosen.findObject(QStringLiteral("imgArm")))
+        logo->fileLink = txtimgArm->text();
+    chosen.topMargin = marginOf(spnTop);
+    chosen.bottomMargin = marginOf(spnBotton);
+    chosen.leftMargin = marginOf(spnLeft);
+    chosen.rightMargin = marginOf(spnRight);
+    return chosen;
+}
+
+bool TfrmTolvexMain::prepareReport()
+{
+    m_grid->commitEdit();
+    try {
+        const int records = m_document.items()->rowCount();
+        Preview1->setReport(Report::LayoutEngine::prepare(
+            chosenTemplate(), records,
+            [this](const QString &name, int record) { return Report1GetValue(name, record); }));
+    } catch (const std::exception &error) {
+        m_messages->showError(QStringLiteral("فاکتور برای چاپ آماده نشد: %1").arg(QString::fromLocal8Bit(error.what())));
+        return false;
+    }
+    return true;
+}
+
+void TfrmTolvexMain::acPreviewExecute()
+{
+    action(QStringLiteral("acPreview"))->setEnabled(false);
+    if (!prepareReport()) {
+        // Nothing to return from: the command is available again at once.
+        action(QStringLiteral("acPreview"))->setEnabled(true);
+        return;
+    }
+    m_notebook->setCurrentIndex(1);
+    m_ribbon->setCurrentPage(3);
+}
+
+void TfrmTolvexMain::Preview1PageChanged(int PageNo)
+{
+    if (m_notebook->currentIndex() == 1)
+        statusPanel(0)->setText(QStringLiteral("صفحه %1 از %2").arg(PageNo).arg(Preview1->pageCount()));
+    else
+        statusPanel(0)->clear();
+}
+
+void TfrmTolvexMain::RefreshPreviewControl()
+{
+    cbb1->setEditText(Zoom::listText(Preview1->zoom()));
+}
+
+void TfrmTolvexMain::acZoomInExecute()
+{
+    Preview1->setZoom(Zoom::stepIn(Preview1->zoom()));
+    RefreshPreviewControl();
+}
+
+void TfrmTolvexMain::acZoomOutExecute()
+{
+    Preview1->setZoom(Zoom::stepOut(Preview1->zoom()));
+    RefreshPreviewControl();
+}
+
+void TfrmTolvexMain::acSWidthExecute()
+{
+    Preview1->setZoomMode(Report::ReportPreview::ZoomMode::PageWidth);
+    RefreshPreviewControl();
+}
+
+void TfrmTolvexMain::acSHeightExecute()
+{
+    Preview1->setZoomMode(Report::ReportPreview::ZoomMode::WholePage);
+    RefreshPreviewControl();
+}
+
+void TfrmTolvexMain::cbb1Click()
+{
+    const std::optional<double> factor = Zoom::fromListText(cbb1->currentText());
+    if (!factor) {
+        m_messages->showError(
+            QStringLiteral("«%1» عدد صحیح معتبری برای بزرگنمایی نیست.").arg(cbb1->currentText().left(3).trimmed()));
+        return;
+    }
+    Preview1->setZoom(*factor);
+}
+
+void TfrmTolvexMain::acPrintExecute()
+{
+    if (Preview1->report().isEmpty() && !prepareReport())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    Report::setUpPrinter(Preview1->report(), &printer);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("چاپ"));
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!Report::print(Preview1->report(), &printer, &error))
+        m_messages->showError(QStringLiteral("فاکتور چاپ نشد: %1").arg(error));
+}
+
+void TfrmTolvexMain::acFindExecute()
+{
+    if (Preview1->report().isEmpty() && !prepareReport())
+        return;
+    if (!m_findDialog) {
+        m_findDialog = new QDialog(this);
+        m_findDialog->setObjectName(QStringLiteral("findDialog"));
+        m_findDialog->setWindowTitle(QStringLiteral("جستجو"));
+        m_findDialog->setLayoutDirection(Qt::RightToLeft);
+        auto *row = new QHBoxLayout(m_findDialog);
+        auto *label = new QLabel(QStringLiteral("متن :"), m_findDialog);
+        auto *text = new QLineEdit(m_findDialog);
+        text->setObjectName(QStringLiteral("findText"));
+        text->setMinimumWidth(200);
+        label->setBuddy(text);
+        auto *next = new QPushButton(QStringLiteral("جستجوی بعدی"), m_findDialog);
+        next->setObjectName(QStringLiteral("findNext"));
+        next->setDefault(true);
+        auto *close = new QPushButton(QStringLiteral("بستن"), m_findDialog);
+        row->addWidget(label);
+        row->addWidget(text);
+        row->addWidget(next);
+        row->addWidget(close);
+        connect(close, &QPushButton::clicked, m_findDialog, &QDialog::close);
+        connect(text, &QLineEdit::textChanged, this, [this] { m_findFromStart = true; });
+        connect(next, &QPushButton::clicked, this, [this, text] {
+            const bool found = Preview1->find(text->text(), m_findFromStart);
+            m_findFromStart = false;
+            if (!found) {
+                m_findFromStart = true;
+                m_messages->showInformation(QStringLiteral("«%1» پیدا نشد.").arg(text->text()));
+            }
+        });
+    }
+    m_findFromStart = true;
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
+}
+
+bool TfrmTolvexMain::exportPdf(const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QProgressDialog progress(QStringLiteral("در حال ساختن پرونده PDF ..."), QStringLiteral("انصراف"), 0,
+                             Preview1->pageCount(), isVisible() ? this : nullptr);
+    progress.setWindowTitle(QStringLiteral("PDF"));
+    progress.setMinimumDuration(500);
+    progress.setLayoutDirection(Qt::RightToLeft);
+    const bool written = Report::writePdf(Preview1->report(), &file, QStringLiteral("تولوکس") + edtNumber->text(),
+                                          error, [&progress](int done, int) {
+                                              progress.setValue(done);
+                                              return !progress.wasCanceled();
+                                          });
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void TfrmTolvexMain::actPDFExecute()
+{
+    if (m_notebook->currentIndex() != 1)
+        acPreviewExecute();
+    if (!Preview1->report().isEmpty()) {
+        const QString path = m_messages->askSaveFile(QStringLiteral("PDF"), QStringLiteral("PDF|*.pdf"),
+                                                     proposedFileName() + QStringLiteral(".pdf"));
+        QString error;
+        if (!path.isEmpty() && !exportPdf(path, &error))
+            m_messages->showError(QStringLiteral("پرونده «%1» ساخته نشد: %2").arg(path, error));
+    }
+    acExitPreviewExecute();
+}

@@ -1,0 +1,298 @@
+#include "LayoutEngine.h"
+
+#include <QFontMetricsF>
+#include <QImageReader>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextLayout>
+#include <cmath>
+
+namespace Report {
+
+namespace {
+
+// Text is measured once, at this resolution, whatever it is later drawn on.
+constexpr double kReferenceDpi = 600;
+constexpr double kMmPerPx = 25.4 / kReferenceDpi;
+
+const QImage &referenceDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = int(std::lround(kReferenceDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
+QFont qtFont(const Font &font)
+{
+    QFont result(font.family);
+    result.setPointSizeF(font.pointSize);
+    result.setBold(font.bold);
+    return result;
+}
+
+struct MemoLayout {
+    LayoutEngine::TextLayout text;
+    double width = 0;
+    double textHeight = 0;
+};
+
+struct BandLayout {
+    double height = 0;
+    QList<MemoLayout> memos;  // one per object; empty for objects that are not memos
+};
+
+class Run
+{
+public:
+    Run(const Template &report, int records, const Resolver &resolve, int totalPages)
+        : m_template(report), m_records(records), m_resolve(resolve), m_totalPages(totalPages)
+    {
+        m_bandWidth = report.pageWidth - report.leftMargin - report.rightMargin;
+        m_bottom = report.pageHeight - report.bottomMargin;
+    }
+
+    Prepared run();
+
+private:
+    QString substitute(const QString &text, int record) const;
+    BandLayout measure(const Band &band, int record) const;
+    void place(const Band &band, const BandLayout &layout, double y);
+    void newPage();
+    void placeFooter();
+
+    const Template &m_template;
+    int m_records;
+    const Resolver &m_resolve;
+    int m_totalPages;
+    double m_bandWidth;
+    double m_bottom;
+    Prepared m_out;
+    double m_y = 0;
+};
+
+QString Run::substitute(const QString &text, int record) const
+{
+    static const QRegularExpression variable(QStringLiteral("\\[([^\\]]*)\\]"));
+    QString result;
+    qsizetype last = 0;
+    for (auto it = variable.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        result += text.mid(last, match.capturedStart() - last);
+        const QString name = match.captured(1);
+        if (const std::optional<QString> value = m_resolve ? m_resolve(name, record) : std::nullopt)
+            result += *value;
+        else if (name == QLatin1String("Page"))
+            result += QString::number(m_out.pages.size());
+        else if (name == QLatin1String("TotalPages#"))
+            result += QString::number(m_totalPages);
+        last = match.capturedEnd();
+    }
+    return result + text.mid(last);
+}
+
+BandLayout Run::measure(const Band &band, int record) const
+{
+    BandLayout layout;
+    layout.height = band.height;
+    for (const Object &object : band.objects) {
+        MemoLayout memo;
+        if (object.kind == ObjectKind::Memo) {
+            const QString text = substitute(object.text, record);
+            const bool auto_ = object.flags & AutoWidth;
+            memo.text = LayoutEngine::layoutText(text, object.font, object.width - 2 * LayoutEngine::GapX,
+                                                 auto_ ? (object.flags | NoWrap) : object.flags);
+            memo.width = auto_ ? memo.text.naturalWidth + 2 * LayoutEngine::GapX : object.width;
+            memo.textHeight = memo.text.lines.size() * memo.text.lineHeight + 2 * LayoutEngine::GapY;
+            if (band.stretch)
+                layout.height = std::max(layout.height, object.top + memo.textHeight);
+        }
+        layout.memos.append(memo);
+    }
+    return layout;
+}
+
+void Run::place(const Band &band, const BandLayout &layout, double y)
+{
+    Page &page = m_out.pages.last();
+    const double x0 = m_template.leftMargin;
+    for (qsizetype i = 0; i < band.objects.size(); ++i) {
+        const Object &object = band.objects.at(i);
+        const QRectF box(x0 + object.left, y + object.top, object.width, object.height);
+        switch (object.kind) {
+        case ObjectKind::Rectangle:
+            page.rectangles.append(box);
+            break;
+        case ObjectKind::Line:
+            page.lines.append({box.topLeft(), QPointF(box.left() + object.width, box.top() + object.height)});
+            break;
+        case ObjectKind::Picture: {
+            PictureItem picture;
+            picture.frame = box;
+            if (object.fileLink.isEmpty()) {
+                picture.image = object.picture;
+            } else if (QFileInfo::exists(object.fileLink)) {
+                // Read no larger than the frame needs at print resolution: a huge logo
+                // costs no more than a small one.
+                QImageReader reader(object.fileLink);
+                reader.setAutoTransform(true);
+                const QSize limit(int(object.width / 25.4 * 300), int(object.height / 25.4 * 300));
+                if (reader.size().isValid() &&
+                    (reader.size().width() > limit.width() || reader.size().height() > limit.height()))
+                    reader.setScaledSize(reader.size().scaled(limit, Qt::KeepAspectRatio));
+                picture.image = reader.read();
+            }
+            if (!picture.image.isNull()) {
+                const QSizeF size = QSizeF(picture.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+                picture.drawn = QRectF(box.topLeft(), size);
+            }
+            page.pictures.append(picture);
+            break;
+        }
+        case ObjectKind::Memo: {
+            const MemoLayout &memo = layout.memos.at(i);
+            double left = object.left;
+            if (object.flags & AutoWidth) {
+                if (object.align == HAlign::Right)
+                    left = object.left + object.width - memo.width;
+                else if (object.align == HAlign::Center)
+                    left = object.left + (object.width - memo.width) / 2;
+            }
+            if (object.flags & CentredOnBand)
+                left = (m_bandWidth - memo.width) / 2;
+            double height = object.height;
+            if (object.flags & StretchToBand)
+                height = layout.height - object.top;
+            else if (band.stretch)
+                height = std::max(object.height, memo.textHeight);
+            TextItem text;
+            text.rect = QRectF(x0 + left, y + object.top, memo.width, height);
+            text.lineHeight = memo.text.lineHeight;
+            text.gapX = LayoutEngine::GapX;
+            text.gapY = LayoutEngine::GapY;
+            text.font = object.font;
+            text.align = object.align;
+            // Lines that start below the box are clipped away.
+            for (qsizetype line = 0; line < memo.text.lines.size(); ++line) {
+                if (text.gapY + line * text.lineHeight < height)
+                    text.lines.append(memo.text.lines.at(line));
+            }
+            page.texts.append(text);
+            if (object.flags & FrameLeft)
+                page.lines.append({text.rect.topLeft(), text.rect.bottomLeft()});
+            if (object.flags & FrameRight)
+                page.lines.append({text.rect.topRight(), text.rect.bottomRight()});
+            break;
+        }
+        }
+    }
+}
+
+void Run::newPage()
+{
+    Page page;
+    page.width = m_template.pageWidth;
+    page.height = m_template.pageHeight;
+    m_out.pages.append(page);
+    m_y = m_template.topMargin;
+    if (const Band *header = m_template.band(BandKind::PageHeader)) {
+        const BandLayout layout = measure(*header, -1);
+        place(*header, layout, m_y);
+        m_y += layout.height;
+    }
+}
+
+void Run::placeFooter()
+{
+    if (const Band *footer = m_template.band(BandKind::ColumnFooter)) {
+        const BandLayout layout = measure(*footer, -1);
+        place(*footer, layout, m_y);
+        m_y += layout.height;
+    }
+}
+
+Prepared Run::run()
+{
+    m_out.templateName = m_template.name;
+    m_out.paperCode = m_template.paperCode;
+    m_out.pageWidth = m_template.pageWidth;
+    m_out.pageHeight = m_template.pageHeight;
+    newPage();
+    if (const Band *master = m_template.band(BandKind::MasterData)) {
+        int rowsOnPage = 0;
+        for (int record = 0; record < m_records; ++record) {
+            const BandLayout layout = measure(*master, record);
+            // A row that does not fit goes to the next page; a row taller than a whole page
+            // is printed all the same rather than forever moved on.
+            if (m_y + layout.height > m_bottom && rowsOnPage > 0) {
+                placeFooter();
+                newPage();
+                rowsOnPage = 0;
+            }
+            place(*master, layout, m_y);
+            m_y += layout.height;
+            ++rowsOnPage;
+        }
+    }
+    placeFooter();
+    if (const Band *summary = m_template.band(BandKind::ReportSummary)) {
+        BandLayout layout = measure(*summary, -1);
+        if (m_y + layout.height > m_bottom) {
+            newPage();
+            layout = measure(*summary, -1);
+        }
+        place(*summary, layout, m_y);
+    }
+    return m_out;
+}
+
+} // namespace
+
+LayoutEngine::TextLayout LayoutEngine::layoutText(const QString &text, const Font &font, double width, int flags)
+{
+    TextLayout result;
+    const QImage &device = referenceDevice();
+    const QFont qfont = qtFont(font);
+    result.lineHeight = QFontMetricsF(qfont, &device).lineSpacing() * kMmPerPx;
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    if (flags & NoWrap)
+        option.setWrapMode(QTextOption::NoWrap);
+    else if (flags & WordBreak)
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    else
+        option.setWrapMode(QTextOption::WordWrap);
+    const double widthPx = (flags & NoWrap) ? 1e9 : std::max(1.0, width / kMmPerPx);
+
+    QString normalised = text;
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &paragraph : normalised.split(QLatin1Char('\n'))) {
+        if (paragraph.isEmpty()) {
+            result.lines.append(QString());
+            continue;
+        }
+        QTextLayout layout(paragraph, qfont, &device);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(widthPx);
+            result.lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+            result.naturalWidth = std::max(result.naturalWidth, line.naturalTextWidth() * kMmPerPx);
+        }
+        layout.endLayout();
+    }
+    return result;
+}
+
+Prepared LayoutEngine::prepare(const Template &report, int recordCount, const Resolver &resolve)
+{
+    // The page count is known only at the end; the second run writes it into every page.
+    const int pages = int(Run(report, recordCount, resolve, 0).run().pages.size());
+    return Run(report, recordCount, resolve, pages).run();
+}
+
+} // namespace Report

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "PreparedReport.h"
+
+#include <functional>
+#include <optional>
+
+namespace Report {
+
+// Answers a bracketed variable for the record being printed (-1 outside the item rows);
+// no answer leaves the engine's own value ("Page", "TotalPages#") or an empty text.
+using Resolver = std::function<std::optional<QString>(const QString &variable, int record)>;
+
+// Lays a template out for a number of records: the page header on every page, one master
+// data band per record that grows to its tallest text, a page break before a row that does
+// not fit, the column footer under the last row of each page, and the summary once at the
+// end, on a new page when it does not fit. Text is measured at one fixed resolution.
+class LayoutEngine
+{
+public:
+    static Prepared prepare(const Template &report, int recordCount, const Resolver &resolve);
+
+    // Breaks a text into the lines a memo of the given width shows; gives the widest line's
+    // width and the height of one line, in millimetres.
+    struct TextLayout {
+        QStringList lines;
+        double naturalWidth = 0;
+        double lineHeight = 0;
+    };
+    static TextLayout layoutText(const QString &text, const Font &font, double width, int flags);
+
+    static constexpr double GapX = 0.5;
+    static constexpr double GapY = 0.3;
+};
+
+} // namespace Report

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "PreparedReport.h"
+
+#include <QScrollArea>
+
+namespace Report {
+
+class PageCanvas;
+
+// The preview of a prepared report: its pages one under another at a zoom factor, in an
+// explicit-factor, page-width or whole-page mode. It follows the page at the top of the
+// view and finds texts on the pages.
+class ReportPreview : public QScrollArea
+{
+    Q_OBJECT
+public:
+    enum class ZoomMode { Factor, PageWidth, WholePage };
+
+    explicit ReportPreview(QWidget *parent = nullptr);
+
+    void setReport(const Prepared &report);
+    const Prepared &report() const { return m_report; }
+    int pageCount() const { return int(m_report.pages.size()); }
+    int currentPage() const { return m_currentPage; }  // from 1; 0 without pages
+    void showPage(int page);
+
+    double zoom() const { return m_zoom; }
+    void setZoom(double factor);  // explicit-factor mode; never below 0.25
+    ZoomMode zoomMode() const { return m_mode; }
+    void setZoomMode(ZoomMode mode);
+
+    // Finds the next text item that holds text, from the last match on (or from the start);
+    // it is highlighted and brought into view. False when there is none.
+    bool find(const QString &text, bool fromStart = false);
+    QRectF highlighted() const { return m_highlight; }
+    int highlightedPage() const { return m_highlightPage; }
+
+    // Page rectangle in canvas pixels.
+    QRect pageRect(int index) const;
+
+Q_SIGNALS:
+    void pageChanged(int page);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    friend class PageCanvas;
+    void relayout();
+    double fittedZoom(ZoomMode mode) const;
+    void updateCurrentPage();
+    double pixelsPerMm() const;
+
+    Prepared m_report;
+    PageCanvas *m_canvas;
+    double m_zoom = 1.0;
+    ZoomMode m_mode = ZoomMode::Factor;
+    int m_currentPage = 0;
+    QRectF m_highlight;
+    int m_highlightPage = -1;
+    int m_searchPage = 0;
+    int m_searchItem = -1;
+};
+
+} // namespace Report

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+// A banded report template as data: one page with its size and margins, bands in printing
+// order, and the objects of each band. Lengths are millimetres from the top-left corner of
+// the object's band.
+namespace Report {
+
+enum class ObjectKind { Memo, Rectangle, Line, Picture };
+enum class HAlign { Left, Right, Center };
+
+enum MemoFlag {
+    NoFlags = 0,
+    AutoWidth = 1,       // printed as wide as its text; keeps its right edge, centre or left edge
+    CentredOnBand = 2,   // placed in the horizontal middle of its band
+    NoWrap = 4,          // one line, however long
+    WordBreak = 8,       // words longer than the width are broken inside
+    StretchToBand = 16,  // takes the band's height after the band has grown
+    FrameLeft = 32,      // a line along the left edge over the whole height
+    FrameRight = 64,     // a line along the right edge over the whole height
+};
+
+struct Font {
+    QString family = QStringLiteral("Tahoma");
+    double pointSize = 10;
+    bool bold = false;
+};
+
+struct Object {
+    ObjectKind kind = ObjectKind::Memo;
+    QString name;
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+    QString text;  // memos: fixed text with [Variable] parts
+    Font font;
+    HAlign align = HAlign::Right;
+    int flags = NoFlags;
+    QString fileLink;  // pictures: the file shown instead of the stored picture when set
+    QImage picture;    // pictures: the stored picture
+};
+
+enum class BandKind { PageHeader, MasterData, ColumnFooter, ReportSummary };
+
+struct Band {
+    BandKind kind;
+    double height;
+    bool stretch;  // grows to its tallest text
+    QList<Object> objects;
+};
+
+struct Template {
+    QString name;
+    QString pageName = QStringLiteral("Page1");
+    double pageWidth = 210;
+    double pageHeight = 297;
+    int paperCode = 9;
+    double leftMargin = 5;
+    double topMargin = 5;
+    double rightMargin = 5;
+    double bottomMargin = 5;
+    QList<Band> bands;
+
+    Object *findObject(const QString &name);
+    const Band *band(BandKind kind) const;
+};
+
+// The A4 invoice ("Report1") and the 145 x 210 mm invoice ("ReportA5").
+Template a4Invoice();
+Template a5Invoice();
+
+} // namespace Report
