@@ -1,0 +1,377 @@
+#include "Fonts.h"
+#include "LayoutEngine.h"
+#include "Output.h"
+#include "TestSupport.h"
+#include "Zoom.h"
+
+#include <QBuffer>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Report;
+
+namespace {
+
+// Variables of a small invoice: rows of descriptions, everything else fixed texts.
+Resolver invoiceValues(const QStringList &descriptions)
+{
+    return [descriptions](const QString &name, int record) -> std::optional<QString> {
+        if (name == "C0")
+            return QString::number(record + 1);
+        if (name == "C1")
+            return descriptions.value(record);
+        if (name.startsWith('C'))
+            return QStringLiteral("12");
+        if (name == "memNote")
+            return QStringLiteral("يك هزار ريال\r\nتحویل فوری\r\n");
+        if (name == "edtCompany")
+            return QStringLiteral("شرکت بازرگانی نمونه");
+        if (name == "edtNumber")
+            return QStringLiteral("57");
+        if (name == "Page" || name == "TotalPages#")
+            return std::nullopt;
+        return QStringLiteral("x");
+    };
+}
+
+const TextItem *findText(const Page &page, const QString &text)
+{
+    for (const TextItem &item : page.texts) {
+        if (item.text() == text)
+            return &item;
+    }
+    return nullptr;
+}
+
+QString pageLine(int page, int pages)
+{
+    return QStringLiteral("صفحه %1 از %2").arg(page).arg(pages);
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+} // namespace
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void templatesMatchTheirTables();
+    void headerObjectsInPlace();
+    void longDescriptionGrowsTheRow();
+    void pagesAndPageLines_data();
+    void pagesAndPageLines();
+    void marginsMoveEverything();
+    void logoPicture();
+    void zoomSteps_data();
+    void zoomSteps();
+    void zoomListText_data();
+    void zoomListText();
+    void pdfOfTheInvoice_data();
+    void pdfOfTheInvoice();
+    void printingToAPdfPrinter();
+};
+
+void TestLayout::initTestCase()
+{
+    TestSupport::prepare();
+    Fonts::install();
+}
+
+void TestLayout::templatesMatchTheirTables()
+{
+    const Template a4 = a4Invoice();
+    QCOMPARE(a4.name, QString("Report1"));
+    QCOMPARE(a4.paperCode, 9);
+    QCOMPARE(QSizeF(a4.pageWidth, a4.pageHeight), QSizeF(210, 297));
+    QCOMPARE(a4.band(BandKind::PageHeader)->height, 35.0);
+    QCOMPARE(a4.band(BandKind::MasterData)->objects.size(), 7);
+    QCOMPARE(a4.band(BandKind::ReportSummary)->objects.size(), 26);
+    QVERIFY(!a4.band(BandKind::ReportSummary)->stretch);
+    const Template a5 = a5Invoice();
+    QCOMPARE(a5.paperCode, 256);
+    QCOMPARE(QSizeF(a5.pageWidth, a5.pageHeight), QSizeF(145, 210));
+    QCOMPARE(a5.band(BandKind::PageHeader)->height, 23.0);
+    QVERIFY(a5.band(BandKind::ReportSummary)->stretch);
+    QVERIFY(!const_cast<Template &>(a5).findObject("imgArm"));
+    QCOMPARE(const_cast<Template &>(a4).findObject("imgArm")->picture.size(), QSize(237, 189));
+}
+
+void TestLayout::headerObjectsInPlace()
+{
+    const Prepared report = LayoutEngine::prepare(a4Invoice(), 1, invoiceValues({"Pen"}));
+    QCOMPARE(report.pages.size(), 1);
+    const Page &page = report.pages.first();
+    // Left-aligned and as wide as its text: keeps its left edge.
+    const TextItem *number = findText(page, "شماره :");
+    QVERIFY(number);
+    QCOMPARE(number->rect.left(), 5 + 182.0);
+    QCOMPARE(number->align, HAlign::Left);
+    // Right-aligned: keeps its right edge.
+    const TextItem *value = findText(page, "57");
+    QVERIFY(value);
+    QCOMPARE(value->rect.right(), 5 + 148.0 + 33.0);
+    QVERIFY(value->rect.width() < 33);
+    // Centred on the band, on one line however long.
+    const TextItem *company = findText(page, "شرکت بازرگانی نمونه");
+    QVERIFY(company);
+    QCOMPARE(company->rect.center().x(), 5 + 100.0);
+    QCOMPARE(company->font.pointSize, 14.0);
+    QVERIFY(company->font.bold);
+    QVERIFY(findText(page, pageLine(1, 1)));
+    // The head row's frame and the first row's top line.
+    QVERIFY(page.rectangles.contains(QRectF(7, 33, 196, 6)));
+    QVERIFY(std::any_of(page.lines.begin(), page.lines.end(), [](const LineItem &line) {
+        return line.from == QPointF(7, 40) && line.to == QPointF(203, 40);
+    }));
+}
+
+void TestLayout::longDescriptionGrowsTheRow()
+{
+    const QString longText = QString("خودکار آبی با جوهر روان و بدنه شفاف ").repeated(6);
+    const Prepared report = LayoutEngine::prepare(a4Invoice(), 2, invoiceValues({longText, "Ink"}));
+    const Page &page = report.pages.first();
+    const TextItem *description = nullptr;
+    for (const TextItem &item : page.texts) {
+        if (item.lines.size() > 1 && item.text().contains("خودکار"))
+            description = &item;
+    }
+    QVERIFY(description);
+    QVERIFY(description->lines.size() >= 3);
+    const double grown = description->rect.height();
+    QVERIFY(grown > 6.0);
+    // Every cell of the row takes the grown height, and the frame lines run over it.
+    const double top = description->rect.top();
+    int frames = 0;
+    for (const LineItem &line : page.lines) {
+        if (line.from.y() == top && line.to.x() == line.from.x() && qFuzzyCompare(line.to.y(), top + grown))
+            ++frames;
+    }
+    QCOMPARE(frames, 7);  // left edges of six cells and the right edge of the row-number cell
+    const TextItem *rowNumber = findText(page, "1");
+    QVERIFY(rowNumber);
+    QCOMPARE(rowNumber->rect.height(), grown);
+    // The second row starts under the grown one.
+    const TextItem *ink = findText(page, "Ink");
+    QVERIFY(ink);
+    QCOMPARE(ink->rect.top(), top + grown);
+}
+
+void TestLayout::pagesAndPageLines_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    // A4: 42 rows of 6 mm under a 35 mm header; the 43 mm summary needs room after them.
+    QTest::newRow("A4, no rows") << true << 0 << 1;
+    QTest::newRow("A4, one row") << true << 1 << 1;
+    QTest::newRow("A4, 40 rows: the summary moves on") << true << 40 << 2;
+    QTest::newRow("A4, 200 rows") << true << 200 << 5;
+    // A5: 29 rows under a 23 mm header; 32 mm of summary.
+    QTest::newRow("A5, no rows") << false << 0 << 1;
+    QTest::newRow("A5, one row") << false << 1 << 1;
+    QTest::newRow("A5, 40 rows") << false << 40 << 2;
+    QTest::newRow("A5, 200 rows") << false << 200 << 8;
+}
+
+void TestLayout::pagesAndPageLines()
+{
+    QFETCH(bool, a4);
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    QStringList descriptions;
+    for (int i = 0; i < rows; ++i)
+        descriptions.append(QString("row %1").arg(i + 1));
+    const Prepared report = LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), rows, invoiceValues(descriptions));
+    QCOMPARE(report.pages.size(), pages);
+    int printed = 0;
+    for (int p = 0; p < pages; ++p) {
+        const Page &page = report.pages.at(p);
+        QVERIFY2(findText(page, pageLine(p + 1, pages)), qPrintable(QString("page %1").arg(p + 1)));
+        // Every page has the full header with the column heads.
+        QVERIFY(findText(page, "شرح"));
+        for (const TextItem &item : page.texts) {
+            if (item.text().startsWith("row "))
+                ++printed;
+        }
+    }
+    QCOMPARE(printed, rows);
+    // The summary once, on the last page.
+    int summaries = 0;
+    for (const Page &page : report.pages)
+        summaries += findText(page, "مبلغ نهایی :") ? 1 : 0;
+    QCOMPARE(summaries, 1);
+    QVERIFY(findText(report.pages.last(), "مبلغ نهایی :"));
+}
+
+void TestLayout::marginsMoveEverything()
+{
+    Template report = a5Invoice();
+    report.leftMargin = 0;
+    report.topMargin = 12;
+    const Prepared prepared = LayoutEngine::prepare(report, 0, invoiceValues({}));
+    const TextItem *number = findText(prepared.pages.first(), "شماره :");
+    QCOMPARE(number->rect.left(), 120.0);
+    QCOMPARE(number->rect.top(), 12.5);
+}
+
+void TestLayout::logoPicture()
+{
+    QTemporaryDir folder;
+    Template report = a4Invoice();
+    QCOMPARE(LayoutEngine::prepare(report, 0, {}).pages.first().pictures.first().image.size(), QSize(237, 189));
+
+    // A huge picture is read at the size the frame needs, its aspect ratio kept.
+    const QString huge = folder.filePath("huge.png");
+    QImage big(4000, 2000, QImage::Format_RGB32);
+    big.fill(Qt::red);
+    QVERIFY(big.save(huge));
+    report.findObject("imgArm")->fileLink = huge;
+    const PictureItem picture = LayoutEngine::prepare(report, 0, {}).pages.first().pictures.first();
+    QVERIFY(picture.image.width() <= 404);
+    QCOMPARE(picture.drawn.topLeft(), picture.frame.topLeft());
+    QCOMPARE(picture.drawn.width(), picture.frame.width());
+    QVERIFY(qAbs(picture.drawn.height() - picture.frame.width() / 2) < 0.1);
+
+    // A missing file or one that is no picture: no logo, no error.
+    for (const QString &link : {folder.filePath("missing.png"), QString(QFINDTESTDATA("tst_layout.cpp"))}) {
+        report.findObject("imgArm")->fileLink = link;
+        QVERIFY(LayoutEngine::prepare(report, 0, {}).pages.first().pictures.first().image.isNull());
+    }
+}
+
+void TestLayout::zoomSteps_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QString>("steps");  // i in, o out
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("five steps in from 100 %") << 1.0 << "iiiii" << "150 %";
+    QTest::newRow("395 % once in") << 3.95 << "i" << "405 %";
+    QTest::newRow("nothing above 400 %") << 4.05 << "i" << "405 %";
+    QTest::newRow("30 % out stops at 25 %") << 0.30 << "o" << "25 %";
+    QTest::newRow("nothing below 25 %") << 0.25 << "o" << "25 %";
+    QTest::newRow("out from 100 %") << 1.0 << "o" << "90 %";
+    QTest::newRow("in and out") << 2.0 << "io" << "200 %";
+}
+
+void TestLayout::zoomSteps()
+{
+    QFETCH(double, start);
+    QFETCH(QString, steps);
+    QFETCH(QString, shown);
+    double factor = start;
+    for (const QChar step : steps)
+        factor = step == 'i' ? Zoom::stepIn(factor) : Zoom::stepOut(factor);
+    // A whole percent may land one below the decimal result; either is right.
+    const QString text = Zoom::listText(factor + 1e-9);
+    QCOMPARE(text, shown);
+}
+
+void TestLayout::zoomListText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<double>("factor");
+    QTest::newRow("25 %") << "25 %" << true << 0.25;
+    QTest::newRow("100 %") << "100 %" << true << 1.0;
+    QTest::newRow("400 %") << "400 %" << true << 4.0;
+    QTest::newRow("first three characters only") << "1000" << true << 1.0;
+    QTest::newRow("blanks trimmed") << " 75 %" << true << 0.75;
+    QTest::newRow("letters") << "abc" << false << 0.0;
+    QTest::newRow("emptied") << "" << false << 0.0;
+}
+
+void TestLayout::zoomListText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(double, factor);
+    const auto parsed = Zoom::fromListText(text);
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid)
+        QCOMPARE(*parsed, factor);
+    QCOMPARE(Zoom::listText(0.8734), QString("87 %"));
+}
+
+void TestLayout::pdfOfTheInvoice_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("A4, three rows") << true << 3 << "595 x 842 pts (A4)";
+    QTest::newRow("A5, three rows") << false << 3 << "411 x 595 pts";
+    QTest::newRow("A4, 100 rows") << true << 100 << "595 x 842 pts (A4)";
+}
+
+void TestLayout::pdfOfTheInvoice()
+{
+    QFETCH(bool, a4);
+    QFETCH(int, rows);
+    QFETCH(QString, size);
+    QVERIFY2(!QStandardPaths::findExecutable("pdfinfo").isEmpty(), "poppler-utils comes with scripts/setup.sh");
+    QStringList descriptions;
+    for (int i = 0; i < rows; ++i)
+        descriptions.append(i % 2 ? QString("دفتر ۱۰۰ برگ شماره %1").arg(i) : QString("خودکار آبی"));
+    const Prepared report = LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), rows, invoiceValues(descriptions));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("invoice.pdf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QString error;
+    QVERIFY2(writePdf(report, &file, "تولوکس57", &error), qPrintable(error));
+    file.close();
+
+    const QString info = run("pdfinfo", {path});
+    QVERIFY2(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(report.pages.size()))), qPrintable(info));
+    QVERIFY2(info.contains("Page size:       " + size), qPrintable(info));
+    QVERIFY(info.contains("Creator:         Tolvex"));
+
+    // Every font embedded.
+    const QStringList fonts = run("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!fonts.isEmpty());
+    for (const QString &font : fonts)
+        QVERIFY2(font.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$")), qPrintable(font));
+
+    // Every text of every page comes back, letter for letter, words in any order.
+    QString extracted = run("pdftotext", {"-enc", "UTF-8", path, "-"}).normalized(QString::NormalizationForm_KC);
+    extracted.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\s]"));
+    for (const Page &page : report.pages) {
+        for (const TextItem &item : page.texts) {
+            for (const QString &line : item.lines) {
+                for (QString word : line.split(' ', Qt::SkipEmptyParts)) {
+                    word = word.normalized(QString::NormalizationForm_KC);
+                    QVERIFY2(extracted.contains(word), qPrintable("missing " + word));
+                }
+            }
+        }
+    }
+}
+
+void TestLayout::printingToAPdfPrinter()
+{
+    QTemporaryDir folder;
+    const Prepared report = LayoutEngine::prepare(a5Invoice(), 60, invoiceValues({}));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath("printed.pdf"));
+    setUpPrinter(report, &printer);
+    QString error;
+    QVERIFY(print(report, &printer, &error));
+    const QString info = run("pdfinfo", {folder.filePath("printed.pdf")});
+    QVERIFY2(info.contains(QString("Pages:           %1").arg(report.pages.size())), qPrintable(info));
+    QVERIFY2(info.contains("411 x 595 pts"), qPrintable(info));
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
