@@ -5,8 +5,8 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "Tolvex needs a desktop session: neither DISPLAY nor WAYLAND_DISPLAY is set." >&2
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--export" ]; then
+  echo "Tolvex needs a desktop session (no DISPLAY or WAYLAND_DISPLAY); without one, write an invoice as PDF with: scripts/run.sh --export pdf [--page A4|A5] invoice.KVT invoice.pdf" >&2
   exit 1
 fi
 

@@ -1,0 +1,334 @@
+#include "InvoiceFile.h"
+#include "RecordingMessages.h"
+#include "SolarCalendar.h"
+#include "ReportPreview.h"
+#include "Ribbon.h"
+#include "TestSupport.h"
+#include "TfrmTolvexMain.h"
+#include "Zoom.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTest>
+#include <memory>
+
+// The preview page, the report's variables and the exports through the real window.
+class TestReport : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void variables_data();
+    void variables();
+    void notesVariable();
+    void previewAndReturn();
+    void previewFollowsPageSizeAndMargins();
+    void zoomCommands();
+    void zoomListErrors();
+    void findInThePages();
+    void pdfExportReturnsToEditing();
+    void headlessExport_data();
+    void headlessExport();
+
+private:
+    QLineEdit *edit(const char *name) { return m_window->findChild<QLineEdit *>(name); }
+    void fill(int rows);
+
+    RecordingMessages m_messages;
+    std::unique_ptr<TfrmTolvexMain> m_window;
+    QTemporaryDir m_folder;
+};
+
+void TestReport::initTestCase()
+{
+    TestSupport::prepare();
+}
+
+void TestReport::init()
+{
+    m_messages = RecordingMessages();
+    m_window = std::make_unique<TfrmTolvexMain>(&m_messages, TestSupport::options());
+    m_window->setNumberLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestReport::cleanup()
+{
+    m_window->document()->setModified(false);
+    m_window.reset();
+}
+
+void TestReport::fill(int rows)
+{
+    QList<InvoiceItem> items(rows);
+    for (int i = 0; i < rows; ++i)
+        items[i].cells = {QString("Item %1").arg(i + 1), "2", "1500", "", ""};
+    m_window->document()->items()->setItems(items);
+    edit("edtNumber")->setText("57");
+    edit("edtCustName")->setText("Sara");
+    m_window->CalcAll();
+}
+
+void TestReport::variables_data()
+{
+    QTest::addColumn<QStringList>("row");  // description, quantity, price, total, remarks
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("value");
+    const QStringList plain{"Pen", "3", "1500", "", "blue"};
+    QTest::newRow("row number") << plain << "C0" << "1";
+    QTest::newRow("price grouped") << plain << "C3" << "1,500";
+    QTest::newRow("row total grouped") << plain << "C4" << "4,500";
+    QTest::newRow("digits-only description grouped") << QStringList{"12345", "", "", "", ""} << "C1" << "12,345";
+    QTest::newRow("leading zeros dropped") << QStringList{"007", "", "", "", ""} << "C1" << "7";
+    QTest::newRow("beyond 32 bits as typed") << QStringList{"", "", "", "3000000000", ""} << "C4" << "3000000000";
+    QTest::newRow("largest 32-bit grouped") << QStringList{"", "", "", "2147483647", ""} << "C4" << "2,147,483,647";
+    QTest::newRow("fraction as typed") << QStringList{"", "", "", "10.5", ""} << "C4" << "10.5";
+    QTest::newRow("total quantity") << plain << "S2" << "3";
+    QTest::newRow("sum of totals") << plain << "S4" << "4,500";
+    QTest::newRow("footer label") << plain << "S1" << "مجموع";
+    QTest::newRow("discount of 0") << plain << "R1" << "0";
+    QTest::newRow("status -") << plain << "R3" << "-";
+    QTest::newRow("final amount") << plain << "MN" << "4,500";
+    QTest::newRow("invoice number") << plain << "edtNumber" << "57";
+    QTest::newRow("customer") << plain << "edtCustName" << "Sara";
+    QTest::newRow("only the first two characters count") << plain << "C3xyz" << "1,500";
+}
+
+void TestReport::variables()
+{
+    QFETCH(QStringList, row);
+    QFETCH(QString, variable);
+    QFETCH(QString, value);
+    QList<InvoiceItem> items(1);
+    items[0].cells = {row[0], row[1], row[2], row[3], row[4]};
+    m_window->document()->items()->setItems(items);
+    edit("edtNumber")->setText("57");
+    edit("edtCustName")->setText("Sara");
+    m_window->CalcAll();
+    QCOMPARE(m_window->Report1GetValue(variable, 0).value_or("<none>"), value);
+}
+
+void TestReport::notesVariable()
+{
+    fill(1);
+    const QString words = m_window->findChild<QLabel *>("lblSamAllStr")->text();
+    QCOMPARE(*m_window->Report1GetValue("memNote", -1), words + "\r\n");
+    m_window->findChild<QPlainTextEdit *>("memNote")->setPlainText("first\nsecond");
+    QCOMPARE(*m_window->Report1GetValue("memNote", -1), words + "\r\nfirst\r\nsecond\r\n");
+    QCOMPARE(*m_window->Report1GetValue("edtDate", -1), SolarCalendar::ToFarsiDate(QDate::currentDate()));
+    // The engine's own variables and unknown names are left alone.
+    QVERIFY(!m_window->Report1GetValue("Page", -1));
+    QVERIFY(!m_window->Report1GetValue("TotalPages#", -1));
+    QVERIFY(!m_window->Report1GetValue("Cx", 0));
+    QVERIFY(!m_window->Report1GetValue("edtNoSuchField", -1));
+}
+
+void TestReport::previewAndReturn()
+{
+    fill(60);
+    auto *notebook = m_window->findChild<QStackedWidget *>("Notebook1");
+    QAction *preview = m_window->action("acPreview");
+    preview->trigger();
+    QCOMPARE(notebook->currentIndex(), 1);
+    QCOMPARE(m_window->ribbon()->currentPage(), 3);
+    QVERIFY(!preview->isEnabled());
+    QCOMPARE(m_window->preview()->pageCount(), 2);
+    QCOMPARE(m_window->statusPanel(0)->text(), QString("صفحه 1 از 2"));
+    m_window->preview()->showPage(2);
+    QCOMPARE(m_window->statusPanel(0)->text(), QString("صفحه 2 از 2"));
+
+    m_window->action("acExitPreview")->trigger();
+    QCOMPARE(notebook->currentIndex(), 0);
+    QCOMPARE(m_window->ribbon()->currentPage(), 0);
+    QVERIFY(preview->isEnabled());
+    QVERIFY(m_window->statusPanel(0)->text().isEmpty());
+    // The prepared pages stay for print and search.
+    QCOMPARE(m_window->preview()->pageCount(), 2);
+}
+
+void TestReport::previewFollowsPageSizeAndMargins()
+{
+    fill(3);
+    m_window->findChild<QSpinBox *>("spnTop")->setValue(15);
+    m_window->findChild<QSpinBox *>("spnLeft")->setValue(0);
+    edit("txtimgArm")->setText(m_folder.filePath("missing.png"));
+    m_window->action("actPageA5")->trigger();
+    m_window->action("acPreview")->trigger();
+    const Report::Prepared &a5 = m_window->preview()->report();
+    QCOMPARE(a5.templateName, QString("ReportA5"));
+    QCOMPARE(a5.pageWidth, 145.0);
+    QVERIFY(a5.pages.first().pictures.isEmpty());
+    bool found = false;
+    for (const Report::TextItem &item : a5.pages.first().texts) {
+        if (item.text() == "شماره :") {
+            QCOMPARE(item.rect.topLeft(), QPointF(120, 15.5));
+            found = true;
+        }
+    }
+    QVERIFY(found);
+    m_window->action("acExitPreview")->trigger();
+    m_window->action("actPageA4")->trigger();
+    m_window->action("acPreview")->trigger();
+    const Report::Prepared &a4 = m_window->preview()->report();
+    QCOMPARE(a4.templateName, QString("Report1"));
+    // A logo path to a missing file prints no logo.
+    QVERIFY(a4.pages.first().pictures.first().image.isNull());
+}
+
+void TestReport::zoomCommands()
+{
+    fill(3);
+    m_window->action("acPreview")->trigger();
+    auto *list = m_window->findChild<QComboBox *>("cbb1");
+    Report::ReportPreview *preview = m_window->preview();
+    QCOMPARE(preview->zoom(), 1.0);
+    for (int i = 0; i < 5; ++i)
+        m_window->action("acZoomIn")->trigger();
+    QCOMPARE(list->currentText(), QString("150 %"));
+    QCOMPARE(preview->zoom(), 1.5);
+    m_window->action("acZoomOut")->trigger();
+    QCOMPARE(list->currentText(), QString("140 %"));
+
+    list->setCurrentIndex(4);
+    QCOMPARE(list->currentText(), QString("120 %"));
+    QCOMPARE(preview->zoom(), 1.2);
+
+    // Page width: the fitted factor is cut to a whole percent and kept as a factor.
+    m_window->action("acSWidth")->trigger();
+    QCOMPARE(preview->zoomMode(), Report::ReportPreview::ZoomMode::Factor);
+    QCOMPARE(list->currentText(), Zoom::listText(preview->zoom()));
+    const double fitted = preview->zoom();
+    m_window->resize(m_window->width() + 200, m_window->height());
+    QCOMPARE(preview->zoom(), fitted);
+    m_window->action("acSHeight")->trigger();
+    QVERIFY(preview->zoom() <= fitted);
+}
+
+void TestReport::zoomListErrors()
+{
+    fill(1);
+    m_window->action("acPreview")->trigger();
+    auto *list = m_window->findChild<QComboBox *>("cbb1");
+    m_window->preview()->setZoom(2.0);
+    list->setEditText("ab");
+    QCOMPARE(m_messages.errors.size(), 1);
+    QCOMPARE(m_window->preview()->zoom(), 2.0);
+    list->setEditText("1000");
+    QCOMPARE(m_window->preview()->zoom(), 1.0);
+}
+
+void TestReport::findInThePages()
+{
+    fill(60);
+    m_window->document()->items()->setCell(55, 1, "Needle");
+    m_window->action("acPreview")->trigger();
+    QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+    auto *dialog = m_window->findChild<QDialog *>("findDialog");
+    QVERIFY(dialog && dialog->isVisible());
+    dialog->findChild<QLineEdit *>("findText")->setText("needle");
+    dialog->findChild<QPushButton *>("findNext")->click();
+    QCOMPARE(m_window->preview()->highlightedPage(), 1);
+    QCOMPARE(m_window->statusPanel(0)->text(), QString("صفحه 2 از 2"));
+    // No further match: said, and the next search starts over.
+    dialog->findChild<QPushButton *>("findNext")->click();
+    QCOMPARE(m_messages.informations.size(), 1);
+    dialog->findChild<QPushButton *>("findNext")->click();
+    QCOMPARE(m_window->preview()->highlightedPage(), 1);
+    dialog->close();
+}
+
+void TestReport::pdfExportReturnsToEditing()
+{
+    fill(3);
+    const QString path = m_folder.filePath("invoice.pdf");
+    m_messages.saveAnswers.append(path);
+    m_window->action("actPDF")->trigger();
+    QVERIFY(QFileInfo(path).size() > 1000);
+    QCOMPARE(m_window->findChild<QStackedWidget *>("Notebook1")->currentIndex(), 0);
+    QVERIFY(m_window->action("acPreview")->isEnabled());
+    QVERIFY(m_messages.dialogs.last().endsWith("-Sara.pdf"));
+
+    // Cancelled: nothing written, back on the edit page all the same.
+    m_window->action("actPDF")->trigger();
+    QCOMPARE(m_window->findChild<QStackedWidget *>("Notebook1")->currentIndex(), 0);
+
+    // An unwritable place is said, with the file's name.
+    m_messages.saveAnswers.append(m_folder.filePath("no/such/folder/x.pdf"));
+    m_window->action("actPDF")->trigger();
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY(m_messages.errors.first().contains("x.pdf"));
+}
+
+void TestReport::headlessExport_data()
+{
+    QTest::addColumn<QStringList>("arguments");  // IN and OUT stand for the files
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("pageSize");
+    QTest::newRow("A4") << QStringList{"--export", "pdf", "IN", "OUT"} << 0 << "595 x 842";
+    QTest::newRow("A5") << QStringList{"--export", "pdf", "--page", "A5", "IN", "OUT"} << 0 << "411 x 595";
+    QTest::newRow("missing invoice") << QStringList{"--export", "pdf", "MISSING", "OUT"} << 1 << "";
+    QTest::newRow("unwritable output") << QStringList{"--export", "pdf", "IN", "BLOCKED"} << 1 << "";
+    QTest::newRow("unknown format") << QStringList{"--export", "xls", "IN", "OUT"} << 2 << "";
+    QTest::newRow("bad page size") << QStringList{"--export", "pdf", "--page", "A3", "IN", "OUT"} << 2 << "";
+}
+
+void TestReport::headlessExport()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, pageSize);
+    const QString input = QFINDTESTDATA("../../examples/sample.KVT");
+    QVERIFY(!input.isEmpty());
+    QTemporaryDir folder;
+    const QString output = folder.filePath("out.pdf");
+    for (QString &argument : arguments) {
+        if (argument == "IN")
+            argument = input;
+        else if (argument == "OUT")
+            argument = output;
+        else if (argument == "MISSING")
+            argument = folder.filePath("missing.KVT");
+        else if (argument == "BLOCKED")
+            argument = folder.filePath("none/out.pdf");
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_QPA_PLATFORM");
+    environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+    process.setProcessEnvironment(environment);
+    process.start(TOLVEX_BINARY, arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), exitCode);
+    // Nothing is written to the settings.
+    QVERIFY(!QFile::exists(folder.filePath("config/Quarnel/Tolvex2/options.ini")));
+    if (exitCode != 0) {
+        const QString error = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(error.contains("tolvex: "), qPrintable(error));
+        QVERIFY(!QFile::exists(output));
+        return;
+    }
+    QProcess info;
+    info.start("pdfinfo", {output});
+    QVERIFY(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(text.contains("Pages:           1"), qPrintable(text));
+    QVERIFY2(text.contains("Page size:       " + pageSize), qPrintable(text));
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
