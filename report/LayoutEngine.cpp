@@ -49,8 +49,8 @@ struct BandLayout {
 class Run
 {
 public:
-    Run(const Template &report, int records, const Resolver &resolve, int totalPages)
-        : m_template(report), m_records(records), m_resolve(resolve), m_totalPages(totalPages)
+    Run(const Template &report, int records, const Resolver &resolve, int totalPages, QList<BandLayout> *rows)
+        : m_template(report), m_records(records), m_resolve(resolve), m_totalPages(totalPages), m_rows(rows)
     {
         m_bandWidth = report.pageWidth - report.leftMargin - report.rightMargin;
         m_bottom = report.pageHeight - report.bottomMargin;
@@ -69,6 +69,7 @@ private:
     int m_records;
     const Resolver &m_resolve;
     int m_totalPages;
+    QList<BandLayout> *m_rows;  // item rows measured once, shared by both runs
     double m_bandWidth;
     double m_bottom;
     Prepared m_out;
@@ -225,7 +226,9 @@ Prepared Run::run()
     if (const Band *master = m_template.band(BandKind::MasterData)) {
         int rowsOnPage = 0;
         for (int record = 0; record < m_records; ++record) {
-            const BandLayout layout = measure(*master, record);
+            if (m_rows->size() <= record)
+                m_rows->append(measure(*master, record));
+            const BandLayout &layout = m_rows->at(record);
             // A row that does not fit goes to the next page; a row taller than a whole page
             // is printed all the same rather than forever moved on.
             if (m_y + layout.height > m_bottom && rowsOnPage > 0) {
@@ -291,8 +294,11 @@ LayoutEngine::TextLayout LayoutEngine::layoutText(const QString &text, const Fon
 Prepared LayoutEngine::prepare(const Template &report, int recordCount, const Resolver &resolve)
 {
     // The page count is known only at the end; the second run writes it into every page.
-    const int pages = int(Run(report, recordCount, resolve, 0).run().pages.size());
-    return Run(report, recordCount, resolve, pages).run();
+    // Rows do not depend on it and are measured once.
+    QList<BandLayout> rows;
+    rows.reserve(recordCount);
+    const int pages = int(Run(report, recordCount, resolve, 0, &rows).run().pages.size());
+    return Run(report, recordCount, resolve, pages, &rows).run();
 }
 
 } // namespace Report

@@ -1,0 +1,80 @@
+// Times laying out the A4 invoice and writing it as PDF for 10, 100 and 1,000 rows; the
+// pages per second show whether the cost per page stays flat as invoices grow.
+//   build/bench/bench_report
+#include "Fonts.h"
+#include "LayoutEngine.h"
+#include "Output.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <benchmark/benchmark.h>
+
+void tolvexInitAssets();
+
+namespace {
+
+Report::Resolver rows()
+{
+    return [](const QString &name, int record) -> std::optional<QString> {
+        if (name == "C0")
+            return QString::number(record + 1);
+        if (name == "C1")
+            return QStringLiteral("کالای شماره %1 با شرحی که گاهی به دو سطر می رسد").arg(record);
+        if (name.startsWith('C'))
+            return QString::number(1000 + record * 7);
+        if (name == "memNote")
+            return QStringLiteral("يك ميليون ريال\r\nتحویل در محل\r\n");
+        if (name == "Page" || name == "TotalPages#")
+            return std::nullopt;
+        return QStringLiteral("متن");
+    };
+}
+
+void BM_Layout(benchmark::State &state)
+{
+    const Report::Template invoice = Report::a4Invoice();
+    const auto resolve = rows();
+    qint64 pages = 0;
+    for (auto _ : state) {
+        const Report::Prepared report = Report::LayoutEngine::prepare(invoice, int(state.range(0)), resolve);
+        pages += report.pages.size();
+        benchmark::DoNotOptimize(report);
+    }
+    state.SetItemsProcessed(pages);
+    state.counters["pages"] = double(pages) / double(state.iterations());
+}
+BENCHMARK(BM_Layout)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutAndPdf(benchmark::State &state)
+{
+    const Report::Template invoice = Report::a4Invoice();
+    const auto resolve = rows();
+    qint64 pages = 0;
+    for (auto _ : state) {
+        const Report::Prepared report = Report::LayoutEngine::prepare(invoice, int(state.range(0)), resolve);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString error;
+        Report::writePdf(report, &buffer, QStringLiteral("تولوکس"), &error);
+        pages += report.pages.size();
+        benchmark::DoNotOptimize(buffer.data().size());
+    }
+    state.SetItemsProcessed(pages);
+    state.counters["pages"] = double(pages) / double(state.iterations());
+}
+BENCHMARK(BM_LayoutAndPdf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tolvexInitAssets();
+    Fonts::install();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
