@@ -38,48 +38,27 @@ double marginOf(const QSpinBox *box)
 
 } // namespace
 
+InvoiceView TfrmTolvexMain::invoiceView() const
+{
+    InvoiceView view;
+    const InvoiceItemsModel *items = m_document.items();
+    view.items = items->items();
+    for (int column = 0; column < InvoiceItemsModel::ColumnCount; ++column)
+        view.footer[column] = items->footer(column);
+    view.amountFields = {QString(), edtRO1->text(), edtRO2->text(), edtRO3->text()};
+    view.finalFigures = lblSamAll->text();
+    view.finalWords = lblSamAllStr->text();
+    view.date = edtDate->GetDate();
+    for (const QLineEdit *field : {edtNumber, edtCustName, edtCompany, edtAdr})
+        view.fields.insert(field->objectName(), field->text());
+    view.memos.insert(memNote->objectName(), memNote->toPlainText());
+    view.locale = m_numberLocale;
+    return view;
+}
+
 std::optional<QString> TfrmTolvexMain::Report1GetValue(const QString &VarName, int recNo) const
 {
-    const InvoiceItemsModel *items = m_document.items();
-    // Whole-number texts print grouped by thousands; everything else as it stands.
-    auto formatted = [this](const QString &text) {
-        if (const auto value = Totals::intTextValue(text))
-            return Totals::formatThousands(qint64(*value) * Totals::kScale, m_numberLocale);
-        return text;
-    };
-    const QChar first = VarName.isEmpty() ? QChar() : VarName.front();
-    if (first == QLatin1Char('C') || first == QLatin1Char('R') || first == QLatin1Char('S')) {
-        const int d = VarName.size() > 1 ? VarName.at(1).digitValue() : -1;
-        if (d < 0 || d > 9)
-            return std::nullopt;
-        if (first == QLatin1Char('C'))
-            return formatted(items->cell(recNo, d));
-        if (first == QLatin1Char('S'))
-            return formatted(items->footer(d));
-        const auto *field = findChild<QLineEdit *>(QStringLiteral("edtRO%1").arg(d));
-        return field ? std::optional<QString>(formatted(field->text())) : std::nullopt;
-    }
-    if (VarName == QLatin1String("edtDate"))
-        return edtDate->GetDate();
-    if (VarName == QLatin1String("MN"))
-        return lblSamAll->text();
-    if (VarName.startsWith(QLatin1String("edt"))) {
-        const auto *field = findChild<QLineEdit *>(VarName);
-        return field ? std::optional<QString>(field->text()) : std::nullopt;
-    }
-    if (VarName.startsWith(QLatin1String("mem"))) {
-        const auto *memo = findChild<QPlainTextEdit *>(VarName);
-        if (!memo)
-            return std::nullopt;
-        QString value = lblSamAllStr->text() + QStringLiteral("\r\n");
-        const QString notes = memo->toPlainText();
-        if (!notes.isEmpty()) {
-            for (const QString &line : notes.split(QLatin1Char('\n')))
-                value += line + QStringLiteral("\r\n");
-        }
-        return value;
-    }
-    return std::nullopt;
+    return resolveInvoiceVariable(invoiceView(), VarName, recNo);
 }
 
 Report::Template TfrmTolvexMain::chosenTemplate() const
@@ -100,9 +79,11 @@ bool TfrmTolvexMain::prepareReport()
     m_grid->commitEdit();
     try {
         const int records = m_document.items()->rowCount();
+        // The invoice as it stands now answers every variable of this preparation.
+        const InvoiceView view = invoiceView();
         Preview1->setReport(Report::LayoutEngine::prepare(
             chosenTemplate(), records,
-            [this](const QString &name, int record) { return Report1GetValue(name, record); }));
+            [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); }));
     } catch (const std::exception &error) {
         m_messages->showError(QStringLiteral("فاکتور برای چاپ آماده نشد: %1").arg(QString::fromLocal8Bit(error.what())));
         return false;

@@ -2,6 +2,7 @@
 
 #include "InvoiceDocument.h"
 #include "InvoiceFile.h"
+#include "InvoiceVariables.h"
 #include "ReportTemplate.h"
 
 #include <QHash>
@@ -100,6 +101,7 @@ public:
 
     // Preview, print and export.
     std::optional<QString> Report1GetValue(const QString &VarName, int recNo) const;
+    InvoiceView invoiceView() const;
     Report::Template chosenTemplate() const;
     bool prepareReport();
     Report::ReportPreview *preview() const { return Preview1; }

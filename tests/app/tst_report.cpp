@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -39,6 +40,7 @@ private Q_SLOTS:
     void zoomListErrors();
     void findInThePages();
     void pdfExportReturnsToEditing();
+    void headlessExportMatchesTheWindow();
     void headlessExport_data();
     void headlessExport();
 
@@ -270,6 +272,37 @@ void TestReport::pdfExportReturnsToEditing()
     m_window->action("actPDF")->trigger();
     QCOMPARE(m_messages.errors.size(), 1);
     QVERIFY(m_messages.errors.first().contains("x.pdf"));
+}
+
+void TestReport::headlessExportMatchesTheWindow()
+{
+    const QString input = QFINDTESTDATA("../../examples/sample.KVT");
+    QTemporaryDir folder;
+    m_window->setNumberLocale(QLocale::system());
+    m_window->OpenTolvex(input);
+    QString error;
+    QVERIFY(m_window->prepareReport());
+    QVERIFY(m_window->exportPdf(folder.filePath("window.pdf"), &error));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+    process.setProcessEnvironment(environment);
+    process.start(TOLVEX_BINARY, {"--export", "pdf", input, folder.filePath("batch.pdf")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+
+    auto text = [](const QString &pdf) {
+        QProcess extract;
+        extract.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+        extract.waitForFinished(30000);
+        return QString::fromUtf8(extract.readAllStandardOutput()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    };
+    const QStringList fromWindow = text(folder.filePath("window.pdf"));
+    QVERIFY(fromWindow.size() > 40);
+    const QStringList fromBatch = text(folder.filePath("batch.pdf"));
+    QCOMPARE(fromBatch, fromWindow);
 }
 
 void TestReport::headlessExport_data()

@@ -86,7 +86,6 @@ private Q_SLOTS:
 void TestLayout::initTestCase()
 {
     TestSupport::prepare();
-    Fonts::install();
 }
 
 void TestLayout::templatesMatchTheirTables()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Fonts.h"
 #include "KeyTyping.h"
 #include "TfrmTolvexMain.h"
 
@@ -18,6 +19,7 @@ inline void prepare()
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     tolvexInitAssets();
+    Fonts::install();
 }
 
 // A settings file of its own for each window a test builds, in a folder removed at the end.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "InvoiceItemsModel.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QString>
+#include <array>
+#include <optional>
+
+// What the printed invoice shows, as the report's variables ask for it: the item rows, the
+// footer totals, the amount fields, the final amount and the named fields of the invoice.
+struct InvoiceView {
+    QList<InvoiceItem> items;
+    std::array<QString, InvoiceItemsModel::ColumnCount> footer;
+    std::array<QString, 4> amountFields;  // [1] discount, [2] costs, [3] status
+    QString finalFigures;
+    QString finalWords;
+    QString date;
+    QHash<QString, QString> fields;  // edtNumber, edtCustName, edtCompany, edtAdr
+    QHash<QString, QString> memos;   // memNote, lines separated by "\n"
+    QLocale locale;
+};
+
+// Answers a report variable for the item row recNo (from 0):
+//   C<d>  column d of the item row, S<d> column d of the footer, R<d> amount field d,
+//   all grouped by thousands when they hold a whole number;
+//   edtDate the date, MN the final amount as shown, edt... a named field,
+//   mem... the amount in words, CR LF, then the memo's lines each ended by CR LF.
+// Anything else has no answer, so the engine's own variables keep their values.
+std::optional<QString> resolveInvoiceVariable(const InvoiceView &view, const QString &name, int recNo);
