@@ -4,11 +4,10 @@
 #include "InvoiceFile.h"
 #include "InvoiceVariables.h"
 #include "LayoutEngine.h"
-#include "Output.h"
+#include "Exporters.h"
 #include "Totals.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace BatchExport {
@@ -53,7 +52,8 @@ Defaults readDefaults(const QString &settingsPath)
 
 QStringList formats()
 {
-    return {QStringLiteral("pdf")};
+    return {QStringLiteral("pdf"), QStringLiteral("html"), QStringLiteral("jpg"), QStringLiteral("gif"),
+            QStringLiteral("bmp"), QStringLiteral("rtf")};
 }
 
 Request parse(const QStringList &arguments, QString *error)
@@ -79,7 +79,7 @@ Request parse(const QStringList &arguments, QString *error)
         }
     }
     if (rest.size() != 2) {
-        *error = QStringLiteral("usage: tolvex --export FORMAT [--page A4|A5] IN.KVT OUT");
+        *error = QStringLiteral("usage: tolvex --export pdf|html|jpg|gif|bmp|rtf [--page A4|A5] IN.KVT OUT");
         return request;
     }
     request.input = rest.at(0);
@@ -142,15 +142,10 @@ int run(const Request &request, const QString &settingsPath)
         chosen, int(view.items.size()),
         [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); });
 
-    QSaveFile file(request.output);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("cannot write %1: %2").arg(request.output, file.errorString()));
-    if (!Report::writePdf(prepared, &file, QStringLiteral("تولوکس") + content.number, &error)) {
-        file.cancelWriting();
+    // Images at 150 dots per inch, as the export dialog proposes.
+    if (!Report::writeReport(prepared, request.format, request.output, 150, QStringLiteral("تولوکس") + content.number,
+                             &error))
         return fail(QStringLiteral("cannot write %1: %2").arg(request.output, error));
-    }
-    if (!file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(request.output, file.errorString()));
     return 0;
 }
 

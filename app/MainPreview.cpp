@@ -2,6 +2,7 @@
 
 #include "InvoiceGrid.h"
 #include "LayoutEngine.h"
+#include "Exporters.h"
 #include "Output.h"
 #include "ReportPreview.h"
 #include "Ribbon.h"
@@ -13,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,44 +209,107 @@ void TfrmTolvexMain::acFindExecute()
     m_findDialog->activateWindow();
 }
 
-bool TfrmTolvexMain::exportPdf(const QString &path, QString *error)
+namespace {
+
+struct ExportFormat {
+    QString format;
+    QString title;
+    QString filter;
+    QStringList extensions;  // the first is added when the chosen name has none of them
+};
+
+const QList<ExportFormat> &exportFormats()
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    QProgressDialog progress(QStringLiteral("در حال ساختن پرونده PDF ..."), QStringLiteral("انصراف"), 0,
+    static const QList<ExportFormat> formats{
+        {QStringLiteral("pdf"), QStringLiteral("PDF"), QStringLiteral("PDF|*.pdf"), {QStringLiteral("pdf")}},
+        {QStringLiteral("html"), QStringLiteral("HTML"), QStringLiteral("HTML|*.html;*.htm"),
+         {QStringLiteral("html"), QStringLiteral("htm")}},
+        {QStringLiteral("jpg"), QStringLiteral("JPG"), QStringLiteral("JPG|*.jpg;*.jpeg"),
+         {QStringLiteral("jpg"), QStringLiteral("jpeg")}},
+        {QStringLiteral("gif"), QStringLiteral("GIF"), QStringLiteral("GIF|*.gif"), {QStringLiteral("gif")}},
+        {QStringLiteral("bmp"), QStringLiteral("BMP"), QStringLiteral("BMP|*.bmp"), {QStringLiteral("bmp")}},
+        {QStringLiteral("rtf"), QStringLiteral("DOC"), QStringLiteral("RTF|*.rtf"), {QStringLiteral("rtf")}},
+    };
+    return formats;
+}
+
+} // namespace
+
+bool TfrmTolvexMain::exportReport(const QString &format, const QString &path, int dotsPerInch, QString *error)
+{
+    QProgressDialog progress(QStringLiteral("در حال ساختن پرونده ..."), QStringLiteral("انصراف"), 0,
                              Preview1->pageCount(), isVisible() ? this : nullptr);
-    progress.setWindowTitle(QStringLiteral("PDF"));
+    progress.setWindowTitle(format.toUpper());
     progress.setMinimumDuration(500);
     progress.setLayoutDirection(Qt::RightToLeft);
-    const bool written = Report::writePdf(Preview1->report(), &file, QStringLiteral("تولوکس") + edtNumber->text(),
-                                          error, [&progress](int done, int) {
-                                              progress.setValue(done);
-                                              return !progress.wasCanceled();
-                                          });
-    if (!written) {
-        file.cancelWriting();
-        return false;
+    return Report::writeReport(Preview1->report(), format, path, dotsPerInch, QStringLiteral("تولوکس") + edtNumber->text(),
+                               error, [&progress](int done, int) {
+                                   progress.setValue(done);
+                                   return !progress.wasCanceled();
+                               });
+}
+
+bool TfrmTolvexMain::exportPdf(const QString &path, QString *error)
+{
+    return exportReport(QStringLiteral("pdf"), path, 0, error);
+}
+
+void TfrmTolvexMain::exportAs(const QString &format)
+{
+    if (m_notebook->currentIndex() != 1)
+        acPreviewExecute();
+    const auto it = std::find_if(exportFormats().begin(), exportFormats().end(),
+                                 [&format](const ExportFormat &known) { return known.format == format; });
+    if (!Preview1->report().isEmpty() && it != exportFormats().end()) {
+        QString path = m_messages->askSaveFile(it->title, it->filter, proposedFileName() + QLatin1Char('.') +
+                                                                          it->extensions.first());
+        if (!path.isEmpty() && !it->extensions.contains(QFileInfo(path).suffix().toLower()))
+            path += QLatin1Char('.') + it->extensions.first();
+        int dots = 0;
+        if (!path.isEmpty() && (format == QLatin1String("jpg") || format == QLatin1String("gif") ||
+                                format == QLatin1String("bmp"))) {
+            const QStringList names = Report::imageFileNames(path, Preview1->pageCount());
+            const QString note = names.size() == 1
+                                     ? QStringLiteral("یک پرونده نوشته می شود: %1").arg(QFileInfo(path).fileName())
+                                     : QStringLiteral("هر صفحه در یک پرونده جدا نوشته می شود: %1، %2 ...")
+                                           .arg(QFileInfo(names.at(0)).fileName(), QFileInfo(names.at(1)).fileName());
+            dots = m_messages->askResolution(note);
+            if (dots == 0)
+                path.clear();
+        }
+        QString error;
+        if (!path.isEmpty() && !exportReport(format, path, dots, &error))
+            m_messages->showError(QStringLiteral("پرونده «%1» ساخته نشد: %2").arg(path, error));
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    acExitPreviewExecute();
 }
 
 void TfrmTolvexMain::actPDFExecute()
 {
-    if (m_notebook->currentIndex() != 1)
-        acPreviewExecute();
-    if (!Preview1->report().isEmpty()) {
-        const QString path = m_messages->askSaveFile(QStringLiteral("PDF"), QStringLiteral("PDF|*.pdf"),
-                                                     proposedFileName() + QStringLiteral(".pdf"));
-        QString error;
-        if (!path.isEmpty() && !exportPdf(path, &error))
-            m_messages->showError(QStringLiteral("پرونده «%1» ساخته نشد: %2").arg(path, error));
-    }
-    acExitPreviewExecute();
+    exportAs(QStringLiteral("pdf"));
+}
+
+void TfrmTolvexMain::actHTMLExecute()
+{
+    exportAs(QStringLiteral("html"));
+}
+
+void TfrmTolvexMain::actJPGExecute()
+{
+    exportAs(QStringLiteral("jpg"));
+}
+
+void TfrmTolvexMain::actGIFExecute()
+{
+    exportAs(QStringLiteral("gif"));
+}
+
+void TfrmTolvexMain::actBMPExecute()
+{
+    exportAs(QStringLiteral("bmp"));
+}
+
+void TfrmTolvexMain::actDOCExecute()
+{
+    exportAs(QStringLiteral("rtf"));
 }

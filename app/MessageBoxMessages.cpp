@@ -1,6 +1,9 @@
 #include "MessageBoxMessages.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QRadioButton>
+#include <QVBoxLayout>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -132,4 +135,37 @@ QString MessageBoxMessages::askPictureFile(const QString &title, const QString &
             preview->setPixmap(QPixmap::fromImage(image));
     });
     return chosenFile(dialog);
+}
+
+int MessageBoxMessages::askResolution(const QString &note)
+{
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(QStringLiteral("کیفیت تصویر"));
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("تفکیک پذیری تصویر (نقطه در اینچ) :"), &dialog));
+    QList<QRadioButton *> choices;
+    for (int dots : {96, 150, 300}) {
+        auto *choice = new QRadioButton(QString::number(dots), &dialog);
+        choice->setProperty("dots", dots);
+        choice->setChecked(dots == 150);
+        layout->addWidget(choice);
+        choices.append(choice);
+    }
+    auto *explanation = new QLabel(note, &dialog);
+    explanation->setWordWrap(true);
+    layout->addWidget(explanation);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("تائید"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("انصراف"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return 0;
+    for (QRadioButton *choice : choices) {
+        if (choice->isChecked())
+            return choice->property("dots").toInt();
+    }
+    return 150;
 }

@@ -17,6 +17,7 @@ public:
     QString askSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
     QString askOpenFile(const QString &title, const QString &filter) override;
     QString askPictureFile(const QString &title, const QString &filter) override;
+    int askResolution(const QString &note) override;
 
     // "description|*.a;*.b" as a file dialog takes it: "description (*.a *.b)".
     static QString dialogFilter(const QString &filter);

@@ -33,7 +33,7 @@ namespace {
 const QString kCloseQuestion = QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟");
 
 // Commands whose work is not in the program yet; they stay visible but cannot be run.
-const char *const kNotYetAvailable[] = {"actBank", "actBMP", "actJPG", "actGIF", "actDOC", "actHTML"};
+const char *const kNotYetAvailable[] = {"actBank"};
 
 } // namespace
 
@@ -177,6 +177,11 @@ void TfrmTolvexMain::bindDocument()
     on("acSWidth", [this] { acSWidthExecute(); });
     on("acSHeight", [this] { acSHeightExecute(); });
     on("actPDF", [this] { actPDFExecute(); });
+    on("actHTML", [this] { actHTMLExecute(); });
+    on("actJPG", [this] { actJPGExecute(); });
+    on("actGIF", [this] { actGIFExecute(); });
+    on("actBMP", [this] { actBMPExecute(); });
+    on("actDOC", [this] { actDOCExecute(); });
     connect(cbb1, &QComboBox::currentTextChanged, this, &TfrmTolvexMain::cbb1Click);
     on("actAbout", [this] { actAboutExecute(); });
     on("actAutoCorrect", [this] { actAutoCorrectExecute(); });

@@ -115,6 +115,14 @@ public:
     void cbb1Click();
     void RefreshPreviewControl();
     void actPDFExecute();
+    void actHTMLExecute();
+    void actJPGExecute();
+    void actGIFExecute();
+    void actBMPExecute();
+    void actDOCExecute();
+    // The export flow: prepared when the edit page shows, written, back to the edit page.
+    void exportAs(const QString &format);
+    bool exportReport(const QString &format, const QString &path, int dotsPerInch, QString *error);
     bool exportPdf(const QString &path, QString *error);
 
     // Pages and windows.

@@ -20,4 +20,7 @@ public:
     virtual QString askOpenFile(const QString &title, const QString &filter) = 0;
     // Opens pictures, showing a preview of the one under the cursor.
     virtual QString askPictureFile(const QString &title, const QString &filter) = 0;
+    // The resolution of an image export: 96, 150 or 300 dots per inch; 0 when cancelled.
+    // note tells which files will be written.
+    virtual int askResolution(const QString &note) = 0;
 };

@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void zoomListErrors();
     void findInThePages();
     void pdfExportReturnsToEditing();
+    void everyExportReturnsToEditing_data();
+    void everyExportReturnsToEditing();
     void headlessExportMatchesTheWindow();
     void headlessExport_data();
     void headlessExport();
@@ -274,6 +277,44 @@ void TestReport::pdfExportReturnsToEditing()
     QVERIFY(m_messages.errors.first().contains("x.pdf"));
 }
 
+void TestReport::everyExportReturnsToEditing_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("answer");   // the name given in the save dialog
+    QTest::addColumn<QStringList>("files"); // what is written
+    QTest::addColumn<int>("width");         // of the first image at 96 dots per inch
+    QTest::newRow("HTML") << "actHTML" << "inv" << QStringList{"inv.html", "inv_files"} << 0;
+    QTest::newRow("JPG, two pages") << "actJPG" << "inv.jpg" << QStringList{"inv.1.jpg", "inv.2.jpg"} << 794;
+    QTest::newRow("GIF") << "actGIF" << "inv.gif" << QStringList{"inv.1.gif", "inv.2.gif"} << 794;
+    QTest::newRow("BMP") << "actBMP" << "inv" << QStringList{"inv.1.bmp", "inv.2.bmp"} << 794;
+    QTest::newRow("DOC") << "actDOC" << "inv.rtf" << QStringList{"inv.rtf"} << 0;
+}
+
+void TestReport::everyExportReturnsToEditing()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, files);
+    QFETCH(int, width);
+    fill(60);
+    QTemporaryDir folder;
+    m_messages.saveAnswers.append(folder.filePath(answer));
+    m_messages.resolution = 96;
+    m_window->action(action)->trigger();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), files);
+    if (width) {
+        QCOMPARE(QImage(folder.filePath(files.first())).width(), width);
+        QVERIFY(m_messages.dialogs.last().contains("inv.1."));
+    }
+    QCOMPARE(m_window->findChild<QStackedWidget *>("Notebook1")->currentIndex(), 0);
+    QVERIFY(m_messages.errors.isEmpty());
+
+    // A cancelled dialog writes nothing and returns all the same.
+    m_window->action(action)->trigger();
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), files);
+    QCOMPARE(m_window->findChild<QStackedWidget *>("Notebook1")->currentIndex(), 0);
+}
+
 void TestReport::headlessExportMatchesTheWindow()
 {
     const QString input = QFINDTESTDATA("../../examples/sample.KVT");
@@ -312,6 +353,11 @@ void TestReport::headlessExport_data()
     QTest::addColumn<QString>("pageSize");
     QTest::newRow("A4") << QStringList{"--export", "pdf", "IN", "OUT"} << 0 << "595 x 842";
     QTest::newRow("A5") << QStringList{"--export", "pdf", "--page", "A5", "IN", "OUT"} << 0 << "411 x 595";
+    QTest::newRow("HTML") << QStringList{"--export", "html", "IN", "OUT"} << 0 << "";
+    QTest::newRow("JPG") << QStringList{"--export", "jpg", "IN", "OUT"} << 0 << "";
+    QTest::newRow("GIF, A5") << QStringList{"--export", "gif", "--page", "A5", "IN", "OUT"} << 0 << "";
+    QTest::newRow("BMP") << QStringList{"--export", "bmp", "IN", "OUT"} << 0 << "";
+    QTest::newRow("RTF") << QStringList{"--export", "rtf", "IN", "OUT"} << 0 << "";
     QTest::newRow("missing invoice") << QStringList{"--export", "pdf", "MISSING", "OUT"} << 1 << "";
     QTest::newRow("unwritable output") << QStringList{"--export", "pdf", "IN", "BLOCKED"} << 1 << "";
     QTest::newRow("unknown format") << QStringList{"--export", "xls", "IN", "OUT"} << 2 << "";
@@ -355,6 +401,9 @@ void TestReport::headlessExport()
         QVERIFY(!QFile::exists(output));
         return;
     }
+    QVERIFY(QFileInfo(output).size() > 1000);
+    if (pageSize.isEmpty())
+        return;
     QProcess info;
     info.start("pdfinfo", {output});
     QVERIFY(info.waitForFinished(30000));

@@ -32,6 +32,12 @@ public:
         return pictureAnswers.isEmpty() ? QString() : pictureAnswers.takeFirst();
     }
 
+    int askResolution(const QString &note) override
+    {
+        dialogs.append(note);
+        return resolution;
+    }
+
     QStringList errors;
     QStringList informations;
     QStringList questions;
@@ -40,4 +46,5 @@ public:
     QStringList openAnswers;
     QStringList pictureAnswers;
     Answer answer = Answer::Cancel;
+    int resolution = 150;
 };

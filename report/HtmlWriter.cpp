@@ -1,0 +1,100 @@
+#include "Exporters.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Report {
+
+namespace {
+
+QString mm(double value)
+{
+    return QString::number(value, 'f', 2) + QStringLiteral("mm");
+}
+
+QString box(const QRectF &rect)
+{
+    return QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
+        .arg(mm(rect.left()), mm(rect.top()), mm(rect.width()), mm(rect.height()));
+}
+
+QString fontFamily(const QString &family)
+{
+    // The stand-in font where the named one is missing, as on the printed page.
+    return QStringLiteral("'%1','Noto Sans Arabic UI','Noto Sans Arabic',sans-serif").arg(family);
+}
+
+} // namespace
+
+bool writeHtml(const Prepared &report, const QString &path, QString *error, const Progress &progress)
+{
+    const QFileInfo target(path);
+    const QString folderName = target.completeBaseName() + QStringLiteral("_files");
+    QString html = QStringLiteral(
+        "<!DOCTYPE html>\n<html dir=\"rtl\"><head><meta charset=\"utf-8\"/><title>%1</title>\n"
+        "<style>body{margin:0;background:#808080;}"
+        ".page{position:relative;background:#fff;margin:0 0 4mm 0;overflow:hidden;}"
+        ".page div{position:absolute;box-sizing:border-box;}"
+        ".t{overflow:hidden;white-space:pre;color:#000;}"
+        ".page img{position:absolute;}</style></head>\n<body>\n")
+                       .arg(report.templateName.toHtmlEscaped());
+    int pictureCount = 0;
+    for (qsizetype p = 0; p < report.pages.size(); ++p) {
+        const Page &page = report.pages.at(p);
+        html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2;\">\n").arg(mm(page.width), mm(page.height));
+        for (const PictureItem &picture : page.pictures) {
+            if (picture.image.isNull())
+                continue;
+            const QString name = QStringLiteral("picture%1.png").arg(++pictureCount);
+            const QString folder = target.dir().filePath(folderName);
+            if (!QDir().mkpath(folder) || !picture.image.save(QDir(folder).filePath(name), "PNG")) {
+                *error = QStringLiteral("cannot write the pictures in %1").arg(folder);
+                return false;
+            }
+            html += QStringLiteral("<img src=\"%1/%2\" alt=\"\" style=\"%3\"/>\n")
+                        .arg(folderName.toHtmlEscaped(), name, box(picture.drawn));
+        }
+        for (const QRectF &rect : page.rectangles)
+            html += QStringLiteral("<div style=\"%1border:0.26mm solid #000;\"></div>\n").arg(box(rect));
+        for (const LineItem &line : page.lines) {
+            const bool vertical = qFuzzyCompare(line.from.x(), line.to.x());
+            const QRectF rect(line.from, line.to);
+            html += vertical ? QStringLiteral("<div style=\"%1border-left:0.26mm solid #000;\"></div>\n")
+                                   .arg(box(QRectF(rect.left(), rect.top(), 0, rect.height())))
+                             : QStringLiteral("<div style=\"%1border-top:0.26mm solid #000;\"></div>\n")
+                                   .arg(box(QRectF(rect.left(), rect.top(), rect.width(), 0)));
+        }
+        for (const TextItem &text : page.texts) {
+            QStringList lines;
+            for (const QString &line : text.lines)
+                lines.append(line.toHtmlEscaped());
+            const QString align = text.align == HAlign::Left ? QStringLiteral("left")
+                                  : text.align == HAlign::Right ? QStringLiteral("right")
+                                                                : QStringLiteral("center");
+            html += QStringLiteral("<div class=\"t\" dir=\"%1\" style=\"%2padding:%3 %4 0 %4;font-family:%5;"
+                                   "font-size:%6pt;font-weight:%7;text-align:%8;line-height:%9;\">%10</div>\n")
+                        .arg(text.rightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr"), box(text.rect),
+                             mm(text.gapY), mm(text.gapX), fontFamily(text.font.family).toHtmlEscaped(),
+                             QString::number(text.font.pointSize), text.font.bold ? QStringLiteral("bold")
+                                                                                  : QStringLiteral("normal"),
+                             align, mm(text.lineHeight), lines.join(QStringLiteral("<br/>")));
+        }
+        html += QStringLiteral("</div>\n");
+        if (progress && !progress(int(p + 1), int(report.pages.size()))) {
+            *error = QStringLiteral("cancelled");
+            return false;
+        }
+    }
+    html += QStringLiteral("</body></html>\n");
+
+    QSaveFile file(path);
+    const QByteArray bytes = html.toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace Report

@@ -1,0 +1,345 @@
+#include "Exporters.h"
+#include "LayoutEngine.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QXmlStreamReader>
+#include <cmath>
+
+using namespace Report;
+
+namespace {
+
+Prepared invoice(bool a4, int rows, const QString &description = QString())
+{
+    const Resolver resolve = [rows, description](const QString &name, int record) -> std::optional<QString> {
+        if (name == "C0")
+            return QString::number(record + 1);
+        if (name == "C1")
+            return description.isEmpty() ? QString("خودکار آبی شماره %1").arg(record + 1) : description;
+        if (name.startsWith('C'))
+            return QString::number(1500 + record);
+        if (name == "memNote")
+            return QStringLiteral("يك هزار و پانصد ريال\r\nتحویل فوری\r\n");
+        if (name == "edtCompany")
+            return QStringLiteral("شرکت بازرگانی نمونه");
+        if (name == "Page" || name == "TotalPages#")
+            return std::nullopt;
+        Q_UNUSED(rows);
+        return QStringLiteral("متن {نمونه} \\ 12");
+    };
+    return LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), rows, resolve);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of an RTF document: groups and control words dropped, \uN? and escapes decoded.
+QString rtfText(const QByteArray &rtf, int *depthError)
+{
+    QString text;
+    int depth = 0;
+    *depthError = 0;
+    for (int i = 0; i < rtf.size(); ++i) {
+        const char c = rtf.at(i);
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (--depth < 0)
+                *depthError = 1;
+        } else if (c == '\\') {
+            const char next = i + 1 < rtf.size() ? rtf.at(i + 1) : '\0';
+            if (next == '\\' || next == '{' || next == '}') {
+                text += QChar(next);
+                ++i;
+                continue;
+            }
+            int j = i + 1;
+            while (j < rtf.size() && std::isalpha(static_cast<unsigned char>(rtf.at(j))))
+                ++j;
+            const QByteArray word = rtf.mid(i + 1, j - i - 1);
+            int k = j;
+            if (k < rtf.size() && (rtf.at(k) == '-' || std::isdigit(static_cast<unsigned char>(rtf.at(k))))) {
+                ++k;
+                while (k < rtf.size() && std::isdigit(static_cast<unsigned char>(rtf.at(k))))
+                    ++k;
+            }
+            const int number = rtf.mid(j, k - j).toInt();
+            // One blank ends a control word; after \uN the replacement character does.
+            if (word == "u") {
+                text += QChar(ushort(qint16(number)));
+                if (k < rtf.size() && rtf.at(k) == '?')
+                    ++k;
+            } else {
+                if (word == "line" || word == "par")
+                    text += '\n';
+                if (k < rtf.size() && rtf.at(k) == ' ')
+                    ++k;
+            }
+            // Picture data is no text.
+            if (word == "pict") {
+                int level = 1;
+                while (k < rtf.size() && level > 0) {
+                    if (rtf.at(k) == '{')
+                        ++level;
+                    else if (rtf.at(k) == '}')
+                        --level;
+                    ++k;
+                }
+                --depth;
+            }
+            i = k - 1;
+        } else if (c != '\n' && c != '\r') {
+            text += QChar(c);
+        }
+    }
+    if (depth != 0)
+        *depthError = 1;
+    return text;
+}
+
+} // namespace
+
+class TestExporters : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void formats_data();
+    void html();
+    void html_data() { formats_data(); }
+    void images();
+    void images_data();
+    void rtf();
+    void rtf_data() { formats_data(); }
+    void htmlEscapesEverything();
+    void gifIsCloseToThePage();
+    void rtfThroughLibreOffice();
+    void failedWritesLeaveNothing();
+};
+
+void TestExporters::initTestCase()
+{
+    TestSupport::prepare();
+}
+
+void TestExporters::formats_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("A4, 3 rows") << true << 3 << 1;
+    QTest::newRow("A4, 60 rows") << true << 60 << 2;
+    QTest::newRow("A5, 3 rows") << false << 3 << 1;
+    QTest::newRow("A5, 60 rows") << false << 60 << 3;
+}
+
+void TestExporters::html()
+{
+    QFETCH(bool, a4);
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    const Prepared report = invoice(a4, rows);
+    QCOMPARE(report.pages.size(), pages);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("invoice.html");
+    QString error;
+    QVERIFY2(writeHtml(report, path, &error), qPrintable(error));
+    const QString html = QString::fromUtf8(readAll(path));
+
+    // Well formed, one block per page of the page's size.
+    QXmlStreamReader reader(html);
+    int blocks = 0;
+    int images = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("div") &&
+            reader.attributes().value("class") == QLatin1String("page")) {
+            ++blocks;
+            QVERIFY(reader.attributes().value("style").toString().contains(
+                QString("width:%1mm").arg(report.pageWidth, 0, 'f', 2)));
+        }
+        if (reader.isStartElement() && reader.name() == QLatin1String("img")) {
+            ++images;
+            QVERIFY(QFile::exists(folder.filePath(reader.attributes().value("src").toString())));
+        }
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(blocks, pages);
+    QCOMPARE(images, a4 ? pages : 0);
+    for (const Page &page : report.pages) {
+        for (const TextItem &item : page.texts) {
+            for (const QString &line : item.lines)
+                QVERIFY2(html.contains(line.toHtmlEscaped()), qPrintable(line));
+        }
+    }
+    QVERIFY(!html.contains("<script"));
+}
+
+void TestExporters::images_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("dots");
+    QTest::addColumn<int>("pages");
+    for (const char *format : {"jpg", "gif", "bmp"}) {
+        QTest::addRow("%s, A4, 3 rows", format) << QString(format) << true << 3 << 150 << 1;
+        QTest::addRow("%s, A4, 60 rows", format) << QString(format) << true << 60 << 96 << 2;
+        QTest::addRow("%s, A5, 3 rows", format) << QString(format) << false << 3 << 150 << 1;
+        QTest::addRow("%s, A5, 60 rows", format) << QString(format) << false << 60 << 96 << 3;
+    }
+}
+
+void TestExporters::images()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, a4);
+    QFETCH(int, rows);
+    QFETCH(int, dots);
+    QFETCH(int, pages);
+    const Prepared report = invoice(a4, rows);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("invoice." + format);
+    QString error;
+    QVERIFY2(writeImages(report, path, format, dots, &error), qPrintable(error));
+    const QStringList names = imageFileNames(path, pages);
+    QCOMPARE(names.size(), pages);
+    if (pages > 1)
+        QCOMPARE(names.at(1), folder.filePath("invoice.2." + format));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), pages);
+    const QSize size(int(std::lround(report.pageWidth / 25.4 * dots)), int(std::lround(report.pageHeight / 25.4 * dots)));
+    for (const QString &name : names) {
+        QImage image;
+        QVERIFY2(image.load(name), qPrintable(name));
+        QCOMPARE(image.size(), size);
+        QCOMPARE(QColor(image.pixel(1, 1)).lightness() > 240, true);
+    }
+}
+
+void TestExporters::rtf()
+{
+    QFETCH(bool, a4);
+    QFETCH(int, rows);
+    QFETCH(int, pages);
+    const Prepared report = invoice(a4, rows);
+    const QByteArray document = rtfDocument(report);
+    QVERIFY(document.startsWith("{\\rtf1\\ansi\\ansicpg1256"));
+    QVERIFY(document.contains("\\fcharset178 Tahoma;"));
+    QVERIFY(document.contains(a4 ? "\\paperw11906\\paperh16838" : "\\paperw8220\\paperh11906"));
+    QVERIFY(document.contains("\\rtlpar"));
+    QCOMPARE(int(document.count("\\page\n")), pages - 1);
+    // Plain ASCII: everything else is written as \uN?.
+    for (const char byte : document)
+        QVERIFY(static_cast<unsigned char>(byte) < 0x80);
+    int unbalanced = 0;
+    const QString text = rtfText(document, &unbalanced);
+    QCOMPARE(unbalanced, 0);
+    for (const Page &page : report.pages) {
+        for (const TextItem &item : page.texts) {
+            for (const QString &line : item.lines)
+                QVERIFY2(text.contains(line), qPrintable(line));
+        }
+    }
+    QVERIFY(text.contains("متن {نمونه} \\ 12"));
+    QCOMPARE(int(document.count("\\pngblip")), a4 ? pages : 0);
+}
+
+void TestExporters::htmlEscapesEverything()
+{
+    const Prepared report = invoice(true, 1, "<script>alert('x')</script> & co");
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY(writeHtml(report, folder.filePath("x.html"), &error));
+    const QString html = QString::fromUtf8(readAll(folder.filePath("x.html")));
+    QVERIFY(!html.contains("<script>"));
+    QVERIFY(html.contains("&lt;script&gt;alert('x')&lt;/script&gt; &amp; co"));
+}
+
+void TestExporters::gifIsCloseToThePage()
+{
+    const Prepared report = invoice(true, 3);
+    const QImage page = renderPageImage(report.pages.first(), 150);
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY(writeImages(report, folder.filePath("x.gif"), "gif", 150, &error));
+    QImage gif;
+    QVERIFY(gif.load(folder.filePath("x.gif"), "GIF"));
+    QCOMPARE(gif.size(), page.size());
+    // Antialiased grey text stays smooth: every pixel close to the true page.
+    qint64 total = 0;
+    int worst = 0;
+    const QImage a = page.convertToFormat(QImage::Format_RGB32);
+    const QImage b = gif.convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const int difference = qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+            total += difference;
+            worst = std::max(worst, difference);
+        }
+    }
+    const double mean = double(total) / (a.width() * a.height());
+    QVERIFY2(mean < 1.0, qPrintable(QString::number(mean)));
+    QVERIFY2(worst < 40, qPrintable(QString::number(worst)));
+}
+
+void TestExporters::rtfThroughLibreOffice()
+{
+    const QString office = QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty())
+        QSKIP("LibreOffice is not installed here");
+    const Prepared report = invoice(true, 3);
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY(writeRtf(report, folder.filePath("invoice.rtf"), &error));
+    QProcess convert;
+    convert.setWorkingDirectory(folder.path());
+    convert.start(office, {"--headless", "-env:UserInstallation=file://" + folder.filePath("profile"), "--convert-to",
+                           "pdf", "invoice.rtf"});
+    QVERIFY(convert.waitForFinished(180000));
+    QVERIFY(QFile::exists(folder.filePath("invoice.pdf")));
+    QProcess extract;
+    extract.start("pdftotext", {"-enc", "UTF-8", folder.filePath("invoice.pdf"), "-"});
+    QVERIFY(extract.waitForFinished(30000));
+    QString text = QString::fromUtf8(extract.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\s]"));
+    for (const TextItem &item : report.pages.first().texts) {
+        for (const QString &line : item.lines) {
+            for (const QString &word : line.split(' ', Qt::SkipEmptyParts)) {
+                // LibreOffice's PDF gives the lam-alef ligature back as alef-lam.
+                const QString plain = word.normalized(QString::NormalizationForm_KC);
+                QString swapped = plain;
+                swapped.replace(QString("لا"), QString("ال"));
+                QVERIFY2(text.contains(plain) || text.contains(swapped), qPrintable(word + " in " + text));
+            }
+        }
+    }
+}
+
+void TestExporters::failedWritesLeaveNothing()
+{
+    const Prepared report = invoice(true, 60);
+    QTemporaryDir folder;
+    QFile blocker(folder.filePath("blocker"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    for (const QString &format : {QString("pdf"), QString("html"), QString("jpg"), QString("gif"), QString("rtf")}) {
+        error.clear();
+        QVERIFY(!writeReport(report, format, folder.filePath("blocker/x." + format), 96, "t", &error));
+        QVERIFY2(!error.isEmpty(), qPrintable(format));
+    }
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"blocker"});
+}
+
+QTEST_MAIN(TestExporters)
+#include "tst_exporters.moc"
