@@ -1,5 +1,6 @@
 #include "TfrmTolvexMain.h"
 
+#include "DigitKeysOnly.h"
 #include "InvoiceGrid.h"
 #include "TKVCalendarEdit.h"
 #include "VerticalLabel.h"
@@ -31,33 +32,6 @@ QLabel, QLineEdit, QPlainTextEdit, QGroupBox { color: rgb(8,55,114); }
 QGroupBox#grp1 { border: 1px solid rgb(175,210,255); border-radius: 3px; margin-top: 8px; }
 QGroupBox#grp1::title { subcontrol-origin: margin; subcontrol-position: top right; padding: 0 6px; }
 )";
-
-// The discount and costs fields take digit keys only; Persian and Arabic-Indic digits typed
-// on a Persian keyboard are taken as the same ASCII digits.
-class DigitKeysOnly : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        const QString text = key->text();
-        if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-            return false;
-        const QChar c = text.at(0);
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            return false;
-        if (c.isDigit() && c.digitValue() >= 0) {
-            if (auto *edit = qobject_cast<QLineEdit *>(watched))
-                edit->insert(QString::number(c.digitValue()));
-        }
-        return true;
-    }
-};
 
 QLineEdit *makeEdit(const QString &name, int width, QWidget *parent)
 {

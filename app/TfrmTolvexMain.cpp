@@ -32,9 +32,6 @@ namespace {
 
 const QString kCloseQuestion = QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟");
 
-// Commands whose work is not in the program yet; they stay visible but cannot be run.
-const char *const kNotYetAvailable[] = {"actBank"};
-
 } // namespace
 
 TfrmTolvexMain::TfrmTolvexMain(UserMessages *messages, const Options &options, QWidget *parent)
@@ -69,9 +66,6 @@ TfrmTolvexMain::TfrmTolvexMain(UserMessages *messages, const Options &options, Q
     connect(Preview1, &Report::ReportPreview::pageChanged, this, &TfrmTolvexMain::Preview1PageChanged);
     setCentralWidget(m_notebook);
     createStatusBar();
-
-    for (const char *name : kNotYetAvailable)
-        action(QString::fromLatin1(name))->setEnabled(false);
 
     bindDocument();
     createStores();
@@ -160,6 +154,7 @@ void TfrmTolvexMain::bindDocument()
         connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
     };
     on("acNew", [this] { acNewExecute(); });
+    on("actBank", [this] { actBankExecute(); });
     on("acOpen", [this] { acOpenExecute(); });
     on("acSave", [this] { acSaveExecute(); });
     on("acSaveAs", [this] { acSaveAsExecute(); });

@@ -48,6 +48,7 @@ public:
         bool showSplash = true;
         QString settingsPath;   // empty: the user's settings file
         bool readOnlySettings = false;  // read the settings, never write them (batch export)
+        QString goodsPath;              // empty: the goods file's usual place
     };
     static QString defaultSettingsPath();
 
@@ -124,6 +125,10 @@ public:
     void exportAs(const QString &format);
     bool exportReport(const QString &format, const QString &path, int dotsPerInch, QString *error);
     bool exportPdf(const QString &path, QString *error);
+
+    // The warehouse.
+    void actBankExecute();
+    QString goodsPath() const;
 
     // Pages and windows.
     void acExitPreviewExecute();

@@ -8,7 +8,9 @@
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
 #include "TfrmAbout.h"
+#include "GoodsStore.h"
 #include "TKVCalendarEdit.h"
+#include "TfrmBank.h"
 #include "TfrmTolvexMain.h"
 
 #include <QApplication>
@@ -156,6 +158,25 @@ int main(int argc, char *argv[])
     });
     messages.askPictureFile(QStringLiteral("تصویر جدیدی برای لوگو انتخاب کنید"),
                             QStringLiteral("تصاویر(bmp,jpg,png)|*.bmp;*.png;*.jpg"));
+
+    // The warehouse window with a few goods.
+    {
+        QTemporaryDir goods;
+        QFile catalogue(goods.filePath(QStringLiteral("Data.kvdf")));
+        if (catalogue.open(QIODevice::WriteOnly)) {
+            catalogue.write(GoodsStore::encode({{3120, QStringLiteral("خودکار آبی"), 250000, 40, 0},
+                                                {3121, QStringLiteral("دفتر ۱۰۰ برگ"), 800000, 25, 0},
+                                                {4500, QStringLiteral("کاغذ A4"), 3500000, 12, 0},
+                                                {12, QStringLiteral("خدمات صحافی"), 150000, 99, 0}}));
+            catalogue.close();
+        }
+        TfrmBank bank(&messages, catalogue.fileName(), QLocale::system(), &window);
+        bank.memData()[0].Count = 12;
+        bank.FillList(true);
+        bank.show();
+        QTest::qWait(300);
+        save(&bank, out + QStringLiteral("/warehouse.png"));
+    }
 
     // Screen tips are tool tips; shown here as the tip window draws them.
     for (const char *name : {"acNew", "acPrint"}) {

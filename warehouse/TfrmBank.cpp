@@ -1,0 +1,555 @@
+#include "TfrmBank.h"
+
+#include "DigitKeysOnly.h"
+#include "TKVImageBtn.h"
+#include "Totals.h"
+#include "UserMessages.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+namespace {
+
+enum Column { ColId, ColCount, ColStock, ColPrice, ColName, ColCode };
+
+// The maker's logo for the top row: the program's picture and the maker's name.
+QPixmap makerLogo()
+{
+    QPixmap logo(100, 30);
+    logo.fill(Qt::transparent);
+    QPainter painter(&logo);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(QRect(70, 0, 30, 30), QPixmap(QStringLiteral(":/icons/app-32.png")));
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(8, 55, 114));
+    painter.drawText(QRect(0, 0, 68, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Quarnel"));
+    return logo;
+}
+
+QToolButton *toolButton(const QString &name, const QString &icon, const QString &hint, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setIcon(QIcon(icon));
+    button->setIconSize(QSize(24, 24));
+    button->setAutoRaise(true);
+    button->setToolTip(hint);
+    return button;
+}
+
+} // namespace
+
+void GoodsList::mousePressEvent(QMouseEvent *event)
+{
+    QTreeWidget::mousePressEvent(event);
+    Q_EMIT pressed(event->button());
+}
+
+void GoodsList::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    Q_EMIT released();
+}
+
+TfrmBank::TfrmBank(UserMessages *messages, const QString &dataPath, const QLocale &locale, QWidget *parent)
+    : QDialog(parent), m_messages(messages), m_store(dataPath, locale)
+{
+    setObjectName(QStringLiteral("frmBank"));
+    tmrSUM.setInterval(100);
+    connect(&tmrSUM, &QTimer::timeout, this, &TfrmBank::tmrSUMTimer);
+    buildWindow();
+
+    // FormCreate: browsing, the catalogue read, all goods shown.
+    InAddNew = false;
+    QString error;
+    if (!m_store.LoadDataFile(&error))
+        report(error);
+    FillList(true);
+}
+
+void TfrmBank::report(const QString &error)
+{
+    if (!error.isEmpty())
+        m_messages->showError(error);
+}
+
+void TfrmBank::buildWindow()
+{
+    setWindowTitle(QStringLiteral("انبار"));
+    // Left through its buttons only: no close box.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint);
+    setLayoutDirection(Qt::RightToLeft);
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSize(8);
+    setFont(font);
+    resize(588, 411);
+    setMinimumSize(400, 280);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->setSpacing(4);
+    layout->addWidget(buildTopRow());
+    layout->addWidget(buildEntryRows());
+    layout->addWidget(buildToolRow());
+
+    PageSel = new QTabBar(this);
+    PageSel->setObjectName(QStringLiteral("PageSel"));
+    PageSel->addTab(QStringLiteral("انتخاب کالا"));
+    PageSel->addTab(QStringLiteral("کالاهای انتخاب شده"));
+    PageSel->addTab(QStringLiteral("جستجو"));
+    PageSel->setExpanding(false);
+    connect(PageSel, &QTabBar::tabBarClicked, this, &TfrmBank::PageSelChange);
+    layout->addWidget(PageSel);
+
+    lv1 = new GoodsList(this);
+    lv1->setObjectName(QStringLiteral("lv1"));
+    lv1->setColumnCount(6);
+    lv1->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("تعداد سفارش"), QStringLiteral("موجودی"),
+                          QStringLiteral("قیمت"), QStringLiteral("کالا /خدمات"), QStringLiteral("کد")});
+    const int widths[6] = {0, 80, 50, 90, 210, 110};
+    for (int column = 0; column < 6; ++column)
+        lv1->setColumnWidth(column, widths[column]);
+    lv1->setColumnHidden(ColId, true);
+    lv1->setRootIsDecorated(false);
+    lv1->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1->setSortingEnabled(false);
+    lv1->header()->setSectionsClickable(false);
+    lv1->setUniformRowHeights(true);
+    connect(lv1, &QTreeWidget::itemSelectionChanged, this, &TfrmBank::lv1SelectItem);
+    connect(lv1, &GoodsList::pressed, this, [this](Qt::MouseButton button) {
+        // Left: one step up at once and every tick; right: down from the first tick.
+        if (button == Qt::LeftButton) {
+            SumMode = 1;
+            ud1Click(true);
+        } else if (button == Qt::RightButton) {
+            SumMode = 2;
+        }
+        tmrSUM.start();
+    });
+    connect(lv1, &GoodsList::released, this, [this] {
+        SumMode = 0;
+        tmrSUM.stop();
+    });
+    layout->addWidget(lv1, 1);
+
+    // Focus order: list, code, name, price, stock, save, tabs, delete, up-down, order count,
+    // search, new.
+    QWidget *order[] = {lv1, edtCode, edtName, edtPrice, edtCountEx, btnADD, PageSel,
+                        btnDelete, ud1,  edtCount, edtSearch, btnNew};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+QWidget *TfrmBank::buildTopRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    img1 = new QLabel(row);
+    img1->setObjectName(QStringLiteral("img1"));
+    img1->setPixmap(makerLogo());
+    img1->setFixedSize(100, 30);
+    img1->installEventFilter(this);
+    layout->addWidget(img1);
+    layout->addStretch(1);
+
+    btn1 = new QPushButton(QStringLiteral("تائید و اضافه"), row);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn1->setFixedSize(122, 24);
+    btn1->setFlat(true);
+    // The check mark sits at the button's left: laid out left to right.
+    btn1->setLayoutDirection(Qt::LeftToRight);
+    btn1->setIcon(QIcon(QStringLiteral(":/icons/actAutoCorrect.svg")));
+    btn1->setIconSize(QSize(16, 16));
+    btn1->setToolTip(QStringLiteral("تایید خرید کالا از انبار و اضافه کردن آنها به تولوکس"));
+    connect(btn1, &QPushButton::clicked, this, &TfrmBank::btn1Click);
+    layout->addWidget(btn1);
+
+    btnBack = new TKVImageBtn(row);
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnBack->setPicture(QPixmap(QStringLiteral(":/pictures/back-normal.png")));
+    btnBack->Pictures()->setPicEnter(QPixmap(QStringLiteral(":/pictures/back-hover.png")));
+    btnBack->Pictures()->setPicDown(QPixmap(QStringLiteral(":/pictures/back-down.png")));
+    btnBack->setToolTip(QStringLiteral("بازگشت به تولوکس"));
+    connect(btnBack, &TKVImageBtn::clicked, this, &TfrmBank::btnBackClick);
+    layout->addWidget(btnBack);
+    return row;
+}
+
+QWidget *TfrmBank::buildEntryRows()
+{
+    auto *box = new QWidget(this);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(1);
+    auto *digits = new DigitKeysOnly(this);
+    auto field = [&](const QString &name, const QString &caption, int width, int column, bool digitsOnly) {
+        auto *edit = new QLineEdit(box);
+        edit->setObjectName(name);
+        if (width > 0)
+            edit->setFixedWidth(width);
+        if (digitsOnly)
+            edit->installEventFilter(digits);
+        edit->installEventFilter(this);  // the Enter chain
+        grid->addWidget(new QLabel(caption, box), 0, column);
+        grid->addWidget(edit, 1, column);
+        return edit;
+    };
+    edtCode = field(QStringLiteral("edtCode"), QStringLiteral("کد"), 108, 0, true);
+    edtCode->setMaxLength(10);
+    edtName = field(QStringLiteral("edtName"), QStringLiteral("کالا / خدمات"), 0, 1, false);
+    edtName->setMinimumWidth(120);
+    edtPrice = field(QStringLiteral("edtPrice"), QStringLiteral("قیمت"), 94, 2, true);
+    edtCountEx = field(QStringLiteral("edtCountEx"), QStringLiteral("موجودی"), 84, 3, true);
+    auto *line = new QFrame(box);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(line, 0, 4, 2, 1);
+    edtCount = field(QStringLiteral("edtCount"), QStringLiteral("تعداد سفارش"), 77, 5, true);
+    grid->setColumnStretch(1, 1);
+    for (QLineEdit *edit : {edtPrice, edtCountEx, edtCount})
+        connect(edit, &QLineEdit::textChanged, this, &TfrmBank::edtCountExChange);
+    for (QLineEdit *edit : {edtName, edtCode})
+        connect(edit, &QLineEdit::textChanged, this, &TfrmBank::edtCountExChange);
+    return box;
+}
+
+QWidget *TfrmBank::buildToolRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const QString searchHint = QStringLiteral("کد یا نام کالا/خدمات خود را برای جستجو وارد کنید");
+    edtSearch = new QLineEdit(row);
+    edtSearch->setObjectName(QStringLiteral("edtSearch"));
+    edtSearch->setMinimumWidth(160);
+    edtSearch->setToolTip(searchHint);
+    connect(edtSearch, &QLineEdit::textChanged, this, &TfrmBank::edtSearchChange);
+    // The placeholder over the field's right end, in the window-frame colour.
+    pnllblSearch = new QLabel(QStringLiteral("جستجو"), edtSearch);
+    pnllblSearch->setObjectName(QStringLiteral("pnllblSearch"));
+    pnllblSearch->setToolTip(searchHint);
+    pnllblSearch->setCursor(Qt::IBeamCursor);
+    QPalette frame = pnllblSearch->palette();
+    frame.setColor(QPalette::WindowText, palette().color(QPalette::Mid));
+    pnllblSearch->setPalette(frame);
+    pnllblSearch->installEventFilter(this);
+    layout->addWidget(edtSearch, 1);
+
+    btnADD = toolButton(QStringLiteral("btnADD"), QStringLiteral(":/icons/acSave.svg"),
+                        QStringLiteral("ذخیره تغییرات / ذخیره مورد جدید"), row);
+    btnNew = toolButton(QStringLiteral("btnNew"), QStringLiteral(":/icons/acNew.svg"),
+                        QStringLiteral("اضافه کردن کالا/خدمات جدید"), row);
+    btnDelete = toolButton(QStringLiteral("btnDelete"), QStringLiteral(":/icons/actAutoMulti.svg"),
+                           QStringLiteral("حذف مورد انتخابی"), row);
+    connect(btnADD, &QToolButton::clicked, this, &TfrmBank::btnADDClick);
+    connect(btnNew, &QToolButton::clicked, this, &TfrmBank::btnNewClick);
+    connect(btnDelete, &QToolButton::clicked, this, &TfrmBank::btnDeleteClick);
+    layout->addWidget(btnADD);
+    layout->addWidget(btnNew);
+    layout->addWidget(btnDelete);
+
+    ud1 = new QWidget(row);
+    ud1->setObjectName(QStringLiteral("ud1"));
+    ud1->setToolTip(QStringLiteral("تغییر مقدار سفارش"));
+    ud1->setFocusPolicy(Qt::TabFocus);
+    auto *arrows = new QVBoxLayout(ud1);
+    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setSpacing(0);
+    for (const bool up : {true, false}) {
+        auto *arrow = new QToolButton(ud1);
+        arrow->setObjectName(up ? QStringLiteral("ud1Up") : QStringLiteral("ud1Down"));
+        arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setFixedSize(18, 12);
+        arrow->setToolTip(ud1->toolTip());
+        connect(arrow, &QToolButton::clicked, this, [this, up] { ud1Click(up); });
+        arrows->addWidget(arrow);
+    }
+    layout->addWidget(ud1);
+    QTimer::singleShot(0, this, [this] { pnllblSearch->move(edtSearch->width() - pnllblSearch->width() - 6, 3); });
+    return row;
+}
+
+bool TfrmBank::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // The Enter chain through the entry fields; Enter in the order count saves.
+            if (watched == edtCode)
+                edtName->setFocus();
+            else if (watched == edtName)
+                edtPrice->setFocus();
+            else if (watched == edtPrice)
+                edtCountEx->setFocus();
+            else if (watched == edtCountEx)
+                edtCount->setFocus();
+            else if (watched == edtCount)
+                btnADDClick();
+            else
+                return QDialog::eventFilter(watched, event);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == pnllblSearch) {
+            pnllblSearchClick();
+            return true;
+        }
+        if (watched == img1) {
+            FormMouseDown();
+            return true;
+        }
+    }
+    if (watched == edtSearch && event->type() == QEvent::Resize)
+        pnllblSearch->move(edtSearch->width() - pnllblSearch->width() - 6, 3);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmBank::mousePressEvent(QMouseEvent *event)
+{
+    FormMouseDown();
+    QDialog::mousePressEvent(event);
+}
+
+void TfrmBank::FormMouseDown()
+{
+    // Dragging the background moves the window, as its caption would.
+    if (QWindow *window = windowHandle())
+        window->startSystemMove();
+}
+
+void TfrmBank::addItem(int position, const TDataMem &item)
+{
+    auto *row = new QTreeWidgetItem(lv1);
+    row->setText(ColId, QString::number(position));
+    row->setText(ColCount, QString::number(item.Count));
+    row->setText(ColStock, QString::number(item.CountEx));
+    row->setText(ColPrice, m_store.priceText(item.Price));
+    row->setText(ColName, item.Name);
+    row->setText(ColCode, QString::number(item.Code));
+}
+
+void TfrmBank::FillList(bool ShowAll)
+{
+    const QSignalBlocker blocker(lv1);
+    lv1->clear();
+    for (int position = 0; position < m_store.memData.size(); ++position) {
+        const TDataMem &item = m_store.memData.at(position);
+        if (!ShowAll && item.Count < 1)
+            continue;
+        addItem(position, item);
+    }
+    PageSel->setCurrentIndex(ShowAll ? 0 : 1);
+}
+
+void TfrmBank::FillSearch(const QString &Text)
+{
+    const QSignalBlocker blocker(lv1);
+    lv1->clear();
+    // A name typed on a Persian keyboard finds names stored in the code page's letters.
+    const QString wanted = foldForSearch(Text);
+    if (!wanted.isEmpty()) {
+        for (int position = 0; position < m_store.memData.size(); ++position) {
+            const TDataMem &item = m_store.memData.at(position);
+            if (foldForSearch(item.Name).contains(wanted) || QString::number(item.Code).contains(wanted))
+                addItem(position, item);
+        }
+    }
+    PageSel->setCurrentIndex(2);
+}
+
+void TfrmBank::PageSelChange(int tab)
+{
+    if (tab == 0)
+        FillList(true);
+    else if (tab == 1)
+        FillList(false);
+    else if (tab == 2)
+        edtSearchChange();
+}
+
+void TfrmBank::edtSearchChange()
+{
+    pnllblSearch->setVisible(edtSearch->text().isEmpty());
+    FillSearch(edtSearch->text());
+}
+
+void TfrmBank::pnllblSearchClick()
+{
+    if (edtSearch->isEnabled())
+        edtSearch->setFocus();
+}
+
+void TfrmBank::lv1SelectItem()
+{
+    const QList<QTreeWidgetItem *> selected = lv1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const QTreeWidgetItem *item = selected.first();
+    // The fields take the item's values as a whole; the order-count check then compares the
+    // item's own count and stock, not a mix with the item selected before.
+    m_filling = true;
+    edtCount->setText(item->text(ColCount));
+    edtCountEx->setText(item->text(ColStock));
+    edtPrice->setText(item->text(ColPrice));
+    edtName->setText(item->text(ColName));
+    edtCode->setText(item->text(ColCode));
+    m_filling = false;
+    edtCountExChange();
+}
+
+void TfrmBank::edtCountExChange()
+{
+    if (m_filling)
+        return;
+    const bool savable = !edtName->text().isEmpty() && !edtPrice->text().isEmpty() && !edtCountEx->text().isEmpty();
+    btnADD->setEnabled(savable);
+    if (edtCount->text().isEmpty() || !savable)
+        return;
+    const auto count = Totals::intTextValue(edtCount->text());
+    const auto stock = Totals::intTextValue(edtCountEx->text());
+    if (!count || !stock) {
+        m_messages->showError(QStringLiteral("تعداد سفارش و موجودی باید عدد صحیح باشند."));
+        return;
+    }
+    if (*count > *stock)
+        edtCount->setText(edtCountEx->text());
+}
+
+void TfrmBank::setBrowsingEnabled(bool enabled)
+{
+    for (QWidget *control : {static_cast<QWidget *>(PageSel), static_cast<QWidget *>(lv1), ud1,
+                             static_cast<QWidget *>(btnDelete), static_cast<QWidget *>(edtSearch)})
+        control->setEnabled(enabled);
+}
+
+void TfrmBank::btnNewClick()
+{
+    if (!InAddNew) {
+        setBrowsingEnabled(false);
+        InAddNew = true;
+        for (QLineEdit *edit : {edtName, edtPrice, edtCount, edtCountEx})
+            edit->clear();
+        edtCode->setFocus();
+        edtCode->selectAll();
+    } else {
+        setBrowsingEnabled(true);
+        InAddNew = false;
+    }
+}
+
+void TfrmBank::btnADDClick()
+{
+    const GoodsStore::Entry entry{edtCode->text(), edtName->text(), edtPrice->text(), edtCountEx->text(),
+                                  edtCount->text()};
+    QString error;
+    if (InAddNew) {
+        if (!m_store.append(entry, &error)) {
+            report(error);
+            return;
+        }
+        FillList(true);
+        for (QLineEdit *edit : {edtName, edtPrice, edtCountEx, edtCount, edtCode})
+            edit->clear();
+        btnNewClick();
+        btnNew->setFocus();
+        return;
+    }
+    const QList<QTreeWidgetItem *> selected = lv1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QTreeWidgetItem *item = selected.first();
+    const int position = item->text(ColId).toInt();
+    item->setText(ColCount, entry.count);
+    item->setText(ColStock, entry.countEx);
+    item->setText(ColPrice, entry.price);
+    item->setText(ColName, entry.name);
+    item->setText(ColCode, entry.code);
+    if (!m_store.update(position, entry, &error))
+        report(error);
+}
+
+void TfrmBank::btnDeleteClick()
+{
+    const QList<QTreeWidgetItem *> selected = lv1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int position = selected.first()->text(ColId).toInt();
+    if (m_messages->askYesNoCancel(QStringLiteral("آیا از پاک کردن این آیتم مطمئنید؟")) == UserMessages::Answer::Yes)
+        m_store.DeleteMem(position);
+    FillList(true);
+    QString error;
+    if (!m_store.SaveDataFile(&error))
+        report(error);
+}
+
+void TfrmBank::ud1Click(bool up)
+{
+    const QList<QTreeWidgetItem *> selected = lv1->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QTreeWidgetItem *item = selected.first();
+    const int position = item->text(ColId).toInt();
+    const auto count = Totals::intTextValue(item->text(ColCount));
+    const auto stock = Totals::intTextValue(item->text(ColStock));
+    if (!count || !stock) {
+        tmrSUM.stop();
+        m_messages->showError(QStringLiteral("تعداد سفارش و موجودی باید عدد صحیح باشند."));
+        return;
+    }
+    int result = *count;
+    if (up && result < *stock)
+        ++result;
+    else if (!up && result > 0)
+        --result;
+    if (result == 0)
+        tmrSUM.stop();
+    item->setText(ColCount, QString::number(result));
+    if (position >= 0 && position < m_store.memData.size())
+        m_store.memData[position].Count = qint16(result);
+    m_udPosition = result;
+}
+
+void TfrmBank::tmrSUMTimer()
+{
+    if (SumMode == 0)
+        tmrSUM.stop();
+    else
+        ud1Click(SumMode == 1);
+}
+
+void TfrmBank::btn1Click()
+{
+    accept();
+}
+
+void TfrmBank::btnBackClick()
+{
+    reject();
+}
+
+bool TfrmBank::DoBuy()
+{
+    QString error;
+    const bool saved = m_store.DoBuy(&error);
+    report(error);
+    return saved;
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "GoodsStore.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <QTreeWidget>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+class QToolButton;
+class TKVImageBtn;
+class UserMessages;
+
+// The goods list of the warehouse window: reports which mouse button went down on it after
+// the press has selected the item under the mouse.
+class GoodsList : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+
+Q_SIGNALS:
+    void pressed(Qt::MouseButton button);
+    void released();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// The warehouse window: keeps the goods catalogue (every change saved at once) and lets the
+// user pick order counts; on OK the main window turns the ordered goods into invoice rows.
+class TfrmBank : public QDialog
+{
+    Q_OBJECT
+public:
+    TfrmBank(UserMessages *messages, const QString &dataPath, const QLocale &locale, QWidget *parent = nullptr);
+
+    GoodsStore &store() { return m_store; }
+    QList<TDataMem> &memData() { return m_store.memData; }
+    bool DoBuy();
+    bool inAddMode() const { return InAddNew; }
+
+    // The handlers, as the window wires them.
+    void FillList(bool ShowAll);
+    void FillSearch(const QString &Text);
+    void PageSelChange(int tab);
+    void edtSearchChange();
+    void pnllblSearchClick();
+    void lv1SelectItem();
+    void edtCountExChange();
+    void btnNewClick();
+    void btnADDClick();
+    void btnDeleteClick();
+    void ud1Click(bool up);
+    void tmrSUMTimer();
+    void btn1Click();
+    void btnBackClick();
+
+    int sumMode() const { return SumMode; }
+    QTimer *timer() { return &tmrSUM; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    void buildWindow();
+    QWidget *buildTopRow();
+    QWidget *buildEntryRows();
+    QWidget *buildToolRow();
+    void setBrowsingEnabled(bool enabled);
+    void addItem(int position, const TDataMem &item);
+    void report(const QString &error);
+    void FormMouseDown();
+
+    UserMessages *m_messages;
+    GoodsStore m_store;
+    bool InAddNew = false;
+    int SumMode = 0;
+    QTimer tmrSUM;
+    int m_udPosition = 0;
+    bool m_filling = false;
+
+    TKVImageBtn *btnBack = nullptr;
+    QPushButton *btn1 = nullptr;
+    QLabel *img1 = nullptr;
+    QLineEdit *edtCode = nullptr;
+    QLineEdit *edtName = nullptr;
+    QLineEdit *edtPrice = nullptr;
+    QLineEdit *edtCountEx = nullptr;
+    QLineEdit *edtCount = nullptr;
+    QLineEdit *edtSearch = nullptr;
+    QLabel *pnllblSearch = nullptr;
+    QToolButton *btnADD = nullptr;
+    QToolButton *btnNew = nullptr;
+    QToolButton *btnDelete = nullptr;
+    QWidget *ud1 = nullptr;
+    QTabBar *PageSel = nullptr;
+    GoodsList *lv1 = nullptr;
+};
