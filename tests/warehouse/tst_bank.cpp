@@ -287,7 +287,7 @@ void TestBank::purchase_data()
     QTest::addColumn<QString>("lastRow");           // description already in the last row
     QTest::addColumn<QStringList>("descriptions");  // the invoice's rows afterwards
     QTest::addColumn<QStringList>("totals");
-    QTest::newRow("two goods on a new invoice") << QList<int>{3, 2, 0} << "" << QStringList{"Pen", "A12"}
+    QTest::newRow("two goods on a new invoice") << QList<int>{3, 3, 0} << "" << QStringList{"Pen", "A12"}
                                                 << QStringList{"7500", "1"};
     QTest::newRow("a filled last row stays") << QList<int>{0, 0, 1} << "Service"
                                              << QStringList{"Service", "كتاب"} << QStringList{"", "1"};
@@ -330,7 +330,8 @@ void TestBank::purchase()
     if (descriptions.size() > 1 && descriptions.first() == "Pen") {
         QCOMPARE(items->cell(0, 2), QString("3"));
         QCOMPARE(items->cell(0, 3), QString("2500"));
-        // The totals computation writes the product again; 0.5 x 3 stays 1 from the purchase.
+        QCOMPARE(rowTotals.at(0), QString("7500"));
+        // 0.5 x 3 rounded down; the totals computation leaves it, the price not being whole.
         QCOMPARE(rowTotals.at(1), QString("1"));
     }
     QVERIFY(!window.document()->isModified());
