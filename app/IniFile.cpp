@@ -5,6 +5,24 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace {
+
+// A byte-order mark can turn up mid-file when two saved files are joined;
+// for names it counts as blank, as it does at the start of the file.
+QString trimName(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c.isSpace() || c.unicode() == 0xFEFF; };
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
 IniFile::IniFile(QString path) : m_path(std::move(path)) {}
 
 void IniFile::ensureLoaded()
@@ -29,11 +47,11 @@ void IniFile::parse(const QByteArray &bytes)
         if (line.endsWith('\r'))
             line.chop(1);
         const QString text = QString::fromUtf8(line);
-        const QString trimmed = text.trimmed();
+        const QString trimmed = trimName(text);
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
         if (trimmed.startsWith(QLatin1Char('[')) && trimmed.endsWith(QLatin1Char(']'))) {
-            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            const QString name = trimName(trimmed.mid(1, trimmed.size() - 2));
             current = findSection(name);
             if (!current) {
                 m_sections.append({name, {}});
@@ -44,7 +62,7 @@ void IniFile::parse(const QByteArray &bytes)
         const qsizetype equals = text.indexOf(QLatin1Char('='));
         if (!current || equals < 0)
             continue;
-        const QString key = text.left(equals).trimmed();
+        const QString key = trimName(text.left(equals));
         const QString value = text.mid(equals + 1);
         bool replaced = false;
         for (Entry &entry : current->entries) {

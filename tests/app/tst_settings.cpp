@@ -43,6 +43,7 @@ private Q_SLOTS:
 
     void iniFileForm();
     void iniFileReadsAnyCaseAndKeepsValues();
+    void joinedFilesKeepTheirKeys();
     void firstStartWritesNothing();
     void setDefaultWritesTheDefaultsSection();
     void defaultsComeBackAtTheNextStart();
@@ -108,6 +109,21 @@ void TestSettings::iniFileReadsAnyCaseAndKeepsValues()
     QCOMPARE(file.value("Defaults", "edtAdr.Text"), QString(" a = b "));
     QCOMPARE(file.value("other", "X"), QString("1"));
     QVERIFY(!file.hasKey("Defaults", "missing"));
+}
+
+void TestSettings::joinedFilesKeepTheirKeys()
+{
+    // Two saved files joined: the second mark sits mid-file, once after a blank.
+    writeFile(m_settings, "\xEF\xBB\xBF[Defaults]\r\nedtAdr.Text=a\r\n"
+                          "\xEF\xBB\xBF[Recents]\r\n\r\xEF\xBB\xBFlstRecents.Items_Count=2\r\n");
+    IniFile file(m_settings);
+    file.ensureLoaded();
+    QCOMPARE(file.value("Defaults", "edtAdr.Text"), QString("a"));
+    QCOMPARE(file.value("Recents", "lstRecents.Items_Count"), QString("2"));
+    QVERIFY(file.save());
+    IniFile again(m_settings);
+    again.ensureLoaded();
+    QCOMPARE(IniFile::serialise(again), IniFile::serialise(file));
 }
 
 void TestSettings::firstStartWritesNothing()
