@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "BatchExport.h"
+#include "CommandLine.h"
 #include "Fonts.h"
 #include "Localization.h"
 #include "MessageBoxMessages.h"
@@ -18,7 +19,7 @@ void setUpApplication(QGuiApplication &app)
 {
     QGuiApplication::setOrganizationName(QStringLiteral("Quarnel"));
     QGuiApplication::setApplicationName(QStringLiteral("Tolvex2"));
-    QGuiApplication::setApplicationVersion(QStringLiteral("2.5.0.175"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(TOLVEX_VERSION));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("KVTolvex"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvex"));
     tolvexInitAssets();
@@ -33,7 +34,34 @@ void setUpApplication(QGuiApplication &app)
 
 int runTolvex(int argc, char *argv[])
 {
-    const bool exporting = argc > 1 && QByteArray(argv[1]) == "--export";
+    QStringList raw;
+    for (int i = 1; i < argc; ++i)
+        raw.append(QString::fromLocal8Bit(argv[i]));
+    const CommandLine::Decision decision = CommandLine::classify(raw);
+    switch (decision.kind) {
+    case CommandLine::Kind::Help:
+        QTextStream(stdout) << CommandLine::helpText();
+        return 0;
+    case CommandLine::Kind::Version:
+        QTextStream(stdout) << CommandLine::versionText();
+        return 0;
+    case CommandLine::Kind::Error:
+        QTextStream(stderr) << "tolvex: " << decision.message << '\n';
+        return 2;
+    case CommandLine::Kind::Window:
+    case CommandLine::Kind::Export:
+        break;
+    }
+    const bool exporting = decision.kind == CommandLine::Kind::Export;
+    if (exporting) {
+        // A usage error is told before any platform starts up and adds its own warnings.
+        QString error;
+        BatchExport::parse(raw, &error);
+        if (!error.isEmpty()) {
+            QTextStream(stderr) << "tolvex: " << error << '\n';
+            return 2;
+        }
+    }
     // A batch export needs no display; without one it draws offscreen.
     if (exporting && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
         qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

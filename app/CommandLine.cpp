@@ -1,0 +1,96 @@
+#include "CommandLine.h"
+
+#include "BatchExport.h"
+
+#include <QSet>
+
+namespace CommandLine {
+
+namespace {
+
+// Options Qt itself takes on every platform; the application object removes them later.
+const QSet<QString> &qtOptionsWithValue()
+{
+    static const QSet<QString> options{
+        QStringLiteral("-platform"), QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
+        QStringLiteral("-plugin"),   QStringLiteral("-qwindowgeometry"),    QStringLiteral("-qwindowtitle"),
+        QStringLiteral("-qwindowicon"), QStringLiteral("-style"),           QStringLiteral("-stylesheet"),
+        QStringLiteral("-session"),  QStringLiteral("-display"),            QStringLiteral("-geometry"),
+        QStringLiteral("-title"),    QStringLiteral("-name")};
+    return options;
+}
+
+const QSet<QString> &qtFlags()
+{
+    static const QSet<QString> flags{QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
+                                     QStringLiteral("-nograb"), QStringLiteral("-dograb"), QStringLiteral("-sync")};
+    return flags;
+}
+
+QString bare(QString option)
+{
+    // Qt accepts its options with one dash or two.
+    if (option.startsWith(QLatin1String("--")))
+        option.remove(0, 1);
+    return option;
+}
+
+} // namespace
+
+Decision classify(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return {};
+    const QString first = arguments.first();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") || first == QLatin1String("-?"))
+        return {Kind::Help, {}};
+    if (first == QLatin1String("--version") || first == QLatin1String("-v"))
+        return {Kind::Version, {}};
+    if (first == QLatin1String("--export"))
+        return {Kind::Export, {}};
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString argument = arguments.at(i);
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
+            continue;
+        const QString option = bare(argument.section(QLatin1Char('='), 0, 0));
+        if (qtFlags().contains(option))
+            continue;
+        if (qtOptionsWithValue().contains(option)) {
+            if (!argument.contains(QLatin1Char('=')))
+                ++i;
+            continue;
+        }
+        if (argument == QLatin1String("--help") || argument == QLatin1String("--version") ||
+            argument == QLatin1String("--export"))
+            return {Kind::Error, QStringLiteral("%1 must come first (try --help)").arg(argument)};
+        return {Kind::Error, QStringLiteral("unknown option '%1' (try --help)").arg(argument)};
+    }
+    return {};
+}
+
+QString helpText()
+{
+    const QString formats = BatchExport::formats().join(QLatin1Char('|'));
+    return QStringLiteral(
+               "تولوکس: نوشتن، چاپ و بایگانی فاکتور فروش\n"
+               "Tolvex: write, print and file sales invoices\n"
+               "\n"
+               "استفاده / Usage:\n"
+               "  tolvex [FILE.KVT]\n"
+               "      پنجره را باز می‌کند و در صورت نیاز فاکتور را می‌خواند\n"
+               "      opens the window, and the invoice if one is given\n"
+               "  tolvex --export %1 [--page A4|A5] IN.KVT OUT\n"
+               "      فاکتور را بدون پنجره به پرونده خروجی می‌برد\n"
+               "      writes the invoice to OUT without opening a window\n"
+               "  tolvex --help      این راهنما / this help\n"
+               "  tolvex --version   نسخه برنامه / the program's version\n")
+        .arg(formats);
+}
+
+QString versionText()
+{
+    return QStringLiteral("تولوکس نسخه %1\nTolvex %1\n").arg(QStringLiteral(TOLVEX_VERSION));
+}
+
+} // namespace CommandLine
