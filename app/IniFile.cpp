@@ -90,6 +90,12 @@ const IniFile::Section *IniFile::findSection(const QString &name) const
     return const_cast<IniFile *>(this)->findSection(name);
 }
 
+qsizetype IniFile::keyCount(const QString &section) const
+{
+    const Section *found = findSection(section);
+    return found ? found->entries.size() : 0;
+}
+
 bool IniFile::hasKey(const QString &section, const QString &key) const
 {
     if (const Section *found = findSection(section)) {

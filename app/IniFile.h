@@ -15,6 +15,7 @@ public:
     QString path() const { return m_path; }
     // Reads the file if it was not read yet in this run; a missing file reads as empty.
     void ensureLoaded();
+    qsizetype keyCount(const QString &section) const;
     bool hasKey(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key) const;
     void setValue(const QString &section, const QString &key, const QString &value);

@@ -1,5 +1,7 @@
 #include "PropertyStore.h"
 
+#include <algorithm>
+
 #include "IniFile.h"
 #include "Totals.h"
 
@@ -41,12 +43,16 @@ void PropertyStore::Load()
     m_file->ensureLoaded();
     for (const Property &property : std::as_const(m_properties)) {
         if (property.kind == Kind::StringList) {
-            const int count = Totals::intTextValue(m_file->value(m_section, property.key + QLatin1String("_Count")))
-                                  .value_or(0);
+            // A damaged count must not make us read millions of empty items: there can
+            // be no more items than keys in the section.
+            const qsizetype count =
+                std::min<qsizetype>(Totals::intTextValue(m_file->value(m_section, property.key + QLatin1String("_Count")))
+                                        .value_or(0),
+                                    m_file->keyCount(m_section));
             if (count <= 0)
                 continue;
             QStringList items;
-            for (int i = 0; i < count; ++i)
+            for (qsizetype i = 0; i < count; ++i)
                 items.append(m_file->value(m_section, property.key + QStringLiteral("[%1]").arg(i)));
             property.setList(items);
             continue;
