@@ -1,5 +1,7 @@
 #include "MessageBoxMessages.h"
 
+#include "PictureReader.h"
+
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QRadioButton>
@@ -122,13 +124,8 @@ QString MessageBoxMessages::askPictureFile(const QString &title, const QString &
     if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout()))
         grid->addWidget(preview, 1, 3, 3, 1);
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString &path) {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
         // Large pictures are read at a reduced size, so the preview stays quick.
-        const QSize size = reader.size();
-        if (size.isValid())
-            reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
-        const QImage image = reader.read();
+        const QImage image = Report::readPictureWithin(path, preview->size());
         if (image.isNull())
             preview->clear();
         else

@@ -1,7 +1,8 @@
 #include "LayoutEngine.h"
 
+#include "PictureReader.h"
+
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -39,6 +40,7 @@ struct MemoLayout {
     LayoutEngine::TextLayout text;
     double width = 0;
     double textHeight = 0;
+    bool overflowed = false;  // grew to the edge of the paper and wraps there
 };
 
 struct BandLayout {
@@ -60,6 +62,7 @@ public:
 
 private:
     QString substitute(const QString &text, int record) const;
+    double roomFor(const Object &object) const;  // widest an auto-width memo may grow
     BandLayout measure(const Band &band, int record) const;
     void place(const Band &band, const BandLayout &layout, double y);
     void newPage();
@@ -96,6 +99,20 @@ QString Run::substitute(const QString &text, int record) const
     return result + text.mid(last);
 }
 
+double Run::roomFor(const Object &object) const
+{
+    if (object.flags & CentredOnBand)
+        return m_bandWidth;
+    switch (object.align) {
+    case HAlign::Right:
+        return object.left + object.width;
+    case HAlign::Center:
+        return 2 * std::min(object.left + object.width / 2, m_bandWidth - object.left - object.width / 2);
+    default:
+        return m_bandWidth - object.left;
+    }
+}
+
 BandLayout Run::measure(const Band &band, int record) const
 {
     BandLayout layout;
@@ -108,6 +125,17 @@ BandLayout Run::measure(const Band &band, int record) const
             memo.text = LayoutEngine::layoutText(text, object.font, object.width - 2 * LayoutEngine::GapX,
                                                  auto_ ? (object.flags | NoWrap) : object.flags);
             memo.width = auto_ ? memo.text.naturalWidth + 2 * LayoutEngine::GapX : object.width;
+            if (auto_) {
+                // A growing memo stops at the edge of the paper and wraps there instead of
+                // running off it: a very long name is printed whole, on more lines.
+                const double room = roomFor(object);
+                if (memo.width > room) {
+                    memo.width = room;
+                    memo.overflowed = true;
+                    memo.text = LayoutEngine::layoutText(text, object.font, room - 2 * LayoutEngine::GapX,
+                                                         (object.flags & ~NoWrap) | WordBreak);
+                }
+            }
             memo.textHeight = memo.text.lines.size() * memo.text.lineHeight + 2 * LayoutEngine::GapY;
             if (band.stretch)
                 layout.height = std::max(layout.height, object.top + memo.textHeight);
@@ -139,13 +167,8 @@ void Run::place(const Band &band, const BandLayout &layout, double y)
             } else if (QFileInfo::exists(object.fileLink)) {
                 // Read no larger than the frame needs at print resolution: a huge logo
                 // costs no more than a small one.
-                QImageReader reader(object.fileLink);
-                reader.setAutoTransform(true);
                 const QSize limit(int(object.width / 25.4 * 300), int(object.height / 25.4 * 300));
-                if (reader.size().isValid() &&
-                    (reader.size().width() > limit.width() || reader.size().height() > limit.height()))
-                    reader.setScaledSize(reader.size().scaled(limit, Qt::KeepAspectRatio));
-                picture.image = reader.read();
+                picture.image = readPictureWithin(object.fileLink, limit);
             }
             if (!picture.image.isNull()) {
                 const QSizeF size = QSizeF(picture.image.size()).scaled(box.size(), Qt::KeepAspectRatio);
@@ -168,7 +191,7 @@ void Run::place(const Band &band, const BandLayout &layout, double y)
             double height = object.height;
             if (object.flags & StretchToBand)
                 height = layout.height - object.top;
-            else if (band.stretch)
+            else if (band.stretch || memo.overflowed)
                 height = std::max(object.height, memo.textHeight);
             TextItem text;
             text.rect = QRectF(x0 + left, y + object.top, memo.width, height);

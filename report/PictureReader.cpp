@@ -1,0 +1,129 @@
+#include "PictureReader.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+namespace Report {
+
+namespace {
+
+// Above this many decoded bytes Qt's reader is not asked at all.
+constexpr qint64 WholeDecodeLimit = 64ll * 1024 * 1024;
+
+struct PngReadGuard
+{
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    FILE *file = nullptr;
+    ~PngReadGuard()
+    {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+        if (file)
+            std::fclose(file);
+    }
+};
+
+void ignoreWarning(png_structp, png_const_charp) {}
+
+QImage readLargePng(const QString &path, QSize limit)
+{
+    PngReadGuard guard;
+    guard.file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!guard.file)
+        return {};
+    guard.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, ignoreWarning);
+    if (!guard.png)
+        return {};
+    guard.info = png_create_info_struct(guard.png);
+    if (!guard.info)
+        return {};
+    // Declared before setjmp so a longjmp out of libpng frees them normally.
+    std::vector<png_byte> row;
+    std::vector<quint64> sums;
+    std::vector<int> column;
+    QImage result;
+    if (setjmp(png_jmpbuf(guard.png)))
+        return {};
+    png_init_io(guard.png, guard.file);
+    png_read_info(guard.png, guard.info);
+    const png_uint_32 width = png_get_image_width(guard.png, guard.info);
+    const png_uint_32 height = png_get_image_height(guard.png, guard.info);
+    // Interlaced rows arrive in passes and cannot be averaged one at a time.
+    if (width == 0 || height == 0 || png_get_interlace_type(guard.png, guard.info) != PNG_INTERLACE_NONE)
+        return {};
+
+    // Everything to 8-bit RGBA.
+    png_set_expand(guard.png);
+    png_set_strip_16(guard.png);
+    png_set_gray_to_rgb(guard.png);
+    png_set_add_alpha(guard.png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(guard.png, guard.info);
+    if (png_get_rowbytes(guard.png, guard.info) != size_t(width) * 4)
+        return {};
+
+    const QSize target = QSize(int(qMin<png_uint_32>(width, INT_MAX)), int(qMin<png_uint_32>(height, INT_MAX)))
+                             .scaled(limit.boundedTo(QSize(int(width), int(height))), Qt::KeepAspectRatio)
+                             .expandedTo(QSize(1, 1));
+    const int tw = target.width();
+    const int th = target.height();
+    result = QImage(target, QImage::Format_ARGB32);
+    if (result.isNull())
+        return {};
+    row.resize(size_t(width) * 4);
+    sums.assign(size_t(tw) * 5, 0);  // r, g, b, a, count per target pixel
+    column.resize(width);
+    for (png_uint_32 x = 0; x < width; ++x)
+        column[x] = int(quint64(x) * quint64(tw) / width);
+
+    int currentRow = 0;
+    const auto flush = [&](int ty) {
+        auto *out = reinterpret_cast<QRgb *>(result.scanLine(ty));
+        for (int tx = 0; tx < tw; ++tx) {
+            quint64 *s = &sums[size_t(tx) * 5];
+            const quint64 n = qMax<quint64>(s[4], 1);
+            out[tx] = qRgba(int(s[0] / n), int(s[1] / n), int(s[2] / n), int(s[3] / n));
+            std::fill(s, s + 5, 0);
+        }
+    };
+    for (png_uint_32 y = 0; y < height; ++y) {
+        png_read_row(guard.png, row.data(), nullptr);
+        const int ty = int(quint64(y) * quint64(th) / height);
+        if (ty != currentRow) {
+            flush(currentRow);
+            currentRow = ty;
+        }
+        const png_byte *p = row.data();
+        for (png_uint_32 x = 0; x < width; ++x, p += 4) {
+            quint64 *s = &sums[size_t(column[x]) * 5];
+            s[0] += p[0];
+            s[1] += p[1];
+            s[2] += p[2];
+            s[3] += p[3];
+            ++s[4];
+        }
+    }
+    flush(currentRow);
+    return result;
+}
+
+} // namespace
+
+QImage readPictureWithin(const QString &path, QSize limit)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && reader.format() == "png" && qint64(size.width()) * size.height() * 4 > WholeDecodeLimit)
+        return readLargePng(path, limit);
+    if (size.isValid() && (size.width() > limit.width() || size.height() > limit.height()))
+        reader.setScaledSize(size.scaled(limit, Qt::KeepAspectRatio));
+    return reader.read();
+}
+
+} // namespace Report
