@@ -3,6 +3,7 @@
 #include "PictureReader.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextLayout>
@@ -77,6 +78,7 @@ private:
     double m_bottom;
     Prepared m_out;
     double m_y = 0;
+    QHash<QString, QImage> m_pictures;  // a logo on every page is read once
 };
 
 QString Run::substitute(const QString &text, int record) const
@@ -167,8 +169,15 @@ void Run::place(const Band &band, const BandLayout &layout, double y)
             } else if (QFileInfo::exists(object.fileLink)) {
                 // Read no larger than the frame needs at print resolution: a huge logo
                 // costs no more than a small one.
-                const QSize limit(int(object.width / 25.4 * 300), int(object.height / 25.4 * 300));
-                picture.image = readPictureWithin(object.fileLink, limit);
+                // The first run only counts pages, and pictures never change the layout.
+                if (m_totalPages > 0) {
+                    const QSize limit(int(object.width / 25.4 * 300), int(object.height / 25.4 * 300));
+                    const QString key = QStringLiteral("%1x%2:%3").arg(limit.width()).arg(limit.height()).arg(object.fileLink);
+                    auto found = m_pictures.constFind(key);
+                    if (found == m_pictures.constEnd())
+                        found = m_pictures.insert(key, readPictureWithin(object.fileLink, limit));
+                    picture.image = *found;
+                }
             }
             if (!picture.image.isNull()) {
                 const QSizeF size = QSizeF(picture.image.size()).scaled(box.size(), Qt::KeepAspectRatio);

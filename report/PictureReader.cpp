@@ -46,7 +46,7 @@ QImage readLargePng(const QString &path, QSize limit)
     // Declared before setjmp so a longjmp out of libpng frees them normally.
     std::vector<png_byte> row;
     std::vector<quint64> sums;
-    std::vector<int> column;
+    std::vector<png_uint_32> start;  // first source column of each result column, and the end
     QImage result;
     if (setjmp(png_jmpbuf(guard.png)))
         return {};
@@ -77,9 +77,9 @@ QImage readLargePng(const QString &path, QSize limit)
         return {};
     row.resize(size_t(width) * 4);
     sums.assign(size_t(tw) * 5, 0);  // r, g, b, a, count per target pixel
-    column.resize(width);
-    for (png_uint_32 x = 0; x < width; ++x)
-        column[x] = int(quint64(x) * quint64(tw) / width);
+    start.resize(size_t(tw) + 1);
+    for (int tx = 0; tx <= tw; ++tx)
+        start[size_t(tx)] = png_uint_32((quint64(tx) * width + tw - 1) / quint64(tw));
 
     int currentRow = 0;
     const auto flush = [&](int ty) {
@@ -98,14 +98,24 @@ QImage readLargePng(const QString &path, QSize limit)
             flush(currentRow);
             currentRow = ty;
         }
+        // Each result column sums its own run of source pixels in registers.
         const png_byte *p = row.data();
-        for (png_uint_32 x = 0; x < width; ++x, p += 4) {
-            quint64 *s = &sums[size_t(column[x]) * 5];
-            s[0] += p[0];
-            s[1] += p[1];
-            s[2] += p[2];
-            s[3] += p[3];
-            ++s[4];
+        for (int tx = 0; tx < tw; ++tx) {
+            quint64 r = 0, g = 0, b = 0, a = 0;
+            const png_uint_32 begin = start[size_t(tx)];
+            const png_uint_32 end = start[size_t(tx) + 1];
+            for (png_uint_32 x = begin; x < end; ++x, p += 4) {
+                r += p[0];
+                g += p[1];
+                b += p[2];
+                a += p[3];
+            }
+            quint64 *sum = &sums[size_t(tx) * 5];
+            sum[0] += r;
+            sum[1] += g;
+            sum[2] += b;
+            sum[3] += a;
+            sum[4] += end - begin;
         }
     }
     flush(currentRow);

@@ -50,6 +50,9 @@ void TestBadInputs::initTestCase()
     QImage huge(20000, 20000, QImage::Format_Mono);
     huge.setColorTable({qRgb(200, 30, 40), qRgb(0, 0, 0)});
     huge.fill(0);
+    // Left half black, right half red: the reduced logo must keep the two apart.
+    for (int y = 0; y < huge.height(); ++y)
+        memset(huge.scanLine(y), 0xFF, size_t(huge.width() / 16));
     QVERIFY(huge.save(m_folder.filePath("huge.png")));
     QFile text(m_folder.filePath("notes.png"));
     QVERIFY(text.open(QIODevice::WriteOnly));
@@ -97,7 +100,11 @@ void TestBadInputs::logoFiles()
         // Read at the size its frame needs at print resolution, not at 1.6 GB.
         QVERIFY2(qint64(logo.image.width()) * logo.image.height() <= 600 * 600,
                  qPrintable(QString("%1 x %2").arg(logo.image.width()).arg(logo.image.height())));
-        QCOMPARE(logo.image.pixelColor(logo.image.rect().center()), QColor(200, 30, 40));
+        const int w = logo.image.width();
+        const int h = logo.image.height();
+        QCOMPARE(logo.image.pixelColor(w / 4, h / 2), QColor(0, 0, 0));
+        QCOMPARE(logo.image.pixelColor(3 * w / 4, h / 2), QColor(200, 30, 40));
+        QCOMPARE(logo.image.pixelColor(w - 1, h - 1), QColor(200, 30, 40));
         QVERIFY(logo.drawn.width() <= logo.frame.width() + 1e-6);
         QVERIFY(logo.drawn.height() <= logo.frame.height() + 1e-6);
     }
