@@ -4,9 +4,14 @@
 #include "Fonts.h"
 #include "LayoutEngine.h"
 #include "Output.h"
+#include "PictureReader.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <cstring>
 #include <benchmark/benchmark.h>
 
 void tolvexInitAssets();
@@ -63,6 +68,30 @@ void BM_LayoutAndPdf(benchmark::State &state)
     state.counters["pages"] = double(pages) / double(state.iterations());
 }
 BENCHMARK(BM_LayoutAndPdf)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// A logo of side N x N pixels read down to the A4 logo frame at print resolution: the time a
+// preview waits for it. (Its memory is measured on the whole process: bin/tolvex --export with
+// such a logo peaks no higher than without one.)
+void BM_HugeLogo(benchmark::State &state)
+{
+    static QTemporaryDir folder;
+    const int side = int(state.range(0));
+    const QString path = folder.filePath(QStringLiteral("logo-%1.png").arg(side));
+    if (!QFile::exists(path)) {
+        QImage picture(side, side, QImage::Format_Mono);
+        picture.setColorTable({qRgb(200, 30, 40), qRgb(0, 0, 0)});
+        picture.fill(0);
+        for (int y = 0; y < side; ++y)
+            std::memset(picture.scanLine(y), 0xFF, size_t(side / 16));
+        picture.save(path);
+    }
+    for (auto _ : state) {
+        const QImage logo = Report::readPictureWithin(path, QSize(590, 472));
+        benchmark::DoNotOptimize(logo.constBits());
+    }
+    state.counters["Mpixels"] = double(side) * side / 1e6;
+}
+BENCHMARK(BM_HugeLogo)->Arg(5000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
