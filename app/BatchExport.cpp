@@ -131,13 +131,9 @@ int run(const Request &request, const QString &settingsPath)
     view.memos = {{QStringLiteral("memNote"), content.notes}};
     view.locale = totals.locale;
 
-    Report::Template chosen = request.page == QLatin1String("A5") ? Report::a5Invoice() : Report::a4Invoice();
-    if (Report::Object *logo = chosen.findObject(QStringLiteral("imgArm")))
-        logo->fileLink = defaults.logo;
-    chosen.topMargin = defaults.margins[0];
-    chosen.bottomMargin = defaults.margins[1];
-    chosen.leftMargin = defaults.margins[2];
-    chosen.rightMargin = defaults.margins[3];
+    const Report::Template chosen =
+        Report::invoiceTemplate(request.page != QLatin1String("A5"), defaults.logo,
+                                {defaults.margins[0], defaults.margins[1], defaults.margins[2], defaults.margins[3]});
     const Report::Prepared prepared = Report::LayoutEngine::prepare(
         chosen, int(view.items.size()),
         [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); });

@@ -65,15 +65,8 @@ std::optional<QString> TfrmTolvexMain::Report1GetValue(const QString &VarName, i
 
 Report::Template TfrmTolvexMain::chosenTemplate() const
 {
-    const bool a4 = action(QStringLiteral("actPageA4"))->isChecked();
-    Report::Template chosen = a4 ? Report::a4Invoice() : Report::a5Invoice();
-    if (Report::Object *logo = chosen.findObject(QStringLiteral("imgArm")))
-        logo->fileLink = txtimgArm->text();
-    chosen.topMargin = marginOf(spnTop);
-    chosen.bottomMargin = marginOf(spnBotton);
-    chosen.leftMargin = marginOf(spnLeft);
-    chosen.rightMargin = marginOf(spnRight);
-    return chosen;
+    return Report::invoiceTemplate(action(QStringLiteral("actPageA4"))->isChecked(), txtimgArm->text(),
+                                   {marginOf(spnTop), marginOf(spnBotton), marginOf(spnLeft), marginOf(spnRight)});
 }
 
 bool TfrmTolvexMain::prepareReport()

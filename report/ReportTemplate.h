@@ -73,4 +73,16 @@ struct Template {
 Template a4Invoice();
 Template a5Invoice();
 
+struct PageMargins {
+    double top = 0;
+    double bottom = 0;
+    double left = 0;
+    double right = 0;
+};
+
+// The invoice template as it is printed: A4 or A5, the logo file (empty for the built-in
+// picture) and the margins in millimetres. The window and the batch export share it, so
+// both print the same pages.
+Template invoiceTemplate(bool a4, const QString &logoFile, const PageMargins &margins);
+
 } // namespace Report

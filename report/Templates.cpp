@@ -232,4 +232,16 @@ Template a5Invoice()
     return t;
 }
 
+Template invoiceTemplate(bool a4, const QString &logoFile, const PageMargins &margins)
+{
+    Template chosen = a4 ? a4Invoice() : a5Invoice();
+    if (Object *logo = chosen.findObject(QStringLiteral("imgArm")))
+        logo->fileLink = logoFile;
+    chosen.topMargin = margins.top;
+    chosen.bottomMargin = margins.bottom;
+    chosen.leftMargin = margins.left;
+    chosen.rightMargin = margins.right;
+    return chosen;
+}
+
 } // namespace Report
