@@ -92,10 +92,8 @@ int run(const Request &request, const QString &settingsPath)
     InvoiceContent content;
     int records = 0;
     QString error;
-    if (!QFileInfo::exists(request.input))
-        return fail(QStringLiteral("no such invoice file: %1").arg(request.input));
     if (!InvoiceFile::loadFromFile(request.input, content, &records, &error))
-        return fail(QStringLiteral("cannot read %1: %2").arg(request.input, error));
+        return fail(QStringLiteral("پرونده «%1» خوانده نشد: %2.").arg(request.input, error));
     const Defaults defaults = readDefaults(settingsPath);
 
     Totals::Input totals;
@@ -141,7 +139,7 @@ int run(const Request &request, const QString &settingsPath)
     // Images at 150 dots per inch, as the export dialog proposes.
     if (!Report::writeReport(prepared, request.format, request.output, 150, QStringLiteral("تولوکس") + content.number,
                              &error))
-        return fail(QStringLiteral("cannot write %1: %2").arg(request.output, error));
+        return fail(QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(request.output, error));
     return 0;
 }
 

@@ -34,16 +34,10 @@ const QString kPictureFilter = QStringLiteral("تصاویر(bmp,jpg,png)|*.bmp;*
 const QString kCaptionPrefix = QStringLiteral("تولوکس  - ");
 constexpr int kRecentLimit = 10;
 
-// The reason a file could not be read, for the line under the failure message.
-QString openReason(const QString &path, int records, const QString &error)
+// The line under the failure message: the file and why it could not be read.
+QString openReason(const QString &path, const QString &reason)
 {
-    if (!QFileInfo::exists(path))
-        return QStringLiteral("پرونده «%1» وجود ندارد.").arg(path);
-    if (QFileInfo(path).size() > InvoiceFile::MaxFileSize)
-        return QStringLiteral("پرونده «%1» بزرگتر از 64 مگابایت است و فاکتور تولوکس نیست.").arg(path);
-    if (records < 2 && error.contains(QLatin1String("shorter")))
-        return QStringLiteral("پرونده «%1» کوتاه‌تر از دو رکورد است و فاکتور تولوکس نیست.").arg(path);
-    return QStringLiteral("پرونده «%1» خوانده نشد: %2").arg(path, error);
+    return QStringLiteral("پرونده «%1» خوانده نشد: %2.").arg(path, reason);
 }
 
 } // namespace
@@ -229,7 +223,7 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     QString error;
     if (!InvoiceFile::saveToFile(target, invoiceContent(), &error)) {
         m_messages->showError(kFailure + QLatin1Char('\n') +
-                              QStringLiteral("پرونده «%1» ذخیره نشد: %2").arg(target, error));
+                              QStringLiteral("پرونده «%1» ذخیره نشد: %2.").arg(target, error));
         return false;
     }
     m_document.setCurrentFile(target);
@@ -281,7 +275,7 @@ void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
     const bool read = InvoiceFile::loadFromFile(path, content, &records, &error);
     showContent(content, records);
     if (!read) {
-        m_messages->showError(kFailure + QLatin1Char('\n') + openReason(path, records, error));
+        m_messages->showError(kFailure + QLatin1Char('\n') + openReason(path, error));
         return;
     }
     m_document.setCurrentFile(path);

@@ -18,6 +18,7 @@ QString TfrmTolvexMain::goodsPath() const
 
 void TfrmTolvexMain::actBankExecute()
 {
+    // The window deducts the stock before it closes with OK; the ordered goods then become rows.
     TfrmBank bank(m_messages, goodsPath(), m_numberLocale, this);
     if (bank.exec() != QDialog::Accepted)
         return;
@@ -42,6 +43,7 @@ void TfrmTolvexMain::actBankExecute()
         items->setData(items->index(row, InvoiceItemsModel::ColUnitPrice), bank.store().priceText(goods.Price));
         items->setData(items->index(row, InvoiceItemsModel::ColTotal), QString::number(qint64(total)));
         ++row;
+        // Bought goods are part of the invoice now: closing or opening another asks first.
+        m_document.setModified(true);
     }
-    bank.DoBuy();
 }

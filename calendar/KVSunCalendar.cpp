@@ -1,5 +1,6 @@
 #include "KVSunCalendar.h"
 
+#include "SafeFile.h"
 #include "TKVStringGrid.h"
 #include "UserMessages.h"
 #include "Windows1256.h"
@@ -9,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QToolButton>
 
 namespace {
@@ -116,16 +116,19 @@ QString KVSunCalendar::offDayFilePath()
 void KVSunCalendar::loadOffDays()
 {
     FOffDayList.clear();
-    QFile file(offDayFilePath());
-    if (!file.exists())
+    QByteArray bytes;
+    QString reason;
+    // A list of dates; anything near a megabyte is not one.
+    const auto result = SafeFile::read(offDayFilePath(), 1024 * 1024, &bytes, &reason);
+    if (result == SafeFile::ReadResult::Missing)
         return;
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (result != SafeFile::ReadResult::Read) {
         if (m_messages)
             m_messages->showError(
-                QStringLiteral("پرونده روزهای تعطیل «%1» خوانده نشد: %2").arg(file.fileName(), file.errorString()));
+                QStringLiteral("پرونده روزهای تعطیل «%1» خوانده نشد: %2").arg(offDayFilePath(), reason));
         return;
     }
-    const QString text = Windows1256::decode(file.readAll());
+    const QString text = Windows1256::decode(bytes);
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -138,15 +141,12 @@ void KVSunCalendar::loadOffDays()
 
 void KVSunCalendar::saveOffDays()
 {
-    QSaveFile file(offDayFilePath());
     QByteArray bytes;
     for (const QString &entry : std::as_const(FOffDayList))
         bytes += Windows1256::encode(entry) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (m_messages)
-            m_messages->showError(
-                QStringLiteral("پرونده روزهای تعطیل «%1» ذخیره نشد: %2").arg(file.fileName(), file.errorString()));
-    }
+    QString reason;
+    if (!SafeFile::write(offDayFilePath(), bytes, &reason) && m_messages)
+        m_messages->showError(QStringLiteral("پرونده روزهای تعطیل «%1» ذخیره نشد: %2").arg(offDayFilePath(), reason));
 }
 
 void KVSunCalendar::InitFromClock(const QDate &clock)

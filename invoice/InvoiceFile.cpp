@@ -1,10 +1,9 @@
 #include "InvoiceFile.h"
 
+#include "SafeFile.h"
 #include "Windows1256.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QBuffer>
 
 namespace InvoiceFile {
 
@@ -123,7 +122,7 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
     m_records = 0;
     m_error.clear();
     if (device->size() > MaxFileSize) {
-        m_error = QStringLiteral("larger than 64 MiB");
+        m_error = QStringLiteral("بزرگ‌تر از 64 مگابایت است و فاکتور تولوکس نیست");
         return false;
     }
     auto next = [&](QByteArray &record) {
@@ -132,7 +131,7 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
     };
     QByteArray record;
     if (!next(record)) {
-        m_error = QStringLiteral("shorter than two records");
+        m_error = QStringLiteral("کوتاه‌تر از دو رکورد است و فاکتور تولوکس نیست");
         return false;
     }
     const TInvoiceRec header = decodeRecord(record.constData());
@@ -143,7 +142,7 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
     content.address = header.Long2;
     m_records = 1;
     if (!next(record)) {
-        m_error = QStringLiteral("shorter than two records");
+        m_error = QStringLiteral("کوتاه‌تر از دو رکورد است و فاکتور تولوکس نیست");
         return false;
     }
     const TInvoiceRec amounts = decodeRecord(record.constData());
@@ -154,7 +153,12 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
     m_records = 2;
     content.items.clear();
     // A last record that is not whole is not read.
+    // Devices that report no size (a pipe, a device) are held to the same limit as files.
     while (next(record)) {
+        if (qint64(m_records + 1) * RecordSize > MaxFileSize) {
+            m_error = QStringLiteral("بزرگ‌تر از 64 مگابایت است و فاکتور تولوکس نیست");
+            return false;
+        }
         const TInvoiceRec item = decodeRecord(record.constData());
         content.items.append({item.Long1, item.Short1, item.Short2, item.Short3, item.Long2});
         ++m_records;
@@ -164,44 +168,32 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
 
 bool saveToFile(const QString &path, const InvoiceContent &content, QString *error, const WriteStep &write)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
     QString writeError;
-    const bool written = write ? write(&file, content, &writeError) : [&] {
+    const bool written = write ? write(&buffer, content, &writeError) : [&] {
         Writer writer;
-        const bool ok = writer.write(&file, content);
+        const bool ok = writer.write(&buffer, content);
         writeError = writer.errorString();
         return ok;
     }();
     if (!written) {
-        file.cancelWriting();
         *error = writeError;
         return false;
     }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::write(path, buffer.data(), error);
 }
 
 bool loadFromFile(const QString &path, InvoiceContent &content, int *recordsRead, QString *error)
 {
-    QFile file(path);
     *recordsRead = 0;
-    if (!QFileInfo::exists(path)) {
-        *error = QStringLiteral("no such file");
+    QByteArray bytes;
+    if (SafeFile::read(path, MaxFileSize, &bytes, error) != SafeFile::ReadResult::Read)
         return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
     Reader reader;
-    const bool ok = reader.read(&file, content);
+    const bool ok = reader.read(&buffer, content);
     *recordsRead = reader.recordsRead();
     *error = reader.errorString();
     return ok;

@@ -1,8 +1,10 @@
 #include "Exporters.h"
 
+#include "SafeFile.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Report {
 
@@ -39,6 +41,19 @@ bool writeHtml(const Prepared &report, const QString &path, QString *error, cons
         ".t{overflow:hidden;white-space:pre;color:#000;}"
         ".page img{position:absolute;}</style></head>\n<body>\n")
                        .arg(report.templateName.toHtmlEscaped());
+    // The page and its pictures are written as one; the pictures' folder is made only in a
+    // folder that exists, and taken away again when the export fails.
+    const QString folder = target.dir().filePath(folderName);
+    SafeFile::WriteBatch batch;
+    bool madeFolder = false;
+    auto failWith = [&](const QString &reason) {
+        *error = reason;
+        if (madeFolder) {
+            batch.discard();
+            QDir().rmdir(folder);
+        }
+        return false;
+    };
     int pictureCount = 0;
     for (qsizetype p = 0; p < report.pages.size(); ++p) {
         const Page &page = report.pages.at(p);
@@ -47,11 +62,15 @@ bool writeHtml(const Prepared &report, const QString &path, QString *error, cons
             if (picture.image.isNull())
                 continue;
             const QString name = QStringLiteral("picture%1.png").arg(++pictureCount);
-            const QString folder = target.dir().filePath(folderName);
-            if (!QDir().mkpath(folder) || !picture.image.save(QDir(folder).filePath(name), "PNG")) {
-                *error = QStringLiteral("cannot write the pictures in %1").arg(folder);
-                return false;
+            if (!QFileInfo(folder).isDir()) {
+                if (!target.dir().exists() || !QDir().mkdir(folder))
+                    return failWith(QStringLiteral("پوشه تصویرهای آن در «%1» ساخته نشد").arg(folder));
+                madeFolder = true;
             }
+            QBuffer png;
+            png.open(QIODevice::WriteOnly);
+            if (!picture.image.save(&png, "PNG") || !batch.add(QDir(folder).filePath(name), png.data()))
+                return failWith(batch.reason());
             html += QStringLiteral("<img src=\"%1/%2\" alt=\"\" style=\"%3\"/>\n")
                         .arg(folderName.toHtmlEscaped(), name, box(picture.drawn));
         }
@@ -81,19 +100,13 @@ bool writeHtml(const Prepared &report, const QString &path, QString *error, cons
                              align, mm(text.lineHeight), lines.join(QStringLiteral("<br/>")));
         }
         html += QStringLiteral("</div>\n");
-        if (progress && !progress(int(p + 1), int(report.pages.size()))) {
-            *error = QStringLiteral("cancelled");
-            return false;
-        }
+        if (progress && !progress(int(p + 1), int(report.pages.size())))
+            return failWith(cancelledReason());
     }
     html += QStringLiteral("</body></html>\n");
 
-    QSaveFile file(path);
-    const QByteArray bytes = html.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
+    if (!batch.add(path, html.toUtf8()) || !batch.commit())
+        return failWith(batch.reason());
     return true;
 }
 

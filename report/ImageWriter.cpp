@@ -1,12 +1,13 @@
 #include "Exporters.h"
 
 #include "Renderer.h"
+#include "SafeFile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <gif_lib.h>
 #include <cmath>
@@ -140,36 +141,37 @@ bool writeImages(const Prepared &report, const QString &path, const QString &for
                  const Progress &progress)
 {
     const QStringList names = imageFileNames(path, int(report.pages.size()));
+    // Every page is written before any replaces an earlier export.
+    SafeFile::WriteBatch batch;
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         const QImage image = renderPageImage(report.pages.at(i), dotsPerInch);
-        QSaveFile file(names.at(i));
-        if (!file.open(QIODevice::WriteOnly)) {
-            *error = file.errorString();
-            return false;
-        }
+        QBuffer encoded;
+        encoded.open(QIODevice::WriteOnly);
         bool written = false;
         if (format == QLatin1String("gif")) {
-            written = writeGif(image, &file, error);
+            written = writeGif(image, &encoded, error);
         } else {
-            QImageWriter writer(&file, format == QLatin1String("bmp") ? "bmp" : "jpg");
+            QImageWriter writer(&encoded, format == QLatin1String("bmp") ? "bmp" : "jpg");
             if (format != QLatin1String("bmp"))
                 writer.setQuality(90);
             written = writer.write(image);
             if (!written)
                 *error = writer.errorString();
         }
-        if (!written) {
-            file.cancelWriting();
+        if (!written)
             return false;
-        }
-        if (!file.commit()) {
-            *error = file.errorString();
+        if (!batch.add(names.at(i), encoded.data())) {
+            *error = batch.reason();
             return false;
         }
         if (progress && !progress(int(i + 1), int(report.pages.size()))) {
-            *error = QStringLiteral("cancelled");
+            *error = cancelledReason();
             return false;
         }
+    }
+    if (!batch.commit()) {
+        *error = batch.reason();
+        return false;
     }
     return true;
 }

@@ -36,6 +36,11 @@ bool paintPages(const Prepared &report, QPagedPaintDevice *device, QPainter &pai
 
 } // namespace
 
+QString cancelledReason()
+{
+    return QStringLiteral("به درخواست شما لغو شد");
+}
+
 bool writePdf(const Prepared &report, QIODevice *device, const QString &title, QString *error,
               const Progress &progress)
 {
@@ -52,7 +57,7 @@ bool writePdf(const Prepared &report, QIODevice *device, const QString &title, Q
     const bool done = paintPages(report, &writer, painter, progress);
     painter.end();
     if (!done) {
-        *error = QStringLiteral("cancelled");
+        *error = cancelledReason();
         return false;
     }
     return true;

@@ -1,7 +1,8 @@
 #include "Exporters.h"
 
+#include "SafeFile.h"
+
 #include <QBuffer>
-#include <QSaveFile>
 #include <cmath>
 
 namespace Report {
@@ -150,13 +151,7 @@ QByteArray rtfDocument(const Prepared &report)
 
 bool writeRtf(const Prepared &report, const QString &path, QString *error)
 {
-    const QByteArray bytes = rtfDocument(report);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SafeFile::write(path, rtfDocument(report), error);
 }
 
 } // namespace Report

@@ -1,6 +1,8 @@
 #include "Exporters.h"
 
-#include <QSaveFile>
+#include "SafeFile.h"
+
+#include <QBuffer>
 
 namespace Report {
 
@@ -13,20 +15,9 @@ bool writeReport(const Prepared &report, const QString &format, const QString &p
         return writeRtf(report, path, error);
     if (format == QLatin1String("jpg") || format == QLatin1String("gif") || format == QLatin1String("bmp"))
         return writeImages(report, path, format, dotsPerInch, error, progress);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    if (!writePdf(report, &file, title, error, progress)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    return writePdf(report, &pdf, title, error, progress) && SafeFile::write(path, pdf.data(), error);
 }
 
 } // namespace Report

@@ -1,18 +1,29 @@
 #include "GoodsStore.h"
 
+#include "SafeFile.h"
 #include "Totals.h"
 #include "Windows1256.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <charconv>
+#include <cstdlib>
+#include <utility>
 
 namespace {
+
+const QString kNotRead = QStringLiteral("خوانده نشد");
+const QString kNotSaved = QStringLiteral("ذخیره نشد");
+const QString kGone = QStringLiteral(
+    "این کالا در این میان در برنامه دیگری تغییر کرده یا پاک شده است. فهرست تازه شد و چیزی تغییر نکرد.");
+// Long enough for the other copy's write, short enough that a user is not left waiting.
+constexpr int kLockWaitMs = 10000;
 
 QString conversionError(const QString &text, const QString &field)
 {
@@ -66,7 +77,7 @@ bool GoodsStore::decode(QIODevice *device, QList<TDataMem> &goods, QString *erro
         if (record.isEmpty())
             return true;
         if (record.size() < RecordSize) {
-            *error = QStringLiteral("the last record is incomplete");
+            *error = QStringLiteral("رکورد آخر آن ناقص است");
             return false;
         }
         TDataMem item;
@@ -79,33 +90,125 @@ bool GoodsStore::decode(QIODevice *device, QList<TDataMem> &goods, QString *erro
     }
 }
 
+QString GoodsStore::fileError(const QString &what, const QString &reason) const
+{
+    return QStringLiteral("پرونده کالاها «%1» %2: %3.").arg(DataPath, what, reason);
+}
+
 bool GoodsStore::LoadDataFile(QString *error)
 {
     memData.clear();
-    QFile file(DataPath);
-    if (!file.exists())
+    m_knownContent.clear();
+    QByteArray bytes;
+    QString reason;
+    const SafeFile::ReadResult result = SafeFile::read(DataPath, MaxFileSize, &bytes, &reason);
+    if (result == SafeFile::ReadResult::Missing)
         return true;
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("پرونده کالاها «%1» خوانده نشد: %2").arg(DataPath, file.errorString());
+    if (result != SafeFile::ReadResult::Read) {
+        *error = fileError(kNotRead, reason);
         return false;
     }
-    QString reason;
-    if (!decode(&file, memData, &reason)) {
-        *error = QStringLiteral("پرونده کالاها «%1» خوانده نشد: %2").arg(DataPath, reason);
+    m_knownContent = bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    if (!decode(&buffer, memData, &reason)) {
+        *error = fileError(kNotRead, reason);
         return false;
     }
     return true;
 }
 
-bool GoodsStore::SaveDataFile(QString *error)
+bool GoodsStore::change(const std::function<bool(QString *)> &apply, QString *error)
 {
-    QSaveFile file(DataPath);
-    const QByteArray bytes = encode(memData);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("پرونده کالاها «%1» ذخیره نشد: %2").arg(DataPath, file.errorString());
+    const QString lockPath = DataPath + QStringLiteral(".lock");
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(kLockWaitMs)) {
+        *error = fileError(kNotSaved, lock.error() == QLockFile::LockFailedError
+                                          ? QStringLiteral("برنامه دیگری در حال نوشتن آن است؛ کمی بعد دوباره امتحان کنید")
+                                          : SafeFile::placeProblem(lockPath));
         return false;
     }
+    QByteArray current;
+    QString reason;
+    const SafeFile::ReadResult result = SafeFile::read(DataPath, MaxFileSize, &current, &reason);
+    if (result != SafeFile::ReadResult::Read && result != SafeFile::ReadResult::Missing) {
+        *error = fileError(kNotRead, reason);
+        return false;
+    }
+    // A file that has gone is not another copy's change (that copy writes an empty file for
+    // an empty catalogue): the list is written back rather than dropped.
+    if (result == SafeFile::ReadResult::Read)
+        reloadIfChanged(current);
+    else
+        m_lostOrders.clear();
+    const QList<TDataMem> before = memData;
+    if (!apply(error))
+        return false;
+    const QByteArray bytes = encode(memData);
+    if (!SafeFile::write(DataPath, bytes, &reason)) {
+        memData = before;
+        *error = fileError(kNotSaved, reason);
+        return false;
+    }
+    m_knownContent = bytes;
     return true;
+}
+
+void GoodsStore::reloadIfChanged(const QByteArray &current)
+{
+    m_lostOrders.clear();
+    if (current == m_knownContent)
+        return;
+    QList<TDataMem> fresh;
+    QByteArray bytes = current;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QString ignored;
+    decode(&buffer, fresh, &ignored);  // a broken last record is left out, as on loading
+    // Order counts live only here: they follow their goods into the fresh list.
+    QList<bool> taken(fresh.size(), false);
+    for (int position = 0; position < memData.size(); ++position) {
+        const TDataMem &ordered = memData.at(position);
+        if (ordered.Count <= 0)
+            continue;
+        const int at = locate(fresh, ordered, position, Match::IgnoringStock, taken);
+        if (at < 0) {
+            m_lostOrders.append(ordered.Name);
+            continue;
+        }
+        taken[at] = true;
+        fresh[at].Count = ordered.Count;
+    }
+    memData = fresh;
+    m_knownContent = current;
+    m_reloaded = true;
+}
+
+int GoodsStore::locate(const QList<TDataMem> &goods, const TDataMem &seen, int position, Match match,
+                       const QList<bool> &taken)
+{
+    const auto same = [&](int i) {
+        const TDataMem &item = goods.at(i);
+        return !taken.value(i) && item.Code == seen.Code && item.Name == seen.Name && item.Price == seen.Price &&
+               (match == Match::IgnoringStock || item.CountEx == seen.CountEx);
+    };
+    // Where it was, else the nearest record that is the same goods.
+    int best = -1;
+    for (int i = 0; i < goods.size(); ++i) {
+        if (same(i) && (best < 0 || std::abs(i - position) < std::abs(best - position)))
+            best = i;
+    }
+    return best;
+}
+
+bool GoodsStore::takeReloaded()
+{
+    return std::exchange(m_reloaded, false);
+}
+
+bool GoodsStore::SaveDataFile(QString *error)
+{
+    return change([](QString *) { return true; }, error);
 }
 
 std::optional<TDataMem> GoodsStore::convert(const Entry &entry, QString *error) const
@@ -153,8 +256,12 @@ bool GoodsStore::append(const Entry &entry, QString *error)
     const auto item = convert(withCount, error);
     if (!item)
         return false;
-    memData.append(*item);
-    return SaveDataFile(error);
+    return change(
+        [&](QString *) {
+            memData.append(*item);
+            return true;
+        },
+        error);
 }
 
 bool GoodsStore::update(int index, const Entry &entry, QString *error)
@@ -164,8 +271,18 @@ bool GoodsStore::update(int index, const Entry &entry, QString *error)
     const auto item = convert(entry, error);
     if (!item)
         return false;
-    memData[index] = *item;
-    return SaveDataFile(error);
+    const TDataMem seen = memData.at(index);
+    return change(
+        [&](QString *why) {
+            const int at = locate(memData, seen, index, Match::WholeRecord);
+            if (at < 0) {
+                *why = kGone;
+                return false;
+            }
+            memData[at] = *item;
+            return true;
+        },
+        error);
 }
 
 void GoodsStore::DeleteMem(int Index)
@@ -174,11 +291,39 @@ void GoodsStore::DeleteMem(int Index)
         memData.removeAt(Index);
 }
 
+bool GoodsStore::deleteRecord(int index, QString *error)
+{
+    if (index < 0 || index >= memData.size())
+        return false;
+    const TDataMem seen = memData.at(index);
+    return change(
+        [&](QString *why) {
+            const int at = locate(memData, seen, index, Match::WholeRecord);
+            if (at < 0) {
+                *why = kGone;
+                return false;
+            }
+            DeleteMem(at);
+            return true;
+        },
+        error);
+}
+
 bool GoodsStore::DoBuy(QString *error)
 {
-    for (TDataMem &item : memData)
-        item.CountEx = qint16(item.CountEx - item.Count);
-    return SaveDataFile(error);
+    return change(
+        [this](QString *why) {
+            if (!m_lostOrders.isEmpty()) {
+                *why = QStringLiteral("این کالاهای سفارش داده شده در این میان در برنامه دیگری تغییر کرده یا پاک شده‌اند: "
+                                      "«%1». فهرست تازه شد و چیزی از موجودی کم نشد؛ سفارش را دوباره بررسی کنید.")
+                           .arg(m_lostOrders.join(QStringLiteral("»، «")));
+                return false;
+            }
+            for (TDataMem &item : memData)
+                item.CountEx = qint16(item.CountEx - item.Count);
+            return true;
+        },
+        error);
 }
 
 QString GoodsStore::priceText(qint64 price) const

@@ -4,6 +4,9 @@
 #include <QList>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 // One goods item of the catalogue. Count is the order count picked in the warehouse window;
 // it lives only in memory.
@@ -16,13 +19,21 @@ struct TDataMem {
 };
 
 // The goods catalogue and its file "Data.kvdf": 48-byte little-endian records of code, name
-// (at most 20 single-byte Windows-1256 characters), price in ten-thousandths and stock. Every
-// change is written at once, to a temporary file that replaces the old one only when complete.
+// (at most 20 single-byte Windows-1256 characters), price in ten-thousandths and stock.
+//
+// Several copies of the program may share the file (two counters of one shop). Every change
+// is therefore made under a lock file beside it, on the file's current content: when another
+// copy has changed the file since it was loaded, the list is reloaded first and the change
+// applied to the record the user meant, found by its position and content. The new content
+// replaces the file whole, so a reader never sees half of it, and a failed write leaves the
+// file and the list as they were.
 class GoodsStore
 {
 public:
     static constexpr int RecordSize = 48;
     static constexpr int NameSize = 20;
+    // Far beyond any shop's catalogue; a larger file is not a goods file.
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
     // The texts of the window's entry fields.
     struct Entry {
@@ -41,13 +52,23 @@ public:
     // False with a message when the file could not be read whole; the records read before
     // the fault stay in the list.
     bool LoadDataFile(QString *error);
+    // Writes the list over the file's current content (reloading first when another copy
+    // changed it).
     bool SaveDataFile(QString *error);
     // Every entered value is converted before the list changes: a refused entry changes
     // neither the list nor the file.
     bool append(const Entry &entry, QString *error);
     bool update(int index, const Entry &entry, QString *error);
+    // Removes the record at Index from the list only; deleteRecord also writes the file.
     void DeleteMem(int Index);
+    bool deleteRecord(int index, QString *error);
+    // Deducts the order counts from the stock. Refused, with nothing written, when goods
+    // that were ordered have meanwhile been changed or deleted by another copy.
     bool DoBuy(QString *error);
+
+    // True once after a change found the file changed by another copy and reloaded it:
+    // the window shows the list afresh.
+    bool takeReloaded();
 
     std::optional<TDataMem> convert(const Entry &entry, QString *error) const;
     QString priceText(qint64 price) const;
@@ -62,7 +83,21 @@ public:
     static QString defaultPath(const QString &programFolder);
 
 private:
+    enum class Match { WholeRecord, IgnoringStock };
+    // Runs one change under the lock on the file's current content, then writes it. apply
+    // returns false (with a message) when the change cannot be made; then nothing is written.
+    bool change(const std::function<bool(QString *)> &apply, QString *error);
+    void reloadIfChanged(const QByteArray &current);
+    // The record in goods that is the one seen at position: there, else the nearest equal one
+    // not yet taken; -1 when there is none.
+    static int locate(const QList<TDataMem> &goods, const TDataMem &seen, int position, Match match,
+                      const QList<bool> &taken = {});
+    QString fileError(const QString &what, const QString &reason) const;
+
     QLocale m_locale;
+    QByteArray m_knownContent;  // the file as last read or written by this store
+    QStringList m_lostOrders;   // ordered goods another copy changed or deleted
+    bool m_reloaded = false;
 };
 
 // Search text and names compared with the Arabic and Persian forms of yeh and kaf as one, and

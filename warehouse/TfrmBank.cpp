@@ -456,13 +456,24 @@ void TfrmBank::btnNewClick()
     }
 }
 
+void TfrmBank::refillShownTab()
+{
+    if (PageSel->currentIndex() == 2)
+        FillSearch(edtSearch->text());
+    else
+        FillList(PageSel->currentIndex() == 0);
+}
+
 void TfrmBank::btnADDClick()
 {
     const GoodsStore::Entry entry{edtCode->text(), edtName->text(), edtPrice->text(), edtCountEx->text(),
                                   edtCount->text()};
     QString error;
     if (InAddNew) {
-        if (!m_store.append(entry, &error)) {
+        const bool saved = m_store.append(entry, &error);
+        if (m_store.takeReloaded())
+            FillList(true);
+        if (!saved) {
             report(error);
             return;
         }
@@ -478,12 +489,19 @@ void TfrmBank::btnADDClick()
         return;
     QTreeWidgetItem *item = selected.first();
     const int position = item->text(ColId).toInt();
-    item->setText(ColCount, entry.count);
-    item->setText(ColStock, entry.countEx);
-    item->setText(ColPrice, entry.price);
-    item->setText(ColName, entry.name);
-    item->setText(ColCode, entry.code);
-    if (!m_store.update(position, entry, &error))
+    // The list shows what the file holds: typed texts only once they are saved, and the
+    // whole list afresh when another copy of the program had changed it.
+    const bool saved = m_store.update(position, entry, &error);
+    if (m_store.takeReloaded()) {
+        refillShownTab();
+    } else if (saved) {
+        item->setText(ColCount, entry.count);
+        item->setText(ColStock, entry.countEx);
+        item->setText(ColPrice, entry.price);
+        item->setText(ColName, entry.name);
+        item->setText(ColCode, entry.code);
+    }
+    if (!saved)
         report(error);
 }
 
@@ -493,11 +511,14 @@ void TfrmBank::btnDeleteClick()
     if (selected.isEmpty())
         return;
     const int position = selected.first()->text(ColId).toInt();
-    if (m_messages->askYesNoCancel(QStringLiteral("آیا از پاک کردن این آیتم مطمئنید؟")) == UserMessages::Answer::Yes)
-        m_store.DeleteMem(position);
-    FillList(true);
     QString error;
-    if (!m_store.SaveDataFile(&error))
+    const bool saved =
+        m_messages->askYesNoCancel(QStringLiteral("آیا از پاک کردن این آیتم مطمئنید؟")) == UserMessages::Answer::Yes
+            ? m_store.deleteRecord(position, &error)
+            : m_store.SaveDataFile(&error);
+    m_store.takeReloaded();
+    FillList(true);
+    if (!saved)
         report(error);
 }
 
@@ -538,7 +559,10 @@ void TfrmBank::tmrSUMTimer()
 
 void TfrmBank::btn1Click()
 {
-    accept();
+    // The stock is deducted before the window closes: when that cannot be saved, the user
+    // stays here with the order, and the invoice gets nothing it has not paid for in stock.
+    if (DoBuy())
+        accept();
 }
 
 void TfrmBank::btnBackClick()
@@ -550,6 +574,9 @@ bool TfrmBank::DoBuy()
 {
     QString error;
     const bool saved = m_store.DoBuy(&error);
-    report(error);
+    if (m_store.takeReloaded() || !saved)
+        refillShownTab();
+    if (!saved)
+        report(error);
     return saved;
 }

@@ -41,6 +41,7 @@ public:
 
     GoodsStore &store() { return m_store; }
     QList<TDataMem> &memData() { return m_store.memData; }
+    // Deducts the order counts and saves; run by the confirm button before the window closes.
     bool DoBuy();
     bool inAddMode() const { return InAddNew; }
 
@@ -74,6 +75,7 @@ private:
     QWidget *buildToolRow();
     void setBrowsingEnabled(bool enabled);
     void addItem(int position, const TDataMem &item);
+    void refillShownTab();
     void report(const QString &error);
     void FormMouseDown();
 

@@ -334,7 +334,8 @@ void TestBank::purchase()
         // 0.5 x 3 rounded down; the totals computation leaves it, the price not being whole.
         QCOMPARE(rowTotals.at(1), QString("1"));
     }
-    QVERIFY(!window.document()->isModified());
+    // Bought goods make the invoice modified, so that closing asks before they are lost.
+    QCOMPARE(window.document()->isModified(), (counts != QList<int>{0, 0, 0}));
     GoodsStore store(m_path, english);
     QString error;
     QVERIFY(store.LoadDataFile(&error));

@@ -61,7 +61,7 @@ private Q_SLOTS:
     void refusedEntriesChangeNothing();
     void updateAndDelete();
     void purchaseDeductsTheOrderCounts();
-    void failedSaveReportsAndKeepsTheChange();
+    void failedSaveReportsAndKeepsTheList();
     void searchFolding_data();
     void searchFolding();
     void whereTheFileLives();
@@ -253,14 +253,15 @@ void TestGoodsStore::purchaseDeductsTheOrderCounts()
     QCOMPARE(again.memData[1].CountEx, qint16(4));
 }
 
-void TestGoodsStore::failedSaveReportsAndKeepsTheChange()
+void TestGoodsStore::failedSaveReportsAndKeepsTheList()
 {
     writeAll(m_folder.filePath("blocker"), "x");
     GoodsStore store(m_folder.filePath("blocker/Data.kvdf"), english);
     QString error;
     QVERIFY(!store.append(entry("1", "Pen", "1", "5"), &error));
     QVERIFY(error.contains("Data.kvdf"));
-    QCOMPARE(store.memData.size(), 1);
+    QVERIFY2(error.contains("پوشه نیست"), qPrintable(error));
+    QCOMPARE(store.memData.size(), 0);
 }
 
 void TestGoodsStore::searchFolding_data()
