@@ -1,9 +1,10 @@
 #include "IniFile.h"
 
+#include "SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -149,12 +150,8 @@ QByteArray IniFile::serialise(const IniFile &file)
 bool IniFile::save()
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    const QByteArray bytes = serialise(*this);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = file.errorString();
+    if (!SafeFile::write(m_path, serialise(*this), &m_error))
         return false;
-    }
     m_error.clear();
     return true;
 }

@@ -45,8 +45,12 @@ QString diagnose(const QString &path, int error, const QString &fallback)
         return reasonForError(error, fallback);
 #ifdef Q_OS_UNIX
     struct statvfs disk {};
-    if (::statvfs(QFile::encodeName(folder.absoluteFilePath()).constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY))
-        return kReadOnlyDisk;
+    if (::statvfs(QFile::encodeName(folder.absoluteFilePath()).constData(), &disk) == 0) {
+        if (disk.f_flag & ST_RDONLY)
+            return kReadOnlyDisk;
+        if (disk.f_bavail == 0 || disk.f_favail == 0)
+            return reasonForError(ENOSPC, QString());
+    }
 #endif
     if (!folder.isWritable() || (target.exists() && !target.isWritable()))
         return kNoPermission;

@@ -1,5 +1,7 @@
 #include "PictureReader.h"
 
+#include "SafeFile.h"
+
 #include <QFile>
 #include <QImageReader>
 #include <png.h>
@@ -126,6 +128,10 @@ QImage readLargePng(const QString &path, QSize limit)
 
 QImage readPictureWithin(const QString &path, QSize limit)
 {
+    // A pipe or a device named as the logo would block the window or never end: only a
+    // regular file is a picture, anything else prints no logo, as a missing file does.
+    if (!SafeFile::isRegularFile(path))
+        return {};
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();

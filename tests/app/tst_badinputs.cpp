@@ -3,6 +3,7 @@
 #include "RecordingMessages.h"
 #include "ReportPreview.h"
 #include "TestSupport.h"
+#include "TfrmBank.h"
 #include "TfrmTolvexMain.h"
 
 #include <QAction>
@@ -15,8 +16,10 @@
 #include <QTest>
 #include <memory>
 
-using namespace Report;
+#include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Report;
 
 // Inputs a user can produce by mistake: the program goes on and loses nothing.
 class TestBadInputs : public QObject
@@ -28,6 +31,8 @@ private Q_SLOTS:
 
     void logoFiles_data();
     void logoFiles();
+    void filesThatAreNotFiles_data();
+    void filesThatAreNotFiles();
     void widestTexts();
     void settingsOfRandomBytes_data();
     void settingsOfRandomBytes();
@@ -54,6 +59,10 @@ void TestBadInputs::initTestCase()
     for (int y = 0; y < huge.height(); ++y)
         memset(huge.scanLine(y), 0xFF, size_t(huge.width() / 16));
     QVERIFY(huge.save(m_folder.filePath("huge.png")));
+    QVERIFY(::mkfifo(QFile::encodeName(m_folder.filePath("pipe.png")).constData(), 0600) == 0);
+    QVERIFY(::mkfifo(QFile::encodeName(m_folder.filePath("pipe.KVT")).constData(), 0600) == 0);
+    QVERIFY(::mkfifo(QFile::encodeName(m_folder.filePath("Data.kvdf")).constData(), 0600) == 0);
+    QVERIFY(QDir(m_folder.path()).mkdir("directory.KVT"));
     QFile text(m_folder.filePath("notes.png"));
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("This is a text file, only named like a picture.\n");
@@ -81,6 +90,9 @@ void TestBadInputs::logoFiles_data()
     QTest::newRow("missing file") << "missing.png" << false;
     QTest::newRow("text file named .png") << "notes.png" << false;
     QTest::newRow("20000 x 20000 picture") << "huge.png" << true;
+    // Read as a picture, a pipe blocks the window and a device never ends.
+    QTest::newRow("named pipe") << "pipe.png" << false;
+    QTest::newRow("endless device") << "/dev/zero" << false;
 }
 
 void TestBadInputs::logoFiles()
@@ -89,7 +101,7 @@ void TestBadInputs::logoFiles()
     QFETCH(bool, shown);
     m_window = start(TestSupport::freshSettingsPath());
     m_window->show();
-    edit("txtimgArm")->setText(m_folder.filePath(file));
+    edit("txtimgArm")->setText(QDir(m_folder.path()).filePath(file));
     edit("edtCustName")->setText("Sara");
     m_window->action("acPreview")->trigger();
     QVERIFY(m_messages.errors.isEmpty());
@@ -112,6 +124,38 @@ void TestBadInputs::logoFiles()
     QVERIFY(!m_window->preview()->grab().isNull());
     m_window->action("acExitPreview")->trigger();
     QVERIFY(m_window->action("acPreview")->isEnabled());
+}
+
+void TestBadInputs::filesThatAreNotFiles_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("invoice from an endless device") << "invoice" << "/dev/zero" << "پرونده معمولی نیست";
+    QTest::newRow("invoice from a named pipe") << "invoice" << "pipe.KVT" << "پرونده معمولی نیست";
+    QTest::newRow("invoice from a folder") << "invoice" << "directory.KVT" << "پوشه";
+    QTest::newRow("goods from a named pipe") << "goods" << "Data.kvdf" << "پرونده معمولی نیست";
+}
+
+void TestBadInputs::filesThatAreNotFiles()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    const QString full = QDir(m_folder.path()).filePath(path);
+    m_window = start(TestSupport::freshSettingsPath());
+    m_window->show();
+    if (what == "invoice") {
+        // From the command line, as a file manager would pass it.
+        m_window->OpenTolvex(full);
+        QVERIFY(m_window->document()->currentFile().isEmpty());
+    } else {
+        TfrmBank bank(&m_messages, full, QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(bank.memData().isEmpty());
+    }
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY2(m_messages.errors.first().contains(full) && m_messages.errors.first().contains(reason),
+             qPrintable(m_messages.errors.first()));
 }
 
 void TestBadInputs::widestTexts()
