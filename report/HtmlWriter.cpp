@@ -63,7 +63,9 @@ bool writeHtml(const Prepared &report, const QString &path, QString *error, cons
                 continue;
             const QString name = QStringLiteral("picture%1.png").arg(++pictureCount);
             if (!QFileInfo(folder).isDir()) {
-                if (!target.dir().exists() || !QDir().mkdir(folder))
+                if (!target.dir().exists())
+                    return failWith(SafeFile::placeProblem(path));
+                if (!QDir().mkdir(folder))
                     return failWith(QStringLiteral("پوشه تصویرهای آن در «%1» ساخته نشد").arg(folder));
                 madeFolder = true;
             }

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void gifIsCloseToThePage();
     void rtfThroughLibreOffice();
     void failedWritesLeaveNothing();
+    void lateFailuresReplaceNothing_data();
+    void lateFailuresReplaceNothing();
 };
 
 void TestExporters::initTestCase()
@@ -339,6 +341,44 @@ void TestExporters::failedWritesLeaveNothing()
         QVERIFY2(!error.isEmpty(), qPrintable(format));
     }
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"blocker"});
+}
+
+void TestExporters::lateFailuresReplaceNothing_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("blocked");   // a folder standing where this output file goes
+    QTest::addColumn<QString>("reason");
+    // The pictures are written before the page that links them.
+    QTest::newRow("html page after its pictures") << "html" << "x.html" << "نام یک پوشه است";
+    QTest::newRow("second of several pages") << "jpg" << "x.2.jpg" << "نام یک پوشه است";
+    QTest::newRow("html in a missing folder") << "html" << "" << "پوشه آن وجود ندارد";
+}
+
+void TestExporters::lateFailuresReplaceNothing()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, blocked);
+    QFETCH(QString, reason);
+    const Prepared report = invoice(true, 60);
+    QVERIFY(report.pages.size() > 1);
+    QTemporaryDir folder;
+    QDir dir(folder.path());
+    // An earlier export of the same name, which a failed one must leave as it was.
+    QFile earlier(dir.filePath("x.1.jpg"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier page");
+    earlier.close();
+    if (!blocked.isEmpty())
+        QVERIFY(dir.mkdir(blocked));
+    const QStringList before = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QString target = blocked.isEmpty() ? dir.filePath("no/such/x.html") : dir.filePath("x." + format);
+    QString error;
+    QVERIFY(!writeReport(report, format, target, 96, "t", &error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QVERIFY(!dir.exists("no"));
+    earlier.open(QIODevice::ReadOnly);
+    QCOMPARE(earlier.readAll(), QByteArray("earlier page"));
 }
 
 QTEST_MAIN(TestExporters)
