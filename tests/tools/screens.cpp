@@ -2,6 +2,7 @@
 //   tolvex_screens OUTPUT_FOLDER
 // Run it under a real display (for example xvfb-run) to see what a user sees.
 #include "Fonts.h"
+#include "FullDisk.h"
 #include "Localization.h"
 #include "InvoiceGrid.h"
 #include "MessageBoxMessages.h"
@@ -176,6 +177,39 @@ int main(int argc, char *argv[])
         bank.show();
         QTest::qWait(300);
         save(&bank, out + QStringLiteral("/warehouse.png"));
+    }
+
+    // A save the disk refuses, as the user is told of it: on a full tmpfs when this runs as the
+    // superuser, otherwise with this process's files held to a kilobyte for the save.
+    {
+        TestSupport::SmallDisk small(256 * 1024);
+        QTemporaryDir place;
+        const QString folder = small.isMounted() ? small.path() : place.path();
+        const QString invoice = QDir(folder).filePath(QStringLiteral("1403-05-01-مهر.KVT"));
+        QFile previous(invoice);
+        if (previous.open(QIODevice::WriteOnly))
+            previous.write(QByteArray(530, ' '));
+        previous.close();
+        rlimit before{};
+        ::getrlimit(RLIMIT_FSIZE, &before);
+        if (small.isMounted()) {
+            small.fill();
+        } else {
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit tight{1024, before.rlim_max};
+            ::setrlimit(RLIMIT_FSIZE, &tight);
+        }
+        window.document()->setCurrentFile(invoice);
+        QTimer::singleShot(500, [&] {
+            if (QWidget *box = QApplication::activeModalWidget()) {
+                ::setrlimit(RLIMIT_FSIZE, &before);
+                save(box, out + QStringLiteral("/save-failed.png"));
+                box->close();
+            }
+        });
+        window.SaveTolvex(false);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        window.document()->setCurrentFile(QString());
     }
 
     // Screen tips are tool tips; shown here as the tip window draws them.
