@@ -1,5 +1,6 @@
 #include "Exporters.h"
 
+#include "PrintFont.h"
 #include "SafeFile.h"
 
 #include <QBuffer>
@@ -23,8 +24,13 @@ QString box(const QRectF &rect)
 
 QString fontFamily(const QString &family)
 {
-    // The stand-in font where the named one is missing, as on the printed page.
-    return QStringLiteral("'%1','Noto Sans Arabic UI','Noto Sans Arabic',sans-serif").arg(family);
+    // The named font where the reader has it, else the one the printed page used.
+    QStringList families{family};
+    for (const QString &standIn : printFamilies(family)) {
+        if (!families.contains(standIn))
+            families.append(standIn);
+    }
+    return QLatin1Char('\'') + families.join(QStringLiteral("','")) + QStringLiteral("',sans-serif");
 }
 
 } // namespace

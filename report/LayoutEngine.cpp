@@ -1,6 +1,7 @@
 #include "LayoutEngine.h"
 
 #include "PictureReader.h"
+#include "PrintFont.h"
 
 #include <QFontMetricsF>
 #include <QHash>
@@ -27,14 +28,6 @@ const QImage &referenceDevice()
         return image;
     }();
     return device;
-}
-
-QFont qtFont(const Font &font)
-{
-    QFont result(font.family);
-    result.setPointSizeF(font.pointSize);
-    result.setBold(font.bold);
-    return result;
 }
 
 struct MemoLayout {
@@ -205,6 +198,7 @@ void Run::place(const Band &band, const BandLayout &layout, double y)
             TextItem text;
             text.rect = QRectF(x0 + left, y + object.top, memo.width, height);
             text.lineHeight = memo.text.lineHeight;
+            text.ascent = memo.text.ascent;
             text.gapX = LayoutEngine::GapX;
             text.gapY = LayoutEngine::GapY;
             text.font = object.font;
@@ -291,8 +285,13 @@ LayoutEngine::TextLayout LayoutEngine::layoutText(const QString &text, const Fon
 {
     TextLayout result;
     const QImage &device = referenceDevice();
-    const QFont qfont = qtFont(font);
-    result.lineHeight = QFontMetricsF(qfont, &device).lineSpacing() * kMmPerPx;
+    const QFont qfont = printFont(font);
+    QFont screenFont(font.family);
+    screenFont.setPointSizeF(font.pointSize);
+    screenFont.setBold(font.bold);
+    const QFontMetricsF lineMetrics(screenFont, &device);
+    result.lineHeight = lineMetrics.lineSpacing() * kMmPerPx;
+    result.ascent = lineMetrics.ascent() * kMmPerPx;
     QTextOption option;
     option.setTextDirection(Qt::RightToLeft);
     if (flags & NoWrap)

@@ -21,11 +21,14 @@ public:
     static Prepared prepare(const Template &report, int recordCount, const Resolver &resolve);
 
     // Breaks a text into the lines a memo of the given width shows; gives the widest line's
-    // width and the height of one line, in millimetres.
+    // width, the height of one line and the distance from a line's top to its baseline, in
+    // millimetres. Lines are as high as in the font the screens show for the template's font,
+    // so that rows and pages come out the same whichever font prints the glyphs.
     struct TextLayout {
         QStringList lines;
         double naturalWidth = 0;
         double lineHeight = 0;
+        double ascent = 0;
     };
     static TextLayout layoutText(const QString &text, const Font &font, double width, int flags);
 

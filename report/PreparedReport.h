@@ -15,6 +15,7 @@ struct TextItem {
     QRectF rect;          // the memo's box; text is clipped to it
     QStringList lines;    // the lines in logical order, top to bottom
     double lineHeight = 0;
+    double ascent = 0;    // from a line's top to its baseline
     double gapX = 0;      // inner margin left and right
     double gapY = 0;      // inner margin at the top
     Font font;

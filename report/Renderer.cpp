@@ -1,5 +1,8 @@
 #include "Renderer.h"
 
+#include "PrintFont.h"
+
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QTextOption>
@@ -47,10 +50,11 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
     for (const TextItem &text : page.texts) {
         if (text.lines.isEmpty())
             continue;
-        QFont font(text.font.family);
+        QFont font = printFont(text.font);
         font.setPointSizeF(text.font.pointSize * fontScale);
-        font.setBold(text.font.bold);
         painter.setFont(font);
+        // The line's baseline where the layout put it, whatever the printing font's own ascent.
+        const double shift = text.ascent > 0 ? QFontMetricsF(font, painter.device()).ascent() / sy - text.ascent : 0;
         Qt::Alignment align = Qt::AlignTop | Qt::AlignAbsolute;
         align |= text.align == HAlign::Left ? Qt::AlignLeft : text.align == HAlign::Right ? Qt::AlignRight
                                                                                           : Qt::AlignHCenter;
@@ -60,8 +64,9 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
         painter.save();
         painter.setClipRect(mapRect(text.rect), Qt::IntersectClip);
         for (qsizetype i = 0; i < text.lines.size(); ++i) {
-            const QRectF line(text.rect.left() + text.gapX, text.rect.top() + text.gapY + i * text.lineHeight,
-                              text.rect.width() - 2 * text.gapX, text.lineHeight);
+            const QRectF line(text.rect.left() + text.gapX,
+                              text.rect.top() + text.gapY + i * text.lineHeight - shift,
+                              text.rect.width() - 2 * text.gapX, text.lineHeight + shift);
             painter.drawText(mapRect(line), text.lines.at(i), option);
         }
         painter.restore();

@@ -1,4 +1,5 @@
 #include "Fonts.h"
+#include "PrintFont.h"
 #include "TestSupport.h"
 
 #include <QFontDatabase>
@@ -10,8 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The fonts that stand in for Tahoma and Arial must keep Persian text intact in PDF files:
-// the text a reader copies out of a page is the text that was printed.
+// The fonts that stand in for Tahoma and Arial: on the screens, and in PDF files, where the
+// text a reader copies out of a page must be the text that was printed, word for word.
 class TestFonts : public QObject
 {
     Q_OBJECT
@@ -71,21 +72,26 @@ void TestFonts::pdfKeepsPersianText()
         QPdfWriter writer(pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
         QPainter painter(&writer);
-        QFont font(family);
-        font.setPointSize(14);
-        font.setBold(bold);
-        painter.setFont(font);
+        painter.setFont(Report::printFont({family, 14, bold}));
         painter.drawText(QRect(0, 0, writer.width(), writer.height() / 4), Qt::AlignRight | Qt::AlignTop, text);
     }
     QProcess process;
     process.start(pdftotext, {"-enc", "UTF-8", pdf, "-"});
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 0);
-    // pdftotext marks right-to-left runs with bidi embedding characters; they are layout,
-    // not text. What is left must be the printed text, letter for letter.
+    // pdftotext marks runs of another direction with bidi embedding characters; they are
+    // layout, not text, and may take the place of a space beside a figure. Spaces
+    // count: every printed word must come back inside one extracted word, never split.
     QString extracted = QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     extracted.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
-    QCOMPARE(extracted.simplified().remove(' '), text.normalized(QString::NormalizationForm_KC).simplified().remove(' '));
+    const QStringList found = extracted.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    // Punctuation is neutral in direction: extraction may set it beside the other word.
+    QString letters = text.normalized(QString::NormalizationForm_KC);
+    letters.replace(QRegularExpression("[:،-]"), " ");
+    for (const QString &word : letters.split(' ', Qt::SkipEmptyParts)) {
+        QVERIFY2(std::any_of(found.begin(), found.end(), [&](const QString &piece) { return piece.contains(word); }),
+                 qPrintable(word + " in " + found.join('|')));
+    }
 }
 
 QTEST_MAIN(TestFonts)

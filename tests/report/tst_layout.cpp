@@ -81,6 +81,8 @@ private Q_SLOTS:
     void pdfOfTheInvoice_data();
     void pdfOfTheInvoice();
     void printingToAPdfPrinter();
+    void pdfGivesBackEveryWordWhole_data();
+    void pdfGivesBackEveryWordWhole();
 };
 
 void TestLayout::initTestCase()
@@ -342,15 +344,22 @@ void TestLayout::pdfOfTheInvoice()
     for (const QString &font : fonts)
         QVERIFY2(font.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$")), qPrintable(font));
 
-    // Every text of every page comes back, letter for letter, words in any order.
+    // Every word of every page comes back whole, letter for letter, in any order: spaces
+    // count, so a word split in two is missing. pdftotext sets figures apart with direction
+    // marks and may move the space beside a figure to its other side, so a word is found
+    // when it stands inside one extracted word.
     QString extracted = run("pdftotext", {"-enc", "UTF-8", path, "-"}).normalized(QString::NormalizationForm_KC);
-    extracted.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\s]"));
+    extracted.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    const QStringList found = extracted.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    const auto wholeIn = [&found](const QString &word) {
+        return std::any_of(found.begin(), found.end(), [&](const QString &piece) { return piece.contains(word); });
+    };
     for (const Page &page : report.pages) {
         for (const TextItem &item : page.texts) {
             for (const QString &line : item.lines) {
                 for (QString word : line.split(' ', Qt::SkipEmptyParts)) {
                     word = word.normalized(QString::NormalizationForm_KC);
-                    QVERIFY2(extracted.contains(word), qPrintable("missing " + word));
+                    QVERIFY2(wholeIn(word), qPrintable("missing " + word));
                 }
             }
         }
@@ -370,6 +379,56 @@ void TestLayout::printingToAPdfPrinter()
     const QString info = run("pdfinfo", {folder.filePath("printed.pdf")});
     QVERIFY2(info.contains(QString("Pages:           %1").arg(report.pages.size())), qPrintable(info));
     QVERIFY2(info.contains("411 x 595 pts"), qPrintable(info));
+}
+
+void TestLayout::pdfGivesBackEveryWordWhole_data()
+{
+    // A letter that joins nothing after it, then each letter of the alphabet: where fonts
+    // kern such pairs, text extraction is apt to see a gap and split the word.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<bool>("bold");
+    for (const char *first : {"ا", "د", "ذ", "ر", "ز", "ژ", "و"}) {
+        QTest::addRow("%s", first) << QString::fromUtf8(first) << false;
+        QTest::addRow("%s bold", first) << QString::fromUtf8(first) << true;
+    }
+}
+
+void TestLayout::pdfGivesBackEveryWordWhole()
+{
+    QFETCH(QString, first);
+    QFETCH(bool, bold);
+    const QString alphabet = "ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهی";
+    QStringList words;
+    for (const QChar second : alphabet)
+        words.append(QStringLiteral("ش") + first + second);
+    Template report;
+    report.name = "pairs";
+    Object memo;
+    memo.name = "Words";
+    memo.width = 200;
+    memo.height = 10;
+    memo.text = words.join(' ');
+    memo.font.pointSize = 12;
+    memo.font.bold = bold;
+    report.bands.append({BandKind::ReportSummary, 10, true, {memo}});
+    const Prepared prepared = LayoutEngine::prepare(report, 0, [](const QString &, int) { return std::nullopt; });
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath("pairs.pdf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QString error;
+    QVERIFY(writePdf(prepared, &file, "pairs", &error));
+    file.close();
+    // Spaces kept: a word split in two shows as two words here.
+    QString extracted = run("pdftotext", {"-enc", "UTF-8", file.fileName(), "-"}).normalized(QString::NormalizationForm_KC);
+    extracted.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+    QStringList found = extracted.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    QStringList expected = words;
+    for (QString &word : expected)
+        word = word.normalized(QString::NormalizationForm_KC);
+    found.sort();
+    expected.sort();
+    QCOMPARE(found, expected);
 }
 
 QTEST_MAIN(TestLayout)
