@@ -8,6 +8,8 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <algorithm>
+
 namespace Report {
 
 namespace {
@@ -20,14 +22,14 @@ QPageSize pageSizeOf(const Prepared &report)
                      QStringLiteral("%1 x %2 mm").arg(report.pageWidth).arg(report.pageHeight), QPageSize::ExactMatch);
 }
 
-// Draws every page on a device whose page is the whole paper.
+// Draws every page on a device whose page is the whole paper, at the page's true size in the
+// middle of the paper, or smaller, in both directions alike, when the paper is smaller.
 bool paintPages(const Prepared &report, QPagedPaintDevice *device, QPainter &painter, const Progress &progress)
 {
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         if (i > 0 && !device->newPage())
             return false;
-        const QRectF target(0, 0, device->width(), device->height());
-        renderPage(painter, report.pages.at(i), target);
+        renderPage(painter, report.pages.at(i), placeOnPaper(report.pages.at(i), *device));
         if (progress && !progress(int(i + 1), int(report.pages.size())))
             return false;
     }
@@ -35,6 +37,15 @@ bool paintPages(const Prepared &report, QPagedPaintDevice *device, QPainter &pai
 }
 
 } // namespace
+
+QRectF placeOnPaper(const Page &page, const QPaintDevice &device)
+{
+    const QSizeF paper(device.width(), device.height());
+    const QSizeF trueSize(page.width / 25.4 * device.physicalDpiX(), page.height / 25.4 * device.physicalDpiY());
+    const double scale = std::min({1.0, paper.width() / trueSize.width(), paper.height() / trueSize.height()});
+    const QSizeF drawn = trueSize * scale;
+    return QRectF(QPointF((paper.width() - drawn.width()) / 2, (paper.height() - drawn.height()) / 2), drawn);
+}
 
 QString cancelledReason()
 {
@@ -65,8 +76,19 @@ bool writePdf(const Prepared &report, QIODevice *device, const QString &title, Q
 
 void setUpPrinter(const Prepared &report, QPrinter *printer)
 {
+    // Qt's print dialog lists only standard papers and puts its first one, Letter, in place of
+    // any other size; the 145 x 210 mm page is offered on A5, where it prints at its true size.
+    QPageSize paper = pageSizeOf(report);
+    if (paper.id() == QPageSize::Custom) {
+        for (const QPageSize::PageSizeId standard : {QPageSize::A5, QPageSize::A4}) {
+            if (QPageSize(standard).rect(QPageSize::Millimeter).contains(paper.rect(QPageSize::Millimeter))) {
+                paper = QPageSize(standard);
+                break;
+            }
+        }
+    }
     printer->setFullPage(true);
-    printer->setPageLayout(QPageLayout(pageSizeOf(report), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer->setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
 bool print(const Prepared &report, QPrinter *printer, QString *error)

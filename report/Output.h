@@ -5,6 +5,7 @@
 #include <functional>
 
 class QIODevice;
+class QPaintDevice;
 class QPrinter;
 
 namespace Report {
@@ -20,8 +21,13 @@ QString cancelledReason();
 bool writePdf(const Prepared &report, QIODevice *device, const QString &title, QString *error,
               const Progress &progress = {});
 
-// The pages on a printer at its own resolution, in the template's page size.
+// The pages on a printer at its own resolution: each at its true size in the middle of the
+// paper the printer has, or scaled down alike in both directions when the paper is smaller.
 bool print(const Prepared &report, QPrinter *printer, QString *error);
+// Gives the printer the paper for the report's pages, portrait, before its dialog opens:
+// A4 for the A4 invoice, A5 for the 145 x 210 mm one.
 void setUpPrinter(const Prepared &report, QPrinter *printer);
+// Where a page goes on a device whose page is the whole paper, in device pixels.
+QRectF placeOnPaper(const Page &page, const QPaintDevice &device);
 
 } // namespace Report

@@ -15,12 +15,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 // The preview page, the report's variables and the exports through the real window.
@@ -46,6 +48,8 @@ private Q_SLOTS:
     void headlessExportMatchesTheWindow();
     void headlessExport_data();
     void headlessExport();
+    void printDialogKeepsThePaper_data();
+    void printDialogKeepsThePaper();
 
 private:
     QLineEdit *edit(const char *name) { return m_window->findChild<QLineEdit *>(name); }
@@ -410,6 +414,44 @@ void TestReport::headlessExport()
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(text.contains("Pages:           1"), qPrintable(text));
     QVERIFY2(text.contains("Page size:       " + pageSize), qPrintable(text));
+}
+
+void TestReport::printDialogKeepsThePaper_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("paper");  // as pdfinfo gives it
+    QTest::newRow("A4") << "actPageA4" << "595 x 842 pts (A4)";
+    QTest::newRow("A5") << "actPageA5" << "420 x 595 pts (A5)";
+}
+
+void TestReport::printDialogKeepsThePaper()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, paper);
+    fill(3);
+    m_window->action(page)->trigger();
+    m_window->action("acPreview")->trigger();
+    QTemporaryDir folder;
+    const QString printed = folder.filePath("printed.pdf");
+    bool accepted = false;
+    // The print dialog as a user leaves it: printing to a file, nothing else touched.
+    QTimer::singleShot(300, this, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *name = dialog->findChild<QLineEdit *>("filename");
+        QVERIFY(name);
+        name->setText(printed);
+        dialog->accept();
+        accepted = true;
+    });
+    QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(accepted);
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    QProcess info;
+    info.start("pdfinfo", {printed});
+    QVERIFY(info.waitForFinished(30000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(text.contains("Page size:       " + paper), qPrintable(text));
 }
 
 QTEST_MAIN(TestReport)

@@ -80,7 +80,8 @@ private Q_SLOTS:
     void zoomListText();
     void pdfOfTheInvoice_data();
     void pdfOfTheInvoice();
-    void printingToAPdfPrinter();
+    void printingOnPaper_data();
+    void printingOnPaper();
     void pdfGivesBackEveryWordWhole_data();
     void pdfGivesBackEveryWordWhole();
 };
@@ -366,19 +367,74 @@ void TestLayout::pdfOfTheInvoice()
     }
 }
 
-void TestLayout::printingToAPdfPrinter()
+// Where pdftotext finds a word on the first page: its box in points.
+QRectF wordBox(const QString &pdf, const QString &word)
 {
+    const QString html = run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
+    const QRegularExpression box("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">" +
+                                 QRegularExpression::escape(word) + "</word>");
+    const QRegularExpressionMatch match = box.match(html);
+    if (!match.hasMatch())
+        return {};
+    return QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                  QPointF(match.captured(3).toDouble(), match.captured(4).toDouble()));
+}
+
+void TestLayout::printingOnPaper_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<int>("paper");     // QPageSize::PageSizeId the printer was given; -1: as set up for the page
+    QTest::addColumn<QSizeF>("size");   // the printed PDF's paper in millimetres
+    QTest::addColumn<double>("scale");  // of the page on the paper
+    QTest::newRow("A5 page, set up") << false << -1 << QSizeF(148, 210) << 1.0;
+    QTest::newRow("A5 page on Letter") << false << int(QPageSize::Letter) << QSizeF(215.9, 279.4) << 1.0;
+    QTest::newRow("A4 page, set up") << true << -1 << QSizeF(210, 297) << 1.0;
+    QTest::newRow("A4 page on Letter") << true << int(QPageSize::Letter) << QSizeF(215.9, 279.4) << 279.4 / 297;
+    QTest::newRow("A4 page on A5") << true << int(QPageSize::A5) << QSizeF(148, 210) << 148.0 / 210;
+}
+
+void TestLayout::printingOnPaper()
+{
+    QFETCH(bool, a4);
+    QFETCH(int, paper);
+    QFETCH(QSizeF, size);
+    QFETCH(double, scale);
     QTemporaryDir folder;
-    const Prepared report = LayoutEngine::prepare(a5Invoice(), 60, invoiceValues({}));
+    const Prepared report = LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), 60, invoiceValues({}));
+    // The page itself, as the PDF export writes it.
+    QFile exact(folder.filePath("exact.pdf"));
+    QVERIFY(exact.open(QIODevice::WriteOnly));
+    QString error;
+    QVERIFY(writePdf(report, &exact, "t", &error));
+    exact.close();
+
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(folder.filePath("printed.pdf"));
     setUpPrinter(report, &printer);
-    QString error;
+    if (paper >= 0)
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(paper)));
     QVERIFY(print(report, &printer, &error));
     const QString info = run("pdfinfo", {folder.filePath("printed.pdf")});
     QVERIFY2(info.contains(QString("Pages:           %1").arg(report.pages.size())), qPrintable(info));
-    QVERIFY2(info.contains("411 x 595 pts"), qPrintable(info));
+    const QRegularExpressionMatch paperSize = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
+    QVERIFY2(paperSize.hasMatch(), qPrintable(info));
+    const QSizeF paperPoints(paperSize.captured(1).toDouble(), paperSize.captured(2).toDouble());
+    QCOMPARE_LE(std::abs(paperPoints.width() - size.width() / 25.4 * 72), 1.0);
+    QCOMPARE_LE(std::abs(paperPoints.height() - size.height() / 25.4 * 72), 1.0);
+
+    // The invoice number: as large as on the page times the scale, the same in both
+    // directions, and where the page's middle meets the paper's middle.
+    const QRectF onPage = wordBox(exact.fileName(), "57");
+    const QRectF printed = wordBox(folder.filePath("printed.pdf"), "57");
+    QVERIFY(!onPage.isNull() && !printed.isNull());
+    QCOMPARE_LE(std::abs(printed.width() / onPage.width() - scale), 0.01);
+    QCOMPARE_LE(std::abs(printed.height() / onPage.height() - scale), 0.01);
+    const QSizeF pagePoints(report.pageWidth / 25.4 * 72, report.pageHeight / 25.4 * 72);
+    const QPointF offset((paperPoints.width() - pagePoints.width() * scale) / 2,
+                         (paperPoints.height() - pagePoints.height() * scale) / 2);
+    QCOMPARE_LE(std::abs(printed.left() - (offset.x() + onPage.left() * scale)), 1.0);
+    QCOMPARE_LE(std::abs(printed.top() - (offset.y() + onPage.top() * scale)), 1.0);
 }
 
 void TestLayout::pdfGivesBackEveryWordWhole_data()
