@@ -17,7 +17,7 @@ constexpr int kShort3 = 224;
 
 void putText(QByteArray &record, int offset, int capacity, const QString &text)
 {
-    const QByteArray bytes = Windows1256::encode(text).left(capacity);
+    const QByteArray bytes = Windows1256::encode(text, capacity);
     record[offset] = char(bytes.size());
     for (int i = 0; i < bytes.size(); ++i)
         record[offset + 1 + i] = bytes.at(i);

@@ -30,7 +30,7 @@ struct InvoiceContent {
 };
 
 // The ".KVT" record format. Texts are single-byte Windows-1256; a text longer than its
-// field (70 or 40 characters) is cut. The first record starts from zero bytes, the others
+// field (70 or 40 bytes) is cut. The first record starts from zero bytes, the others
 // from a blank record (20 blanks in the long fields, 10 in the short ones).
 namespace InvoiceFile {
 

@@ -90,6 +90,7 @@ private Q_SLOTS:
     void roundTripThroughABuffer();
     void textsAreCutToTheirFields();
     void persianKeyboardTextSurvives();
+    void bestFitsAreCutWholeAtTheFieldEnd();
     void fileSizes_data();
     void fileSizes();
     void lengthBytesBeyondTheFieldAreClamped();
@@ -196,6 +197,22 @@ void TestInvoiceFile::persianKeyboardTextSurvives()
     QVERIFY(!read.customerName.contains('?'));
     QCOMPARE(read.customerName, QString("فروشگاه کتاب ياس"));
     QCOMPARE(read.items[0][0], QString("دفتر 100 برگ"));
+}
+
+void TestInvoiceFile::bestFitsAreCutWholeAtTheFieldEnd()
+{
+    // The rial sign takes four bytes: where only two are left it is left out, not cut to "ري".
+    InvoiceContent content = sample();
+    content.customerName = QString(68, 'x') + "﷼";
+    content.number = QString(36, '9') + "﷼";
+    QTemporaryDir folder;
+    const QString path = folder.filePath("rial.KVT");
+    QString error;
+    QVERIFY(InvoiceFile::saveToFile(path, content, &error));
+    const QByteArray bytes = readFile(path);
+    QCOMPARE(bytes.mid(0, 1 + 68), QByteArray(1, 68) + QByteArray(68, 'x'));
+    const QByteArray rial = QByteArray::fromHex("d1edc7e1");
+    QCOMPARE(bytes.mid(142, 1 + 40), QByteArray(1, 40) + QByteArray(36, '9') + rial);
 }
 
 void TestInvoiceFile::fileSizes_data()
