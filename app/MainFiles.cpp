@@ -220,8 +220,9 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     }
     if (!target.endsWith(QLatin1String(".KVT")))
         target += QLatin1String(".KVT");
+    const InvoiceContent content = invoiceContent();
     QString error;
-    if (!InvoiceFile::saveToFile(target, invoiceContent(), &error)) {
+    if (!InvoiceFile::saveToFile(target, content, &error)) {
         m_messages->showError(kFailure + QLatin1Char('\n') +
                               QStringLiteral("پرونده «%1» ذخیره نشد: %2.").arg(target, error));
         return false;
@@ -230,6 +231,10 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     m_document.setModified(false);
     saveStore(*PropertyActive);
     AddtoRecent(target);
+    // The save stands; the user learns once which typed characters the file could not keep.
+    const QString notice = InvoiceFile::lostCharactersNotice(InvoiceFile::lostCharacters(content));
+    if (!notice.isEmpty())
+        m_messages->showInformation(notice);
     return true;
 }
 

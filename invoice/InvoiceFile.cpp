@@ -4,6 +4,7 @@
 #include "Windows1256.h"
 
 #include <QBuffer>
+#include <QStringList>
 
 namespace InvoiceFile {
 
@@ -17,7 +18,7 @@ constexpr int kShort3 = 224;
 
 void putText(QByteArray &record, int offset, int capacity, const QString &text)
 {
-    const QByteArray bytes = Windows1256::encode(text).left(capacity);
+    const QByteArray bytes = Windows1256::encode(text, capacity);
     record[offset] = char(bytes.size());
     for (int i = 0; i < bytes.size(); ++i)
         record[offset + 1 + i] = bytes.at(i);
@@ -82,24 +83,83 @@ QString nonNull(const QString &text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
+// The records of the file, the header first.
+QList<TInvoiceRec> records(const InvoiceContent &content)
+{
+    QList<TInvoiceRec> all;
+    all.reserve(2 + content.items.size());
+    all.append({nonNull(content.customerName), nonNull(content.address), nonNull(content.number),
+                nonNull(content.date.left(10)), nonNull(content.company)});
+    // Long2 of the amounts record keeps the blank record's 20 blanks; it is never read.
+    all.append({nonNull(content.discount), QString(), nonNull(content.costs), nonNull(content.status),
+                nonNull(toFileLineBreaks(content.notes))});
+    for (const auto &item : content.items)
+        all.append(
+            {nonNull(item[0]), nonNull(item[4]), nonNull(item[1]), nonNull(item[2]), nonNull(item[3])});
+    return all;
+}
+
+// A field of a record, by the name the user knows it by.
+struct Slot {
+    QString TInvoiceRec::*text;
+    int capacity;
+    QString name;
+};
+
 } // namespace
 
 QByteArray encode(const InvoiceContent &content)
 {
+    const QList<TInvoiceRec> all = records(content);
     QByteArray bytes;
-    bytes.reserve(RecordSize * (2 + content.items.size()));
-    bytes += encodeRecord({nonNull(content.customerName), nonNull(content.address), nonNull(content.number),
-                           nonNull(content.date.left(10)), nonNull(content.company)},
-                          true);
-    // Long2 of the amounts record keeps the blank record's 20 blanks; it is never read.
-    bytes += encodeRecord({nonNull(content.discount), QString(), nonNull(content.costs), nonNull(content.status),
-                           nonNull(toFileLineBreaks(content.notes))},
-                          false);
-    for (const auto &item : content.items) {
-        bytes += encodeRecord(
-            {nonNull(item[0]), nonNull(item[4]), nonNull(item[1]), nonNull(item[2]), nonNull(item[3])}, false);
-    }
+    bytes.reserve(RecordSize * all.size());
+    for (qsizetype i = 0; i < all.size(); ++i)
+        bytes += encodeRecord(all.at(i), i == 0);
     return bytes;
+}
+
+QList<LostCharacters> lostCharacters(const InvoiceContent &content)
+{
+    const QList<Slot> header{{&TInvoiceRec::Long1, LongSize, QStringLiteral("نام مشتری")},
+                             {&TInvoiceRec::Long2, LongSize, QStringLiteral("آدرس")},
+                             {&TInvoiceRec::Short1, ShortSize, QStringLiteral("شماره فاکتور")},
+                             {&TInvoiceRec::Short2, ShortSize, QStringLiteral("تاریخ")},
+                             {&TInvoiceRec::Short3, ShortSize, QStringLiteral("نام شرکت")}};
+    const QList<Slot> amounts{{&TInvoiceRec::Long1, LongSize, QStringLiteral("تخفیف")},
+                              {&TInvoiceRec::Short1, ShortSize, QStringLiteral("هزینه‌ها")},
+                              {&TInvoiceRec::Short2, ShortSize, QStringLiteral("وضعیت")},
+                              {&TInvoiceRec::Short3, ShortSize, QStringLiteral("یادداشت")}};
+    // A row's in the grid's column order.
+    const QList<Slot> item{{&TInvoiceRec::Long1, LongSize, QStringLiteral("شرح")},
+                           {&TInvoiceRec::Short1, ShortSize, QStringLiteral("تعداد")},
+                           {&TInvoiceRec::Short2, ShortSize, QStringLiteral("فی")},
+                           {&TInvoiceRec::Short3, ShortSize, QStringLiteral("قیمت کل")},
+                           {&TInvoiceRec::Long2, LongSize, QStringLiteral("ملاحظات")}};
+    const QList<TInvoiceRec> all = records(content);
+    QList<LostCharacters> lost;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const QList<Slot> &slots = i == 0 ? header : i == 1 ? amounts : item;
+        for (const Slot &slot : slots) {
+            const QString characters = Windows1256::unmappable(all.at(i).*slot.text, slot.capacity);
+            if (characters.isEmpty())
+                continue;
+            const QString field =
+                i < 2 ? slot.name : QStringLiteral("ردیف %1، %2").arg(QString::number(i - 1), slot.name);
+            lost.append({field, characters});
+        }
+    }
+    return lost;
+}
+
+QString lostCharactersNotice(const QList<LostCharacters> &lost)
+{
+    if (lost.isEmpty())
+        return QString();
+    QStringList lines{QStringLiteral(
+        "فاکتور ذخیره شد، ولی این نویسه‌ها در پرونده فاکتور جایی ندارند و به جای هر یک «?» نوشته شد:")};
+    for (const LostCharacters &field : lost)
+        lines.append(QStringLiteral("%1: %2").arg(field.field, Windows1256::listed(field.characters)));
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool Writer::write(QIODevice *device, const InvoiceContent &content)

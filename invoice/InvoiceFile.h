@@ -29,8 +29,14 @@ struct InvoiceContent {
     QList<std::array<QString, 5>> items;  // description, quantity, unit price, row total, remarks
 };
 
+// A field saved with "?" in place of characters the code page has no equivalent for.
+struct LostCharacters {
+    QString field;       // its name for the user: «نام مشتری», «ردیف 2، شرح»
+    QString characters;  // each once, in the order they first appear
+};
+
 // The ".KVT" record format. Texts are single-byte Windows-1256; a text longer than its
-// field (70 or 40 characters) is cut. The first record starts from zero bytes, the others
+// field (70 or 40 bytes) is cut. The first record starts from zero bytes, the others
 // from a blank record (20 blanks in the long fields, 10 in the short ones).
 namespace InvoiceFile {
 
@@ -45,6 +51,11 @@ QByteArray encodeRecord(const TInvoiceRec &record, bool first);
 TInvoiceRec decodeRecord(const char *bytes);
 
 QByteArray encode(const InvoiceContent &content);
+// The fields encode writes with "?", record by record; only what fits its field counts, the
+// rest being cut anyway.
+QList<LostCharacters> lostCharacters(const InvoiceContent &content);
+// What the user is told after such a save; empty when nothing was lost.
+QString lostCharactersNotice(const QList<LostCharacters> &lost);
 
 class Writer
 {

@@ -60,7 +60,7 @@ QByteArray GoodsStore::encode(const QList<TDataMem> &goods)
     for (const TDataMem &item : goods) {
         QByteArray record(RecordSize, '\0');
         qToLittleEndian<quint32>(item.Code, record.data());
-        const QByteArray name = Windows1256::encode(item.Name).left(NameSize);
+        const QByteArray name = Windows1256::encode(item.Name, NameSize);
         record[4] = char(name.size());
         record.replace(5, name.size(), name);
         qToLittleEndian<qint64>(item.Price, record.data() + 32);
@@ -220,7 +220,7 @@ std::optional<TDataMem> GoodsStore::convert(const Entry &entry, QString *error) 
         return std::nullopt;
     }
     item.Code = quint32(*code);
-    item.Name = Windows1256::decode(Windows1256::encode(entry.name).left(NameSize));
+    item.Name = Windows1256::decode(Windows1256::encode(entry.name, NameSize));
     const auto price = readPrice(entry.price, m_locale);
     if (!price) {
         *error = conversionError(entry.price, QStringLiteral("قیمت"));

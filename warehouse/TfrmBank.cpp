@@ -4,6 +4,7 @@
 #include "TKVImageBtn.h"
 #include "Totals.h"
 #include "UserMessages.h"
+#include "Windows1256.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -482,6 +483,7 @@ void TfrmBank::btnADDClick()
             edit->clear();
         btnNewClick();
         btnNew->setFocus();
+        reportLostCharacters(entry.name);
         return;
     }
     const QList<QTreeWidgetItem *> selected = lv1->selectedItems();
@@ -501,8 +503,20 @@ void TfrmBank::btnADDClick()
         item->setText(ColName, entry.name);
         item->setText(ColCode, entry.code);
     }
-    if (!saved)
+    if (saved)
+        reportLostCharacters(entry.name);
+    else
         report(error);
+}
+
+void TfrmBank::reportLostCharacters(const QString &name)
+{
+    const QString lost = Windows1256::unmappable(name, GoodsStore::NameSize);
+    if (lost.isEmpty())
+        return;
+    m_messages->showInformation(QStringLiteral("کالا ذخیره شد، ولی این نویسه‌ها در پرونده کالاها جایی ندارند "
+                                               "و به جای هر یک «?» نوشته شد:\nنام کالا: %1")
+                                    .arg(Windows1256::listed(lost)));
 }
 
 void TfrmBank::btnDeleteClick()

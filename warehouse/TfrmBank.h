@@ -77,6 +77,8 @@ private:
     void addItem(int position, const TDataMem &item);
     void refillShownTab();
     void report(const QString &error);
+    // After a save that wrote "?" for characters of the goods name the file has no place for.
+    void reportLostCharacters(const QString &name);
     void FormMouseDown();
 
     UserMessages *m_messages;

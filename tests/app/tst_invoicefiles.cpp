@@ -39,6 +39,8 @@ private Q_SLOTS:
     void saveProposesANameAndForcesTheExtension();
     void saveWithAFileAsksNothing();
     void failedSaveChangesNothing();
+    void saveTellsOfLostCharacters_data();
+    void saveTellsOfLostCharacters();
     void openGivesBackTheInvoice();
     void openFromTheRecentList();
     void openOfAMissingRecentFile();
@@ -175,6 +177,50 @@ void TestInvoiceFiles::failedSaveChangesNothing()
     QVERIFY(m_window->document()->currentFile().isEmpty());
     QVERIFY(m_window->document()->isModified());
     QVERIFY(m_window->recentFiles().isEmpty());
+}
+
+void TestInvoiceFiles::saveTellsOfLostCharacters_data()
+{
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<QByteArray>("customerBytes");
+    QTest::addColumn<QByteArray>("descriptionBytes");
+    QTest::addColumn<QStringList>("informations");
+    QTest::newRow("lost characters named once")
+        << "Sara ☺" << "Pen 中☺" << QByteArray("Sara ?") << QByteArray("Pen ??")
+        << QStringList{"فاکتور ذخیره شد، ولی این نویسه‌ها در پرونده فاکتور جایی ندارند "
+                       "و به جای هر یک «?» نوشته شد:\n"
+                       "نام مشتری: «☺»\n"
+                       "ردیف 1، شرح: «中»، «☺»"};
+    QTest::newRow("best fits only, nothing to tell")
+        << "خانۀ کتاب" << "قلم ۲۰۰۰﷼" << QByteArray::fromHex("cec7e4e5 20 98cac7c8")
+        << QByteArray::fromHex("dee1e3 20 32303030 d1edc7e1") << QStringList{};
+}
+
+void TestInvoiceFiles::saveTellsOfLostCharacters()
+{
+    QFETCH(QString, customer);
+    QFETCH(QString, description);
+    QFETCH(QByteArray, customerBytes);
+    QFETCH(QByteArray, descriptionBytes);
+    QFETCH(QStringList, informations);
+    fillInvoice();
+    edit("edtCustName")->setText(customer);
+    m_window->document()->items()->setCell(0, 1, description);
+    const QString path = m_folder.filePath("letters.KVT");
+    m_messages.saveAnswers.append(path);
+    m_window->action("acSave")->trigger();
+    // The save goes ahead whatever it tells.
+    QVERIFY(m_messages.errors.isEmpty());
+    QVERIFY(!m_window->document()->isModified());
+    QCOMPARE(m_window->document()->currentFile(), path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), 5 * 265);
+    QCOMPARE(bytes.mid(1, quint8(bytes.at(0))), customerBytes);
+    QCOMPARE(bytes.mid(2 * 265 + 1, quint8(bytes.at(2 * 265))), descriptionBytes);
+    QCOMPARE(m_messages.informations, informations);
 }
 
 void TestInvoiceFiles::openGivesBackTheInvoice()

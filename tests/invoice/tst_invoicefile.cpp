@@ -90,6 +90,10 @@ private Q_SLOTS:
     void roundTripThroughABuffer();
     void textsAreCutToTheirFields();
     void persianKeyboardTextSurvives();
+    void bestFitsAreCutWholeAtTheFieldEnd();
+    void lostCharactersByField_data();
+    void lostCharactersByField();
+    void lostCharactersNotice();
     void fileSizes_data();
     void fileSizes();
     void lengthBytesBeyondTheFieldAreClamped();
@@ -196,6 +200,89 @@ void TestInvoiceFile::persianKeyboardTextSurvives()
     QVERIFY(!read.customerName.contains('?'));
     QCOMPARE(read.customerName, QString("فروشگاه کتاب ياس"));
     QCOMPARE(read.items[0][0], QString("دفتر 100 برگ"));
+}
+
+void TestInvoiceFile::bestFitsAreCutWholeAtTheFieldEnd()
+{
+    // The rial sign takes four bytes: where only two are left it is left out, not cut to "ري".
+    InvoiceContent content = sample();
+    content.customerName = QString(68, 'x') + "﷼";
+    content.number = QString(36, '9') + "﷼";
+    QTemporaryDir folder;
+    const QString path = folder.filePath("rial.KVT");
+    QString error;
+    QVERIFY(InvoiceFile::saveToFile(path, content, &error));
+    const QByteArray bytes = readFile(path);
+    QCOMPARE(bytes.mid(0, 1 + 68), QByteArray(1, 68) + QByteArray(68, 'x'));
+    const QByteArray rial = QByteArray::fromHex("d1edc7e1");
+    QCOMPARE(bytes.mid(142, 1 + 40), QByteArray(1, 40) + QByteArray(36, '9') + rial);
+}
+
+void TestInvoiceFile::lostCharactersByField_data()
+{
+    QTest::addColumn<InvoiceContent>("content");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QStringList>("characters");
+
+    QTest::newRow("all fits") << sample() << QStringList{} << QStringList{};
+
+    InvoiceContent mapped = sample();
+    mapped.customerName = "خانۀ کتاب";
+    mapped.items[0][2] = "۱۲٬۵۰۰﷼";
+    QTest::newRow("best fits are no loss") << mapped << QStringList{} << QStringList{};
+
+    // A different character in every field shows which field each name stands for.
+    InvoiceContent every = sample();
+    const QStringList header{"نام مشتری", "آدرس", "شماره فاکتور", "تاریخ", "نام شرکت",
+                             "تخفیف", "هزینه‌ها", "وضعیت", "یادداشت"};
+    QString *texts[] = {&every.customerName, &every.address, &every.number,
+                        &every.date,         &every.company, &every.discount,
+                        &every.costs,        &every.status,  &every.notes};
+    const QStringList symbols{"☺", "☻", "♠", "♣", "♥", "♦", "♪", "♫", "☼"};
+    for (int i = 0; i < 9; ++i)
+        *texts[i] = "a" + symbols.at(i);
+    every.items[1] = {"中", "一", "二", "三", "四"};
+    const QStringList row{"ردیف 2، شرح", "ردیف 2، تعداد", "ردیف 2، فی", "ردیف 2، قیمت کل", "ردیف 2، ملاحظات"};
+    QTest::newRow("every field by its name")
+        << every << header + row << symbols + QStringList{"中", "一", "二", "三", "四"};
+
+    InvoiceContent twice = sample();
+    twice.customerName = "☺ x ☺ 中";
+    twice.items[0][0] = "قلم 😀";
+    QTest::newRow("characters once each, rows counted from one")
+        << twice << QStringList{"نام مشتری", "ردیف 1، شرح"} << QStringList{"☺中", "😀"};
+
+    InvoiceContent cut = sample();
+    cut.customerName = QString(70, 'x') + "☺";
+    cut.status = QString(39, 's') + "♪♫";
+    cut.notes = QString(38, 'n') + "\n☺";  // the line break takes the last two bytes
+    QTest::newRow("only what fits the field counts")
+        << cut << QStringList{"وضعیت"} << QStringList{"♪"};
+}
+
+void TestInvoiceFile::lostCharactersByField()
+{
+    QFETCH(InvoiceContent, content);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, characters);
+    QStringList gotFields;
+    QStringList gotCharacters;
+    for (const LostCharacters &lost : InvoiceFile::lostCharacters(content)) {
+        gotFields.append(lost.field);
+        gotCharacters.append(lost.characters);
+    }
+    QCOMPARE(gotFields, fields);
+    QCOMPARE(gotCharacters, characters);
+}
+
+void TestInvoiceFile::lostCharactersNotice()
+{
+    QCOMPARE(InvoiceFile::lostCharactersNotice({}), QString());
+    QCOMPARE(InvoiceFile::lostCharactersNotice({{"نام مشتری", "☺\u0670"}, {"ردیف 3، شرح", "中"}}),
+             QString("فاکتور ذخیره شد، ولی این نویسه‌ها در پرونده فاکتور جایی ندارند "
+                     "و به جای هر یک «?» نوشته شد:\n"
+                     "نام مشتری: «☺»، U+0670\n"
+                     "ردیف 3، شرح: «中»"));
 }
 
 void TestInvoiceFile::fileSizes_data()

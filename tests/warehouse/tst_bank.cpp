@@ -46,6 +46,8 @@ private Q_SLOTS:
     void orderCountHeldToTheStock();
     void mouseStepping();
     void enterChainAndAddMode();
+    void savedNameTellsOfLostCharacters_data();
+    void savedNameTellsOfLostCharacters();
     void deleteAnsweredNo();
     void purchase_data();
     void purchase();
@@ -258,6 +260,62 @@ void TestBank::enterChainAndAddMode()
     QCOMPARE(bank->memData().last().Price, qint64(12000000));
     QCOMPARE(QFile(m_path).size(), 4 * 48);
     QVERIFY(code->text().isEmpty());
+}
+
+void TestBank::savedNameTellsOfLostCharacters_data()
+{
+    QTest::addColumn<bool>("adding");  // else the first goods is changed
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QByteArray>("nameBytes");  // as the file holds them afterwards
+    QTest::addColumn<QStringList>("informations");
+    QTest::addColumn<int>("errors");
+    const QString lead =
+        "کالا ذخیره شد، ولی این نویسه‌ها در پرونده کالاها جایی ندارند و به جای هر یک «?» نوشته شد:\n";
+    QTest::newRow("added with a symbol")
+        << true << "Lamp ☺" << "12" << QByteArray("Lamp ?") << QStringList{lead + "نام کالا: «☺»"} << 0;
+    QTest::newRow("changed with letters lost") << false << "قلم 中😀中" << "12"
+                                               << QByteArray::fromHex("dee1e3 20 3f3f3f")
+                                               << QStringList{lead + "نام کالا: «中»، «😀»"} << 0;
+    QTest::newRow("changed with best fits only")
+        << false << "خانۀ ﷼" << "12" << QByteArray::fromHex("cec7e4e5 20 d1edc7e1") << QStringList{} << 0;
+    QTest::newRow("cut off by the field, not told")
+        << true << QString(20, 'x') + "☺" << "12" << QByteArray(20, 'x') << QStringList{} << 0;
+    QTest::newRow("refused entry tells only why")
+        << true << "Lamp ☺" << "twelve" << QByteArray() << QStringList{} << 1;
+}
+
+void TestBank::savedNameTellsOfLostCharacters()
+{
+    QFETCH(bool, adding);
+    QFETCH(QString, name);
+    QFETCH(QString, price);
+    QFETCH(QByteArray, nameBytes);
+    QFETCH(QStringList, informations);
+    QFETCH(int, errors);
+    auto bank = open();
+    if (adding) {
+        QTest::mouseClick(child<QToolButton>(*bank, "btnNew"), Qt::LeftButton);
+        child<QLineEdit>(*bank, "edtCode")->setText("55");
+        child<QLineEdit>(*bank, "edtCountEx")->setText("4");
+    } else {
+        child<QTreeWidget>(*bank, "lv1")->setCurrentItem(itemNamed(*bank, "Pen"));
+    }
+    child<QLineEdit>(*bank, "edtName")->setText(name);
+    child<QLineEdit>(*bank, "edtPrice")->setText(price);
+    QTest::mouseClick(child<QToolButton>(*bank, "btnADD"), Qt::LeftButton);
+    QCOMPARE(m_messages.errors.size(), errors);
+    QCOMPARE(m_messages.informations, informations);
+    QFile file(m_path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    if (errors > 0) {
+        QCOMPARE(bytes.size(), 3 * 48);
+        return;
+    }
+    const qsizetype record = adding ? 3 * 48 : 0;
+    QCOMPARE(bytes.size(), (adding ? 4 : 3) * 48);
+    QCOMPARE(bytes.mid(record + 5, quint8(bytes.at(record + 4))), nameBytes);
 }
 
 void TestBank::deleteAnsweredNo()

@@ -124,6 +124,16 @@ void TestGoodsStore::namesKeepTwentyCharacters()
     GoodsStore persianNames(m_path, english);
     QVERIFY(persianNames.LoadDataFile(&error));
     QCOMPARE(persianNames.memData[2].Name, QString("خودکار آبي"));
+    // The rial sign takes four bytes: whole at the field's end, or left out rather than cut.
+    QVERIFY(persianNames.append(entry("4", "1234567890123456﷼x", "1", "1"), &error));
+    QVERIFY(persianNames.append(entry("5", "12345678901234567﷼", "1", "1"), &error));
+    const QByteArray bytes = readAll(m_path);
+    const QByteArray rial = QByteArray::fromHex("d1edc7e1");
+    QCOMPARE(bytes.mid(3 * 48 + 4, 21), char(20) + QByteArray("1234567890123456") + rial);
+    QCOMPARE(bytes.mid(4 * 48 + 4, 18), char(17) + QByteArray("12345678901234567"));
+    // The list holds what the file holds.
+    QCOMPARE(persianNames.memData[3].Name, QString("1234567890123456ريال"));
+    QCOMPARE(persianNames.memData[4].Name, QString("12345678901234567"));
 }
 
 void TestGoodsStore::partialRecordKeepsWhatWasRead()
