@@ -500,7 +500,8 @@ void TfrmBank::btnADDClick()
         item->setText(ColCount, entry.count);
         item->setText(ColStock, entry.countEx);
         item->setText(ColPrice, entry.price);
-        item->setText(ColName, entry.name);
+        // The name as the file keeps it: the code page may have put a letter in its place.
+        item->setText(ColName, m_store.memData.at(position).Name);
         item->setText(ColCode, entry.code);
     }
     if (saved)

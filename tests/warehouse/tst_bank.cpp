@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "TfrmBank.h"
 #include "TfrmTolvexMain.h"
+#include "Windows1256.h"
 
 #include <QAction>
 #include <QFile>
@@ -316,6 +317,9 @@ void TestBank::savedNameTellsOfLostCharacters()
     const qsizetype record = adding ? 3 * 48 : 0;
     QCOMPARE(bytes.size(), (adding ? 4 : 3) * 48);
     QCOMPARE(bytes.mid(record + 5, quint8(bytes.at(record + 4))), nameBytes);
+    // The list shows the name as the file keeps it, not as it was typed.
+    auto *list = child<QTreeWidget>(*bank, "lv1");
+    QCOMPARE(list->topLevelItem(adding ? 3 : 0)->text(4), Windows1256::decode(nameBytes));
 }
 
 void TestBank::deleteAnsweredNo()
