@@ -30,8 +30,22 @@ const QImage &referenceDevice()
     return device;
 }
 
+// Figures smaller than this are not read reliably on paper.
+constexpr double kSmallestFigure = 6;
+
+// Amounts, counts and dates: one misread digit costs money, so they are never broken.
+bool isFigure(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral(
+        "^\\s*[-+]?[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}][0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669},./\\x{066B}\\x{066C}]*"
+        "([eE][-+]?[0-9]+)?\\s*$"));
+    return figure.match(text).hasMatch();
+}
+
 struct MemoLayout {
     LayoutEngine::TextLayout text;
+    Font font;  // the object's, or smaller for a figure that would not fit
+    double lowered = 0;  // a smaller figure sits on the line its full size would have
     double width = 0;
     double textHeight = 0;
     bool overflowed = false;  // grew to the edge of the paper and wraps there
@@ -58,6 +72,7 @@ private:
     QString substitute(const QString &text, int record) const;
     double roomFor(const Object &object) const;  // widest an auto-width memo may grow
     BandLayout measure(const Band &band, int record) const;
+    MemoLayout fitFigure(const QString &text, const Object &object, double room, bool autoWidth) const;
     void place(const Band &band, const BandLayout &layout, double y);
     void newPage();
     void placeFooter();
@@ -114,13 +129,20 @@ BandLayout Run::measure(const Band &band, int record) const
     layout.height = band.height;
     for (const Object &object : band.objects) {
         MemoLayout memo;
+        memo.font = object.font;
         if (object.kind == ObjectKind::Memo) {
             const QString text = substitute(object.text, record);
             const bool auto_ = object.flags & AutoWidth;
-            memo.text = LayoutEngine::layoutText(text, object.font, object.width - 2 * LayoutEngine::GapX,
-                                                 auto_ ? (object.flags | NoWrap) : object.flags);
-            memo.width = auto_ ? memo.text.naturalWidth + 2 * LayoutEngine::GapX : object.width;
-            if (auto_) {
+            if (isFigure(text)) {
+                // A figure keeps to its own cell, even where the template lets a text grow:
+                // grown, it would run over its neighbours.
+                memo = fitFigure(text, object, object.width, auto_);
+            } else {
+                memo.text = LayoutEngine::layoutText(text, object.font, object.width - 2 * LayoutEngine::GapX,
+                                                     auto_ ? (object.flags | NoWrap) : object.flags);
+                memo.width = auto_ ? memo.text.naturalWidth + 2 * LayoutEngine::GapX : object.width;
+            }
+            if (auto_ && !isFigure(text)) {
                 // A growing memo stops at the edge of the paper and wraps there instead of
                 // running off it: a very long name is printed whole, on more lines.
                 const double room = roomFor(object);
@@ -138,6 +160,32 @@ BandLayout Run::measure(const Band &band, int record) const
         layout.memos.append(memo);
     }
     return layout;
+}
+
+MemoLayout Run::fitFigure(const QString &text, const Object &object, double room, bool autoWidth) const
+{
+    // One line, at the template's size when it fits, else smaller, down to the smallest
+    // size that still reads; never wrapped.
+    MemoLayout memo;
+    memo.font = object.font;
+    const double available = room - 2 * LayoutEngine::GapX;
+    memo.text = LayoutEngine::layoutText(text, memo.font, available, NoWrap);
+    while (memo.text.naturalWidth > available && memo.font.pointSize > kSmallestFigure) {
+        memo.font.pointSize = std::max(kSmallestFigure, memo.font.pointSize - 0.5);
+        memo.text = LayoutEngine::layoutText(text, memo.font, available, NoWrap);
+    }
+    // Cut, it would be read as a smaller amount: marks that cannot be misread stand in its
+    // place, as a spreadsheet shows a number too wide for its column.
+    if (memo.text.naturalWidth > available) {
+        QString marks = QStringLiteral("#");
+        while (LayoutEngine::layoutText(marks + QLatin1Char('#'), memo.font, available, NoWrap).naturalWidth <= available)
+            marks += QLatin1Char('#');
+        memo.text = LayoutEngine::layoutText(marks, memo.font, available, NoWrap);
+    }
+    memo.width = autoWidth ? std::min(room, memo.text.naturalWidth + 2 * LayoutEngine::GapX) : object.width;
+    if (memo.font.pointSize < object.font.pointSize)
+        memo.lowered = LayoutEngine::layoutText(text, object.font, available, NoWrap).ascent - memo.text.ascent;
+    return memo;
 }
 
 void Run::place(const Band &band, const BandLayout &layout, double y)
@@ -200,8 +248,8 @@ void Run::place(const Band &band, const BandLayout &layout, double y)
             text.lineHeight = memo.text.lineHeight;
             text.ascent = memo.text.ascent;
             text.gapX = LayoutEngine::GapX;
-            text.gapY = LayoutEngine::GapY;
-            text.font = object.font;
+            text.gapY = LayoutEngine::GapY + memo.lowered;
+            text.font = memo.font;
             text.align = object.align;
             // Lines that start below the box are clipped away.
             for (qsizetype line = 0; line < memo.text.lines.size(); ++line) {

@@ -82,6 +82,8 @@ private Q_SLOTS:
     void pdfOfTheInvoice();
     void printingOnPaper_data();
     void printingOnPaper();
+    void figuresAreNeverBroken_data();
+    void figuresAreNeverBroken();
     void pdfGivesBackEveryWordWhole_data();
     void pdfGivesBackEveryWordWhole();
 };
@@ -435,6 +437,84 @@ void TestLayout::printingOnPaper()
                          (paperPoints.height() - pagePoints.height() * scale) / 2);
     QCOMPARE_LE(std::abs(printed.left() - (offset.x() + onPage.left() * scale)), 1.0);
     QCOMPARE_LE(std::abs(printed.top() - (offset.y() + onPage.top() * scale)), 1.0);
+}
+
+// Where a text item's lines are drawn: each line as wide as its text, placed by the item's
+// alignment inside its box, and cut by the box.
+QList<QRectF> inkOf(const TextItem &item)
+{
+    QList<QRectF> ink;
+    for (qsizetype i = 0; i < item.lines.size(); ++i) {
+        const QString line = item.lines.at(i).trimmed();
+        if (line.isEmpty())
+            continue;
+        const double width = LayoutEngine::layoutText(line, item.font, 1000, NoWrap).naturalWidth;
+        const double inner = item.rect.width() - 2 * item.gapX;
+        const double left = item.align == HAlign::Left    ? item.rect.left() + item.gapX
+                            : item.align == HAlign::Right ? item.rect.right() - item.gapX - width
+                                                          : item.rect.left() + item.gapX + (inner - width) / 2;
+        const QRectF drawn(left, item.rect.top() + item.gapY + i * item.lineHeight, width, item.lineHeight);
+        ink.append(drawn.intersected(item.rect));
+    }
+    return ink;
+}
+
+void TestLayout::figuresAreNeverBroken_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<QString>("figure");  // every amount of the invoice
+    for (const bool a4 : {true, false}) {
+        const char *page = a4 ? "A4" : "A5";
+        QTest::addRow("%s, 13 digits", page) << a4 << "9,876,543,210,987";
+        QTest::addRow("%s, 14 digits", page) << a4 << "98,765,432,109,876";
+        QTest::addRow("%s, 15 digits", page) << a4 << "987,654,321,098,765";
+        QTest::addRow("%s, 15 digits ungrouped", page) << a4 << "987654321098765";
+        QTest::addRow("%s, 8 digits", page) << a4 << "12,345,678";
+        QTest::addRow("%s, a total beyond the figures", page) << a4 << "9.99999998E17";
+    }
+}
+
+void TestLayout::figuresAreNeverBroken()
+{
+    QFETCH(bool, a4);
+    QFETCH(QString, figure);
+    const QStringList amounts{"C2", "C3", "C4", "S2", "S4", "R1", "R2", "MN"};
+    const Resolver values = [&](const QString &name, int record) -> std::optional<QString> {
+        if (amounts.contains(name))
+            return figure;
+        return invoiceValues({"خودکار آبی"})(name, record);
+    };
+    const Template chosen = a4 ? a4Invoice() : a5Invoice();
+    const Prepared report = LayoutEngine::prepare(chosen, 3, values);
+    const Page &page = report.pages.last();
+    int figures = 0;
+    for (const TextItem &item : page.texts) {
+        if (item.text() != figure && !item.text().startsWith(figure.left(3)) && !item.text().startsWith('#'))
+            continue;
+        ++figures;
+        // Whole, on one line, no smaller than 6 pt, and inside its box; or, where even 6 pt
+        // is too wide (a 15-figure count in the narrow count column), marks that cannot be
+        // taken for a figure.
+        QVERIFY2(item.lines == QStringList{figure} || item.text().count('#') == item.text().size(),
+                 qPrintable(item.text()));
+        QVERIFY2(item.font.pointSize >= 6, qPrintable(QString::number(item.font.pointSize)));
+        const double width = LayoutEngine::layoutText(item.text(), item.font, 1000, NoWrap).naturalWidth;
+        QVERIFY2(width <= item.rect.width() - 2 * item.gapX + 0.01,
+                 qPrintable(QString("%1 mm in %2 mm").arg(width).arg(item.rect.width())));
+        // No other text is drawn where its digits are.
+        for (const TextItem &other : page.texts) {
+            if (&other == &item)
+                continue;
+            for (const QRectF &digits : inkOf(item)) {
+                for (const QRectF &ink : inkOf(other)) {
+                    const QRectF shared = digits.intersected(ink);
+                    QVERIFY2(shared.width() < 0.01 || shared.height() < 0.01,
+                             qPrintable(QString("%1 over %2").arg(item.text(), other.text())));
+                }
+            }
+        }
+    }
+    QVERIFY(figures >= 3 * 3 + 5);
 }
 
 void TestLayout::pdfGivesBackEveryWordWhole_data()
