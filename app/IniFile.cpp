@@ -1,9 +1,9 @@
 #include "IniFile.h"
 
+#include "SafeFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -31,9 +31,20 @@ void IniFile::ensureLoaded()
         return;
     m_loaded = true;
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QFile file(m_path);
-    if (file.open(QIODevice::ReadOnly))
-        parse(file.readAll());
+    QByteArray bytes;
+    QString reason;
+    switch (SafeFile::read(m_path, MaxFileSize, &bytes, &reason)) {
+    case SafeFile::ReadResult::Read:
+        parse(bytes);
+        break;
+    case SafeFile::ReadResult::Missing:
+        break;
+    case SafeFile::ReadResult::NotRegular:
+    case SafeFile::ReadResult::TooLarge:
+    case SafeFile::ReadResult::Failed:
+        m_loadError = reason;
+        break;
+    }
 }
 
 void IniFile::parse(const QByteArray &bytes)
@@ -148,11 +159,15 @@ QByteArray IniFile::serialise(const IniFile &file)
 
 bool IniFile::save()
 {
+    if (!m_loadError.isEmpty()) {
+        // Written over, it would lose what could not be read.
+        m_error = m_loadError;
+        return false;
+    }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    const QByteArray bytes = serialise(*this);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        m_error = file.errorString();
+    QString reason;
+    if (!SafeFile::write(m_path, serialise(*this), &reason)) {
+        m_error = reason;
         return false;
     }
     m_error.clear();

@@ -10,11 +10,18 @@
 class IniFile
 {
 public:
+    // Larger than any settings file we write by far; a bigger one is not read.
+    static constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
+
     explicit IniFile(QString path);
 
     QString path() const { return m_path; }
     // Reads the file if it was not read yet in this run; a missing file reads as empty.
+    // A path that is no regular file (a pipe, a device, a folder), a file too large or one
+    // that cannot be read reads as empty too, with the reason in loadError(); the file is
+    // then never written over in this run.
     void ensureLoaded();
+    QString loadError() const { return m_loadError; }
     qsizetype keyCount(const QString &section) const;
     bool hasKey(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key) const;
@@ -41,5 +48,6 @@ private:
     QString m_path;
     QList<Section> m_sections;
     bool m_loaded = false;
+    QString m_loadError;
     QString m_error;
 };

@@ -12,9 +12,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTest>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -55,6 +61,8 @@ private Q_SLOTS:
     void recentFilesKeepTen();
     void recentFilesAreCaseSensitive();
     void unwritableSettingsAreReportedOnce();
+    void settingsPathIsNoFile_data();
+    void settingsPathIsNoFile();
 
 private:
     std::unique_ptr<TfrmTolvexMain> start();
@@ -297,6 +305,75 @@ void TestSettings::unwritableSettingsAreReportedOnce()
     QVERIFY(m_messages.errors.first().contains("options.ini"));
     // Everything else goes on.
     QCOMPARE(window->recentFiles(), (QStringList{"/invoices/a.KVT", "/invoices/b.KVT"}));
+}
+
+void TestSettings::settingsPathIsNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("named pipe") << "pipe" << "پرونده معمولی نیست";
+    QTest::newRow("link to a device") << "device" << "پرونده معمولی نیست";
+    QTest::newRow("larger than 16 MiB") << "large" << "بزرگ‌تر از 16 مگابایت";
+}
+
+void TestSettings::settingsPathIsNoFile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QByteArray settings = QFile::encodeName(m_settings);
+    const QByteArray content = "[Actives]\r\nedtNumber.Text=41\r\n";
+    QVERIFY(QDir().mkpath(QFileInfo(m_settings).absolutePath()));
+    std::thread writer;
+    if (kind == "pipe") {
+        QCOMPARE(::mkfifo(settings.constData(), 0600), 0);
+        // Should the window open the pipe, this writer lets the open and the read return
+        // (with a number it must not take) rather than hang the test.
+        writer = std::thread([settings, content] {
+            const int handle = ::open(settings.constData(), O_WRONLY | O_CLOEXEC);
+            if (handle >= 0) {
+                [[maybe_unused]] const ssize_t written =
+                    ::write(handle, content.constData(), size_t(content.size()));
+                ::close(handle);
+            }
+        });
+    } else if (kind == "device") {
+        QVERIFY(QFile::link("/dev/null", m_settings));
+    } else {
+        writeFile(m_settings, content);
+        QVERIFY(QFile::resize(m_settings, 16 * 1024 * 1024 + 1));
+    }
+    auto release = qScopeGuard([&] {
+        if (!writer.joinable())
+            return;
+        // A reader that does not wait lets a writer still waiting for one go on.
+        const int handle = ::open(settings.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        writer.join();
+        if (handle >= 0)
+            ::close(handle);
+    });
+
+    auto window = start();
+    QCOMPARE(m_messages.errors.size(), 1);
+    QVERIFY(m_messages.errors.first().contains(m_settings));
+    QVERIFY2(m_messages.errors.first().contains(reason), qPrintable(m_messages.errors.first()));
+    QVERIFY(window->findChild<QLineEdit *>("edtNumber")->text().isEmpty());
+
+    // The program goes on; what it could not read, it does not write over, and says no more.
+    window->AddtoRecent("/invoices/a.KVT");
+    window->action("actSetDefault")->trigger();
+    QCOMPARE(m_messages.errors.size(), 1);
+    QCOMPARE(window->recentFiles(), QStringList{"/invoices/a.KVT"});
+    struct stat status {};
+    QCOMPARE(::lstat(settings.constData(), &status), 0);
+    if (kind == "pipe")
+        QVERIFY(S_ISFIFO(status.st_mode));
+    else if (kind == "device")
+        QCOMPARE(QFileInfo(m_settings).symLinkTarget(), QString("/dev/null"));
+    else
+        QCOMPARE(qint64(status.st_size), qint64(16 * 1024 * 1024 + 1));
+    const QDir folder = QFileInfo(m_settings).absoluteDir();
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"options.ini"});
 }
 
 QTEST_MAIN(TestSettings)
