@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace {
 
 // A byte-order mark can turn up mid-file when two saved files are joined;
@@ -19,6 +21,110 @@ QString trimName(const QString &text)
     while (end > begin && blank(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
+}
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7F;
+}
+
+bool needsQuotes(const QString &value)
+{
+    return value.startsWith(QLatin1Char('"')) || std::any_of(value.cbegin(), value.cend(), isControl);
+}
+
+QString quoted(const QString &value)
+{
+    QString text(QLatin1Char('"'));
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\':
+            text += QLatin1String("\\\\");
+            break;
+        case '"':
+            text += QLatin1String("\\\"");
+            break;
+        case '\r':
+            text += QLatin1String("\\r");
+            break;
+        case '\n':
+            text += QLatin1String("\\n");
+            break;
+        case '\t':
+            text += QLatin1String("\\t");
+            break;
+        default:
+            if (isControl(c))
+                text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                text += c;
+        }
+    }
+    return text + QLatin1Char('"');
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// The value a quoted text stands for; anything else is taken exactly as written.
+QString unquoted(const QString &text)
+{
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"')))
+        return text;
+    const qsizetype end = text.size() - 1;
+    QString value;
+    for (qsizetype i = 1; i < end; ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"') || isControl(c))
+            return text;
+        if (c != QLatin1Char('\\')) {
+            value += c;
+            continue;
+        }
+        if (++i == end)
+            return text;
+        switch (text.at(i).unicode()) {
+        case '\\':
+            value += QLatin1Char('\\');
+            break;
+        case '"':
+            value += QLatin1Char('"');
+            break;
+        case 'r':
+            value += QLatin1Char('\r');
+            break;
+        case 'n':
+            value += QLatin1Char('\n');
+            break;
+        case 't':
+            value += QLatin1Char('\t');
+            break;
+        case 'x': {
+            if (i + 2 >= end)
+                return text;
+            const int high = hexDigit(text.at(i + 1));
+            const int low = hexDigit(text.at(i + 2));
+            if (high < 0 || low < 0)
+                return text;
+            value += QChar(char16_t(high * 16 + low));
+            i += 2;
+            break;
+        }
+        default:
+            return text;
+        }
+    }
+    // What the writer would not have quoted was not written by it: an earlier file's value.
+    return needsQuotes(value) ? value : text;
 }
 
 } // namespace
@@ -74,7 +180,7 @@ void IniFile::parse(const QByteArray &bytes)
         if (!current || equals < 0)
             continue;
         const QString key = trimName(text.left(equals));
-        const QString value = text.mid(equals + 1);
+        const QString value = unquoted(text.mid(equals + 1));
         bool replaced = false;
         for (Entry &entry : current->entries) {
             if (entry.key.compare(key, Qt::CaseInsensitive) == 0) {
@@ -151,7 +257,8 @@ QByteArray IniFile::serialise(const IniFile &file)
     for (const Section &section : file.m_sections) {
         bytes += "[" + section.name.toUtf8() + "]\r\n";
         for (const Entry &entry : section.entries)
-            bytes += entry.key.toUtf8() + "=" + entry.value.toUtf8() + "\r\n";
+            bytes += entry.key.toUtf8() + "=" +
+                     (needsQuotes(entry.value) ? quoted(entry.value) : entry.value).toUtf8() + "\r\n";
         bytes += "\r\n";
     }
     return bytes;

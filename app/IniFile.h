@@ -7,6 +7,13 @@
 // The settings file: an INI file in UTF-8 with a byte-order mark and CR LF line ends,
 // section and key names compared without regard to case, values kept exactly as written.
 // Read once into memory; every change rewrites the whole file atomically.
+//
+// A value with a line break or another control character would end its line early and let
+// the rest pass for sections and keys of its own, so such a value, and one that starts with a
+// double quote, is written in double quotes with backslash escapes (\\ \" \r \n \t \xHH).
+// Every other value is written as it is, as earlier versions wrote it. Reading takes a quoted
+// value as quoted only when it is well-formed and stands for a value that would be written
+// quoted, so a value such as "Mehr" in an earlier file still reads as written.
 class IniFile
 {
 public:

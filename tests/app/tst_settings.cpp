@@ -1,4 +1,5 @@
 #include "IniFile.h"
+#include "InvoiceFile.h"
 #include "InvoiceGrid.h"
 #include "RecordingMessages.h"
 #include "Ribbon.h"
@@ -63,6 +64,12 @@ private Q_SLOTS:
     void unwritableSettingsAreReportedOnce();
     void settingsPathIsNoFile_data();
     void settingsPathIsNoFile();
+    void valuesRoundTrip_data();
+    void valuesRoundTrip();
+    void valuesOfEarlierFiles_data();
+    void valuesOfEarlierFiles();
+    void customerNameWithLineBreakStaysOneValue();
+    void recentPathWithLineBreakStaysOneValue();
 
 private:
     std::unique_ptr<TfrmTolvexMain> start();
@@ -374,6 +381,109 @@ void TestSettings::settingsPathIsNoFile()
     const QDir folder = QFileInfo(m_settings).absoluteDir();
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
              QStringList{"options.ini"});
+}
+
+void TestSettings::valuesRoundTrip_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("plain text as it is") << " خیابان آزادی = 12 " << QString(" خیابان آزادی = 12 ").toUtf8();
+    QTest::newRow("empty") << "" << QByteArray();
+    QTest::newRow("backslash path stays plain") << R"(C:\new\x)" << QByteArray(R"(C:\new\x)");
+    QTest::newRow("quotes not at the start stay plain") << R"(Mehr "Co")" << QByteArray(R"(Mehr "Co")");
+    QTest::newRow("looks like a section") << "[Actives]" << QByteArray("[Actives]");
+    QTest::newRow("CR LF with a section and key")
+        << "Sara\r\n[Actives]\r\nedtNumber.Text=999000" << QByteArray(R"("Sara\r\n[Actives]\r\nedtNumber.Text=999000")");
+    QTest::newRow("lone LF, lone CR") << "a\nb\rc" << QByteArray(R"("a\nb\rc")");
+    QTest::newRow("TAB, NUL, ESC, DEL") << QString("a\tb") + QChar(0) + "c\x1b\x7f"
+                                        << QByteArray(R"("a\tb\x00c\x1b\x7f")");
+    QTest::newRow("backslash beside a line break") << "C:\\new\n" << QByteArray(R"("C:\\new\n")");
+    QTest::newRow("starts with a quote") << R"("Mehr")" << QByteArray(R"("\"Mehr\"")");
+    QTest::newRow("escapes as text in quotes") << R"("a\nb")" << QByteArray(R"("\"a\\nb\"")");
+}
+
+void TestSettings::valuesRoundTrip()
+{
+    QFETCH(QString, value);
+    QFETCH(QByteArray, written);
+    IniFile file(m_settings);
+    file.ensureLoaded();
+    file.setValue("Defaults", "edtCustName.Text", value);
+    QVERIFY(file.save());
+    QCOMPARE(readFile(m_settings), "\xEF\xBB\xBF[Defaults]\r\nedtCustName.Text=" + written + "\r\n\r\n");
+    IniFile again(m_settings);
+    again.ensureLoaded();
+    QCOMPARE(again.value("Defaults", "edtCustName.Text"), value);
+    QCOMPARE(again.keyCount("Defaults"), 1);
+    QCOMPARE(again.keyCount("Actives"), 0);
+}
+
+void TestSettings::valuesOfEarlierFiles_data()
+{
+    // Files written before values were quoted: only a quoted value that stands for a line
+    // break, a control character or a leading quote is read as quoted.
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("name in quotes") << QByteArray(R"("Mehr")") << R"("Mehr")";
+    QTest::newRow("doubled backslashes in quotes") << QByteArray(R"("C:\\new")") << R"("C:\\new")";
+    QTest::newRow("unknown escape") << QByteArray(R"("a\qb\n")") << R"("a\qb\n")";
+    QTest::newRow("short hex escape") << QByteArray(R"("a\x1")") << R"("a\x1")";
+    QTest::newRow("no closing quote") << QByteArray(R"("a\n)") << R"("a\n)";
+    QTest::newRow("bare quote inside") << QByteArray(R"("a"b\n")") << R"("a"b\n")";
+    QTest::newRow("one quote") << QByteArray(R"(")") << R"(")";
+    QTest::newRow("escaped line break") << QByteArray(R"("a\nb")") << "a\nb";
+}
+
+void TestSettings::valuesOfEarlierFiles()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, value);
+    writeFile(m_settings, "\xEF\xBB\xBF[Defaults]\r\nedtCompany.Text=" + line + "\r\n");
+    auto window = start();
+    QCOMPARE(window->findChild<QLineEdit *>("edtCompany")->text(), value);
+}
+
+void TestSettings::customerNameWithLineBreakStaysOneValue()
+{
+    // An invoice file can bring a customer name with a line break into the window.
+    const QString name = "Sara\r\n[Actives]\r\nedtNumber.Text=999000";
+    InvoiceContent content;
+    content.customerName = name;
+    content.number = "7";
+    const QString crafted = m_invoices.filePath("crafted.KVT");
+    QString error;
+    QVERIFY2(InvoiceFile::saveToFile(crafted, content, &error), qPrintable(error));
+    {
+        auto window = start();
+        window->findChild<QLineEdit *>("edtNumber")->setText("57");
+        saveInvoice(*window, "first.KVT");
+        window->OpenTolvex(crafted);
+        QCOMPARE(window->findChild<QLineEdit *>("edtCustName")->text(), name);
+        window->action("actSetDefault")->trigger();
+    }
+    auto window = start();
+    QCOMPARE(window->findChild<QLineEdit *>("edtNumber")->text(), QString("58"));
+    QCOMPARE(window->findChild<QLineEdit *>("edtCustName")->text(), name);
+    QVERIFY(m_messages.errors.isEmpty());
+}
+
+void TestSettings::recentPathWithLineBreakStaysOneValue()
+{
+    const QString odd = m_invoices.filePath("b\n[Actives]\nedtNumber.Text=424241\n.KVT");
+    const QString first = m_invoices.filePath("first.KVT");
+    {
+        auto window = start();
+        window->findChild<QLineEdit *>("edtNumber")->setText("57");
+        saveInvoice(*window, "first.KVT");
+        QFile::remove(odd);
+        QVERIFY(QFile::copy(first, odd));
+        window->OpenTolvex(odd);
+        QCOMPARE(window->recentFiles(), (QStringList{first, odd}));
+    }
+    auto window = start();
+    QCOMPARE(window->recentFiles(), (QStringList{first, odd}));
+    QCOMPARE(window->findChild<QLineEdit *>("edtNumber")->text(), QString("58"));
+    QVERIFY(m_messages.errors.isEmpty());
 }
 
 QTEST_MAIN(TestSettings)
