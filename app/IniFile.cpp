@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -142,6 +143,10 @@ void IniFile::ensureLoaded()
     switch (SafeFile::read(m_path, MaxFileSize, &bytes, &reason)) {
     case SafeFile::ReadResult::Read:
         parse(bytes);
+        if (!m_clean) {
+            m_damaged = bytes;
+            m_keepDamaged = true;
+        }
         break;
     case SafeFile::ReadResult::Missing:
         break;
@@ -159,11 +164,14 @@ void IniFile::parse(const QByteArray &bytes)
     QByteArray data = bytes;
     if (data.startsWith("\xEF\xBB\xBF"))
         data.remove(0, 3);
+    // Stateless, so that a sequence cut off at the end counts as an error too.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(data);
+    m_clean = !utf8.hasError();
     Section *current = nullptr;
-    for (QByteArray line : data.split('\n')) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const QString text = QString::fromUtf8(line);
+    for (QString text : decoded.split(QLatin1Char('\n'))) {
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
         const QString trimmed = trimName(text);
         if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char(';')))
             continue;
@@ -177,8 +185,10 @@ void IniFile::parse(const QByteArray &bytes)
             continue;
         }
         const qsizetype equals = text.indexOf(QLatin1Char('='));
-        if (!current || equals < 0)
+        if (!current || equals < 0) {
+            m_clean = false;
             continue;
+        }
         const QString key = trimName(text.left(equals));
         const QString value = unquoted(text.mid(equals + 1));
         bool replaced = false;
@@ -272,11 +282,29 @@ bool IniFile::save()
         return false;
     }
     QDir().mkpath(QFileInfo(m_path).absolutePath());
+    if (m_keepDamaged && !keepDamagedCopy())
+        return false;
     QString reason;
     if (!SafeFile::write(m_path, serialise(*this), &reason)) {
         m_error = reason;
         return false;
     }
     m_error.clear();
+    return true;
+}
+
+bool IniFile::keepDamagedCopy()
+{
+    // An earlier copy may be all that is left of an earlier file: it is never overwritten.
+    QString copy = m_path + QLatin1String(".damaged");
+    for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+        copy = m_path + QStringLiteral(".damaged.%1").arg(n);
+    QString reason;
+    if (!SafeFile::write(copy, m_damaged, &reason)) {
+        m_error = QStringLiteral("نسخه‌ای از پرونده پیشین در «%1» نگه داشته نشد: %2").arg(copy, reason);
+        return false;
+    }
+    m_keepDamaged = false;
+    m_damaged.clear();
     return true;
 }

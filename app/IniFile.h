@@ -33,12 +33,18 @@ public:
     bool hasKey(const QString &section, const QString &key) const;
     QString value(const QString &section, const QString &key) const;
     void setValue(const QString &section, const QString &key, const QString &value);
-    // Writes the whole file; false with an error text when it could not be written.
+    // Writes the whole file; false with an error text when it could not be written. Before
+    // the first write over a file that did not read cleanly, its bytes are copied as they were
+    // to "options.ini.damaged" (or .damaged.2, .3... when taken), so what the file held that
+    // could not be kept is not lost.
     bool save();
     QString errorString() const { return m_error; }
 
     static QByteArray serialise(const IniFile &file);
     void parse(const QByteArray &bytes);
+    // False when the last parse met bytes that are not UTF-8, or a line that is neither a
+    // section, a key=value inside a section, a comment nor blank: a rewrite would lose them.
+    bool readCleanly() const { return m_clean; }
 
 private:
     struct Entry {
@@ -51,10 +57,15 @@ private:
     };
     Section *findSection(const QString &name);
     const Section *findSection(const QString &name) const;
+    bool keepDamagedCopy();
 
     QString m_path;
     QList<Section> m_sections;
     bool m_loaded = false;
+    bool m_clean = true;
+    // The bytes of a file that did not read cleanly, until they are copied aside.
+    QByteArray m_damaged;
+    bool m_keepDamaged = false;
     QString m_loadError;
     QString m_error;
 };

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QStringEncoder>
 #include <QTest>
 #include <memory>
 #include <thread>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void valuesOfEarlierFiles();
     void customerNameWithLineBreakStaysOneValue();
     void recentPathWithLineBreakStaysOneValue();
+    void damagedFileIsKeptAside_data();
+    void damagedFileIsKeptAside();
 
 private:
     std::unique_ptr<TfrmTolvexMain> start();
@@ -484,6 +487,60 @@ void TestSettings::recentPathWithLineBreakStaysOneValue()
     QCOMPARE(window->recentFiles(), (QStringList{first, odd}));
     QCOMPARE(window->findChild<QLineEdit *>("edtNumber")->text(), QString("58"));
     QVERIFY(m_messages.errors.isEmpty());
+}
+
+void TestSettings::damagedFileIsKeptAside_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<int>("earlierCopies");
+    QTest::addColumn<QString>("copy"); // empty: none is made
+
+    QStringEncoder toUtf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    const QByteArray utf16 = toUtf16(QString("[Defaults]\r\nedtCompany.Text=مهر\r\n"));
+    const QByteArray latin1 = "\xEF\xBB\xBF[Defaults]\r\nedtCompany.Text=Caf\xE9\r\n";
+    QTest::newRow("saved as UTF-16") << utf16 << 0 << "options.ini.damaged";
+    QTest::newRow("value not in UTF-8") << latin1 << 0 << "options.ini.damaged";
+    QTest::newRow("a line of no known form")
+        << QByteArray("[Defaults]\r\nedtCompany.Text=Mehr\r\nMehr & Co\r\n") << 0 << "options.ini.damaged";
+    QTest::newRow("a key before any section")
+        << QByteArray("edtCompany.Text=Mehr\r\n") << 0 << "options.ini.damaged";
+    QTest::newRow("earlier copies are kept") << latin1 << 2 << "options.ini.damaged.3";
+    QTest::newRow("clean file")
+        << QByteArray("\xEF\xBB\xBF; mine\r\n[Defaults]\r\nedtCompany.Text=Mehr\r\n\r\n") << 0 << QString();
+}
+
+void TestSettings::damagedFileIsKeptAside()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(int, earlierCopies);
+    QFETCH(QString, copy);
+    const QDir folder = QFileInfo(m_settings).absoluteDir();
+    writeFile(m_settings, original);
+    QStringList expected{"options.ini"};
+    for (int i = 1; i <= earlierCopies; ++i) {
+        expected.append(i == 1 ? QString("options.ini.damaged") : QString("options.ini.damaged.%1").arg(i));
+        writeFile(folder.filePath(expected.last()), "earlier " + QByteArray::number(i));
+    }
+    if (!copy.isEmpty())
+        expected.append(copy);
+
+    auto window = start();
+    window->findChild<QLineEdit *>("edtCompany")->setText("Other");
+    window->action("actSetDefault")->trigger();
+    // A second write in the same run makes no second copy.
+    window->AddtoRecent("/invoices/a.KVT");
+    QVERIFY(m_messages.errors.isEmpty());
+
+    QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+    if (!copy.isEmpty())
+        QCOMPARE(readFile(folder.filePath(copy)), original);
+    for (int i = 1; i <= earlierCopies; ++i)
+        QCOMPARE(readFile(folder.filePath(expected.at(i))), "earlier " + QByteArray::number(i));
+    const QByteArray now = readFile(m_settings);
+    QVERIFY(now.startsWith("\xEF\xBB\xBF[Defaults]\r\n"));
+    QVERIFY(now.contains("\r\nedtCompany.Text=Other\r\n"));
+    QVERIFY(now.contains("\r\nlstRecents.Items[0]=/invoices/a.KVT\r\n"));
+    QCOMPARE(QString::fromUtf8(now.mid(3)).toUtf8(), now.mid(3));
 }
 
 QTEST_MAIN(TestSettings)
