@@ -108,6 +108,17 @@ void TfrmTolvexMain::saveStore(PropertyStore &store)
                               .arg(m_settings->path(), m_settings->errorString()));
 }
 
+void TfrmTolvexMain::reportUnreadSettings()
+{
+    if (m_settings->loadError().isEmpty())
+        return;
+    // Said once, at start-up: the file is then left alone, so no save reports it again.
+    m_settingsErrorShown = true;
+    m_messages->showError(QStringLiteral("تنظیمات برنامه از «%1» خوانده نشد: %2. "
+                                         "تا برنامه باز است، تنظیمات در آن ذخیره نمی‌شوند.")
+                              .arg(m_settings->path(), m_settings->loadError()));
+}
+
 QStringList TfrmTolvexMain::recentFiles() const
 {
     QStringList files;

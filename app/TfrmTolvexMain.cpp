@@ -194,6 +194,7 @@ void TfrmTolvexMain::bindDocument()
 void TfrmTolvexMain::FormCreate()
 {
     rzprprtystr1->Load();
+    reportUnreadSettings();
     actAutoCorrectExecute();
     PropertyRecents->Load();
     AddtoRecent(QString());

@@ -156,6 +156,7 @@ private:
     void runGridClipboard(const QString &name);
     void createStores();
     void saveStore(PropertyStore &store);
+    void reportUnreadSettings();
     InvoiceContent invoiceContent();
     void showContent(const InvoiceContent &content, int records);
     void showTotals(const Totals::Result &result);

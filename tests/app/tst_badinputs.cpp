@@ -2,6 +2,7 @@
 #include "InvoiceFile.h"
 #include "RecordingMessages.h"
 #include "ReportPreview.h"
+#include "SafeFile.h"
 #include "TestSupport.h"
 #include "TfrmBank.h"
 #include "TfrmTolvexMain.h"
@@ -287,6 +288,9 @@ void TestBadInputs::settingsCannotBeSaved()
     m_window->action("actSetDefault")->trigger();
     QCOMPARE(m_messages.errors.size(), 1);
     QVERIFY(m_messages.errors.first().contains("options.ini"));
+    // Why, in the user's language.
+    QVERIFY2(m_messages.errors.first().contains(SafeFile::placeProblem(settings)),
+             qPrintable(m_messages.errors.first()));
     QCOMPARE(m_window->recentFiles(), (QStringList{invoice, m_folder.filePath("b.KVT")}));
     QCOMPARE(edit("edtCustName")->text(), QString("Sara"));
 }
