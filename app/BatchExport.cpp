@@ -25,6 +25,8 @@ struct Defaults {
     QString logo;
     QString currency;
     bool autoMultiply = true;
+    bool persianLetters = true;
+    bool persianDigits = false;
     double margins[4] = {5, 5, 5, 5};  // top, bottom, left, right
 };
 
@@ -36,9 +38,15 @@ Defaults readDefaults(const QString &settingsPath)
     const QString section = QStringLiteral("Defaults");
     defaults.logo = settings.value(section, QStringLiteral("txtimgArm.Text"));
     defaults.currency = settings.value(section, QStringLiteral("cmbPriceUnit.Text"));
-    const QString multiply = settings.value(section, QStringLiteral("actAutoMulti.Checked"));
-    if (multiply.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
-        defaults.autoMultiply = false;
+    const auto isFalse = [&](const char *key) {
+        return settings.value(section, QString::fromLatin1(key)).compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+    };
+    const auto isTrue = [&](const char *key) {
+        return settings.value(section, QString::fromLatin1(key)).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    };
+    defaults.autoMultiply = !isFalse("actAutoMulti.Checked");
+    defaults.persianLetters = !isFalse("actPersianLetters.Checked");
+    defaults.persianDigits = isTrue("actPersianDigits.Checked");
     const char *const spins[4] = {"spnTop.Value", "spnBotton.Value", "spnLeft.Value", "spnRight.Value"};
     for (int i = 0; i < 4; ++i) {
         const QString key = QString::fromLatin1(spins[i]);
@@ -128,10 +136,13 @@ int run(const Request &request, const QString &settingsPath)
                    {QStringLiteral("edtAdr"), content.address}};
     view.memos = {{QStringLiteral("memNote"), content.notes}};
     view.locale = totals.locale;
+    view.persianLetters = defaults.persianLetters;
+    view.persianDigits = defaults.persianDigits;
 
-    const Report::Template chosen =
+    Report::Template chosen =
         Report::invoiceTemplate(request.page != QLatin1String("A5"), defaults.logo,
                                 {defaults.margins[0], defaults.margins[1], defaults.margins[2], defaults.margins[3]});
+    chosen.persianDigits = defaults.persianDigits;
     const Report::Prepared prepared = Report::LayoutEngine::prepare(
         chosen, int(view.items.size()),
         [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); });

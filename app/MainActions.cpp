@@ -58,6 +58,8 @@ const ActionDef kActions[] = {
     {u"acOpen", u"1", u"File", u"فراخواني", u"Ctrl+O", u"فراخواني", u"باز کردن پرونده تولوکسی که قبلا ذخیره شده", ActionFlag::None},
     {u"acExit", u"1", u"File", u"خروج", u"", u"", u"", ActionFlag::None},
     {u"actAutoMulti", u"1", u"Settings", u"ضرب خودکار ردیفها", u"", u"ضرب خودکار ردیفها", u"ضرب خودکار تعداد در فی و نوشتن درون قیمت کل", ActionFlag::Checkable | ActionFlag::Checked},
+    {u"actPersianLetters", u"manager", u"Settings", u"ی و ک فارسی", u"", u"ی و ک فارسی", u"نوشته های فاکتور با ی و ک فارسی دیده و چاپ شوند؛ پرونده ها همان گونه که بودند ذخیره می شوند", ActionFlag::Checkable | ActionFlag::Checked},
+    {u"actPersianDigits", u"manager", u"Settings", u"ارقام فارسی در چاپ", u"", u"ارقام فارسی در چاپ", u"مبلغ ها، تاریخ و شماره صفحه ها در چاپ و پرونده های صادر شده با ارقام فارسی نوشته شوند", ActionFlag::Checkable},
     {u"actAutoCorrect", u"1", u"Settings", u"تصحیح خودکار", u"", u"تصحیح خودکار", u"حدس زدن متن درحال تایپ از روی متن های وارد شده قبلی", ActionFlag::Checkable | ActionFlag::Checked},
     {u"EditCut2", u"2", u"Edit", u"برش", u"Ctrl+X", u"", u"", ActionFlag::None},
     {u"EditCopy2", u"2", u"Edit", u"رونوشت", u"Ctrl+C", u"", u"", ActionFlag::None},
@@ -174,7 +176,10 @@ void TfrmTolvexMain::createRibbon()
 
     RibbonPage *settings = m_ribbon->addPage(QStringLiteral("تنظیمات"), QStringLiteral("rbnpg3"));
     addButtons(settings->addGroup(QStringLiteral("تنظیمات"), QStringLiteral("rbngrp5")),
-               {{u"actAutoCorrect", u"تصحیح خودکار(&Y)"}, {u"actAutoMulti", u"ضرب خودکار ردیفها(&Z)"}});
+               {{u"actAutoCorrect", u"تصحیح خودکار(&Y)"},
+                {u"actAutoMulti", u"ضرب خودکار ردیفها(&Z)"},
+                {u"actPersianLetters", u"ی و ک فارسی(&K)"},
+                {u"actPersianDigits", u"ارقام فارسی در چاپ(&D)"}});
     RibbonGroup *defaults = settings->addGroup(QStringLiteral("پیش فرض"), QStringLiteral("rbngrp8"));
     addButtons(defaults, {{u"actSetDefault", u"پیش فرض کردن مشخصات(&Y)"}});
     cmbPriceUnit = new QComboBox;

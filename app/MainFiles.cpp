@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "InvoiceGrid.h"
+#include "PersianText.h"
 #include "PropertyStore.h"
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
@@ -77,7 +78,7 @@ void TfrmTolvexMain::createStores()
         rzprprtystr1->addInteger(
             key(spin, "Value"), [spin] { return spin->value(); }, [spin](int value) { spin->setValue(value); });
     }
-    for (const char *name : {"actAutoCorrect", "actAutoMulti"}) {
+    for (const char *name : {"actAutoCorrect", "actAutoMulti", "actPersianLetters", "actPersianDigits"}) {
         QAction *toggle = action(QString::fromLatin1(name));
         rzprprtystr1->addBoolean(
             key(toggle, "Checked"), [toggle] { return toggle->isChecked(); },
@@ -249,8 +250,19 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     return true;
 }
 
-void TfrmTolvexMain::showContent(const InvoiceContent &content, int records)
+void TfrmTolvexMain::showContent(const InvoiceContent &stored, int records)
 {
+    // Files keep the code page's yeh and kaf; the screen shows the Persian forms when asked.
+    InvoiceContent content = stored;
+    if (action(QStringLiteral("actPersianLetters"))->isChecked()) {
+        for (QString *text : {&content.customerName, &content.company, &content.address, &content.status,
+                              &content.notes})
+            *text = PersianText::withPersianLetters(*text);
+        for (auto &cells : content.items) {
+            cells[0] = PersianText::withPersianLetters(cells[0]);
+            cells[4] = PersianText::withPersianLetters(cells[4]);
+        }
+    }
     if (records >= 1) {
         edtNumber->setText(content.number);
         edtDate->SetDate(content.date);

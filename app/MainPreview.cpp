@@ -55,6 +55,8 @@ InvoiceView TfrmTolvexMain::invoiceView() const
         view.fields.insert(field->objectName(), field->text());
     view.memos.insert(memNote->objectName(), memNote->toPlainText());
     view.locale = m_numberLocale;
+    view.persianLetters = action(QStringLiteral("actPersianLetters"))->isChecked();
+    view.persianDigits = action(QStringLiteral("actPersianDigits"))->isChecked();
     return view;
 }
 
@@ -65,8 +67,11 @@ std::optional<QString> TfrmTolvexMain::Report1GetValue(const QString &VarName, i
 
 Report::Template TfrmTolvexMain::chosenTemplate() const
 {
-    return Report::invoiceTemplate(action(QStringLiteral("actPageA4"))->isChecked(), txtimgArm->text(),
-                                   {marginOf(spnTop), marginOf(spnBotton), marginOf(spnLeft), marginOf(spnRight)});
+    Report::Template chosen =
+        Report::invoiceTemplate(action(QStringLiteral("actPageA4"))->isChecked(), txtimgArm->text(),
+                                {marginOf(spnTop), marginOf(spnBotton), marginOf(spnLeft), marginOf(spnRight)});
+    chosen.persianDigits = action(QStringLiteral("actPersianDigits"))->isChecked();
+    return chosen;
 }
 
 bool TfrmTolvexMain::prepareReport()

@@ -1,5 +1,6 @@
 #include "InvoiceVariables.h"
 
+#include "PersianText.h"
 #include "Totals.h"
 
 namespace {
@@ -13,7 +14,36 @@ QString formatted(const InvoiceView &view, const QString &text)
 
 } // namespace
 
+namespace {
+
+std::optional<QString> answer(const InvoiceView &view, const QString &name, int recNo);
+
+} // namespace
+
 std::optional<QString> resolveInvoiceVariable(const InvoiceView &view, const QString &name, int recNo)
+{
+    std::optional<QString> value = answer(view, name, recNo);
+    if (!value)
+        return value;
+    if (view.persianDigits && PersianText::isFigure(*value))
+        return PersianText::withPersianDigits(*value);
+    // The invoice's own texts; numbers, the date and the amount in words are the program's.
+    const bool ownText = name == QLatin1String("C1") || name == QLatin1String("C5") || name == QLatin1String("R3") ||
+                         name == QLatin1String("edtCustName") || name == QLatin1String("edtCompany") ||
+                         name == QLatin1String("edtAdr");
+    if (view.persianLetters && ownText)
+        return PersianText::withPersianLetters(*value);
+    if (view.persianLetters && name.startsWith(QLatin1String("mem"))) {
+        // The amount in words keeps its letters; the notes after it take the Persian forms.
+        const qsizetype wordsEnd = view.finalWords.size();
+        return value->left(wordsEnd) + PersianText::withPersianLetters(value->mid(wordsEnd));
+    }
+    return value;
+}
+
+namespace {
+
+std::optional<QString> answer(const InvoiceView &view, const QString &name, int recNo)
 {
     const QChar first = name.isEmpty() ? QChar() : name.front();
     if (first == QLatin1Char('C') || first == QLatin1Char('R') || first == QLatin1Char('S')) {
@@ -51,3 +81,5 @@ std::optional<QString> resolveInvoiceVariable(const InvoiceView &view, const QSt
     }
     return std::nullopt;
 }
+
+} // namespace

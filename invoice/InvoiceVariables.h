@@ -20,6 +20,8 @@ struct InvoiceView {
     QHash<QString, QString> fields;  // edtNumber, edtCustName, edtCompany, edtAdr
     QHash<QString, QString> memos;   // memNote, lines separated by "\n"
     QLocale locale;
+    bool persianLetters = false;  // the invoice's own texts with Persian yeh and kaf
+    bool persianDigits = false;   // figures and the date in Persian digits
 };
 
 // Answers a report variable for the item row recNo (from 0):
@@ -28,4 +30,6 @@ struct InvoiceView {
 //   edtDate the date, MN the final amount as shown, edt... a named field,
 //   mem... the amount in words, CR LF, then the memo's lines each ended by CR LF.
 // Anything else has no answer, so the engine's own variables keep their values.
+// The view's switches turn the invoice's own texts (not the labels or the amount in words)
+// to Persian yeh and kaf, and its figures and date to Persian digits.
 std::optional<QString> resolveInvoiceVariable(const InvoiceView &view, const QString &name, int recNo);

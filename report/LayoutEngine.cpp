@@ -1,5 +1,6 @@
 #include "LayoutEngine.h"
 
+#include "PersianText.h"
 #include "PictureReader.h"
 #include "PrintFont.h"
 
@@ -33,15 +34,6 @@ const QImage &referenceDevice()
 // Figures smaller than this are not read reliably on paper.
 constexpr double kSmallestFigure = 6;
 
-// Amounts, counts and dates: one misread digit costs money, so they are never broken.
-bool isFigure(const QString &text)
-{
-    static const QRegularExpression figure(QStringLiteral(
-        "^\\s*[-+]?[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}][0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669},./\\x{066B}\\x{066C}]*"
-        "([eE][-+]?[0-9]+)?\\s*$"));
-    return figure.match(text).hasMatch();
-}
-
 struct MemoLayout {
     LayoutEngine::TextLayout text;
     Font font;  // the object's, or smaller for a figure that would not fit
@@ -70,6 +62,10 @@ public:
 
 private:
     QString substitute(const QString &text, int record) const;
+    QString digits(const QString &number) const
+    {
+        return m_template.persianDigits ? PersianText::withPersianDigits(number) : number;
+    }
     double roomFor(const Object &object) const;  // widest an auto-width memo may grow
     BandLayout measure(const Band &band, int record) const;
     MemoLayout fitFigure(const QString &text, const Object &object, double room, bool autoWidth) const;
@@ -101,9 +97,9 @@ QString Run::substitute(const QString &text, int record) const
         if (const std::optional<QString> value = m_resolve ? m_resolve(name, record) : std::nullopt)
             result += *value;
         else if (name == QLatin1String("Page"))
-            result += QString::number(m_out.pages.size());
+            result += digits(QString::number(m_out.pages.size()));
         else if (name == QLatin1String("TotalPages#"))
-            result += QString::number(m_totalPages);
+            result += digits(QString::number(m_totalPages));
         last = match.capturedEnd();
     }
     return result + text.mid(last);
@@ -133,7 +129,7 @@ BandLayout Run::measure(const Band &band, int record) const
         if (object.kind == ObjectKind::Memo) {
             const QString text = substitute(object.text, record);
             const bool auto_ = object.flags & AutoWidth;
-            if (isFigure(text)) {
+            if (PersianText::isFigure(text)) {
                 // A figure keeps to its own cell, even where the template lets a text grow:
                 // grown, it would run over its neighbours.
                 memo = fitFigure(text, object, object.width, auto_);
@@ -142,7 +138,7 @@ BandLayout Run::measure(const Band &band, int record) const
                                                      auto_ ? (object.flags | NoWrap) : object.flags);
                 memo.width = auto_ ? memo.text.naturalWidth + 2 * LayoutEngine::GapX : object.width;
             }
-            if (auto_ && !isFigure(text)) {
+            if (auto_ && !PersianText::isFigure(text)) {
                 // A growing memo stops at the edge of the paper and wraps there instead of
                 // running off it: a very long name is printed whole, on more lines.
                 const double room = roomFor(object);

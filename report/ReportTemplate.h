@@ -63,6 +63,7 @@ struct Template {
     double topMargin = 5;
     double rightMargin = 5;
     double bottomMargin = 5;
+    bool persianDigits = false;  // page numbers in Persian digits
     QList<Band> bands;
 
     Object *findObject(const QString &name);

@@ -225,8 +225,10 @@ void TestMainWindow::ribbonButtons_data()
     QTest::newRow("export") << "RibbonGroup1"
                             << QStringList{"actDOC", "actGIF", "actBMP", "actJPG", "actHTML", "actPDF"}
                             << QStringList{"&DOC", "&GIF", "&BMP", "&JPG", "&HTML", "&PDF"};
-    QTest::newRow("settings") << "rbngrp5" << QStringList{"actAutoCorrect", "actAutoMulti"}
-                              << QStringList{"تصحیح خودکار(&Y)", "ضرب خودکار ردیفها(&Z)"};
+    QTest::newRow("settings") << "rbngrp5"
+                              << QStringList{"actAutoCorrect", "actAutoMulti", "actPersianLetters", "actPersianDigits"}
+                              << QStringList{"تصحیح خودکار(&Y)", "ضرب خودکار ردیفها(&Z)", "ی و ک فارسی(&K)",
+                                             "ارقام فارسی در چاپ(&D)"};
     QTest::newRow("defaults") << "rbngrp8" << QStringList{"actSetDefault"}
                               << QStringList{"پیش فرض کردن مشخصات(&Y)"};
     QTest::newRow("view") << "rbngrp4" << QStringList{"acExitPreview", "acZoomOut", "acSWidth", "acSHeight", "acZoomIn"}
@@ -387,7 +389,7 @@ void TestMainWindow::keyTips()
     QTest::keyPress(m_window, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(m_window, Qt::Key_Alt);
     QVERIFY(tips->isShown());
-    QCOMPARE(tips->shownTips(), (QStringList{"F", "Y1", "Z", "Y2"}));
+    QCOMPARE(tips->shownTips(), (QStringList{"F", "Y1", "Z", "K", "D", "Y2"}));
 
     QTest::keyClick(m_window, Qt::Key_Z);
     QVERIFY(!tips->isShown());

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void headlessExportMatchesTheWindow();
     void headlessExport_data();
     void headlessExport();
+    void persianFormsOnPaper_data();
+    void persianFormsOnPaper();
     void printDialogKeepsThePaper_data();
     void printDialogKeepsThePaper();
 
@@ -414,6 +417,92 @@ void TestReport::headlessExport()
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(text.contains("Pages:           1"), qPrintable(text));
     QVERIFY2(text.contains("Page size:       " + pageSize), qPrintable(text));
+}
+
+void TestReport::persianFormsOnPaper_data()
+{
+    QTest::addColumn<bool>("letters");    // "ی و ک فارسی"
+    QTest::addColumn<bool>("digits");     // "ارقام فارسی در چاپ"
+    QTest::addColumn<QStringList>("shown");    // words of the PDF, from the window and from --export
+    QTest::addColumn<QStringList>("notShown");
+    // The file holds "مركزي" and "كتاب فوري" with the code page's Arabic yeh and kaf.
+    QTest::newRow("as installed") << true << false
+                                  << QStringList{"مرکزی", "کتاب", "فوری", "57", "1,500", "1405/09/21", "يك"}
+                                  << QStringList{"مركزي", "كتاب", "فوري", "۵۷"};
+    QTest::newRow("both") << true << true
+                          << QStringList{"مرکزی", "کتاب", "۵۷", "۱٬۵۰۰", "۳", "۱۴۰۵/۰۹/۲۱", "۱", "يك"}
+                          << QStringList{"مركزي", "57", "1,500", "1405/09/21"};
+    QTest::newRow("neither") << false << false << QStringList{"مركزي", "كتاب", "فوري", "57", "1,500"}
+                             << QStringList{"مرکزی", "کتاب", "۵۷"};
+}
+
+void TestReport::persianFormsOnPaper()
+{
+    QFETCH(bool, letters);
+    QFETCH(bool, digits);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+    QTemporaryDir folder;
+    InvoiceContent content;
+    content.customerName = "فروشگاه مركزي";
+    content.number = "57";
+    content.date = "1405/09/21";
+    content.discount = "0";
+    content.costs = "0";
+    content.status = "-";
+    content.items.append({"كتاب فوري", "3", "500", "", ""});
+    const QString input = folder.filePath("invoice.KVT");
+    QString error;
+    QVERIFY(InvoiceFile::saveToFile(input, content, &error));
+    const QByteArray stored = [&] {
+        QFile file(input);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+
+    // The window: the two settings as a user sets them, then the invoice opened and exported.
+    if (m_window->action("actPersianLetters")->isChecked() != letters)
+        m_window->action("actPersianLetters")->trigger();
+    if (m_window->action("actPersianDigits")->isChecked() != digits)
+        m_window->action("actPersianDigits")->trigger();
+    m_window->OpenTolvex(input);
+    QCOMPARE(edit("edtCustName")->text(), letters ? QString("فروشگاه مرکزی") : QString("فروشگاه مركزي"));
+    QCOMPARE(edit("edtNumber")->text(), QString("57"));  // the screens keep their digits
+    QVERIFY(m_window->prepareReport());
+    QVERIFY(m_window->exportPdf(folder.filePath("window.pdf"), &error));
+    // Made the defaults, the same settings reach the command-line export.
+    m_window->action("actSetDefault")->trigger();
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.insert("XDG_CONFIG_HOME", folder.filePath("config"));
+    process.setProcessEnvironment(environment);
+    QVERIFY(QDir().mkpath(folder.filePath("config/Quarnel/Tolvex2")));
+    QVERIFY(QFile::copy(m_window->settingsPath(), folder.filePath("config/Quarnel/Tolvex2/options.ini")));
+    process.start(TOLVEX_BINARY, {"--export", "pdf", input, folder.filePath("batch.pdf")});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 0);
+
+    for (const QString &pdf : {QString("window.pdf"), QString("batch.pdf")}) {
+        QProcess extract;
+        extract.start("pdftotext", {"-enc", "UTF-8", folder.filePath(pdf), "-"});
+        QVERIFY(extract.waitForFinished(30000));
+        QString text = QString::fromUtf8(extract.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        text.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+        const QStringList words = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        const auto has = [&words](const QString &word) {
+            return std::any_of(words.begin(), words.end(), [&](const QString &piece) { return piece.contains(word); });
+        };
+        for (const QString &word : shown)
+            QVERIFY2(has(word), qPrintable(pdf + ": " + word + " in " + words.join(' ')));
+        for (const QString &word : notShown)
+            QVERIFY2(!has(word), qPrintable(pdf + ": " + word + " in " + words.join(' ')));
+    }
+    // The file is as it was.
+    QFile file(input);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), stored);
 }
 
 void TestReport::printDialogKeepsThePaper_data()

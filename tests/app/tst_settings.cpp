@@ -180,6 +180,8 @@ void TestSettings::setDefaultWritesTheDefaultsSection()
                                 "spnTop.Value=5\r\n"
                                 "actAutoCorrect.Checked=True\r\n"
                                 "actAutoMulti.Checked=False\r\n"
+                                "actPersianLetters.Checked=True\r\n"
+                                "actPersianDigits.Checked=False\r\n"
                                 "\r\n";
     QCOMPARE(readFile(m_settings), expected);
     window->document()->setModified(false);

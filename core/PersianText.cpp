@@ -1,0 +1,40 @@
+#include "PersianText.h"
+
+#include <QRegularExpression>
+
+namespace PersianText {
+
+QString withPersianLetters(QString text)
+{
+    for (QChar &c : text) {
+        if (c.unicode() == 0x064A)
+            c = QChar(0x06CC);
+        else if (c.unicode() == 0x0643)
+            c = QChar(0x06A9);
+    }
+    return text;
+}
+
+QString withPersianDigits(QString text)
+{
+    for (QChar &c : text) {
+        const ushort code = c.unicode();
+        if (code >= '0' && code <= '9')
+            c = QChar(0x06F0 + (code - '0'));
+        else if (code == ',')
+            c = QChar(0x066C);
+        else if (code == '.')
+            c = QChar(0x066B);
+    }
+    return text;
+}
+
+bool isFigure(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral(
+        "^\\s*[-+]?[0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}][0-9\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669},./\\x{066B}\\x{066C}]*"
+        "([eE][-+]?[0-9]+)?\\s*$"));
+    return figure.match(text).hasMatch();
+}
+
+} // namespace PersianText
