@@ -8,6 +8,8 @@
 #include "TfrmTolvexMain.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QTextStream>
 
@@ -20,7 +22,7 @@ void setUpApplication(QGuiApplication &app)
     QGuiApplication::setOrganizationName(QStringLiteral("Quarnel"));
     QGuiApplication::setApplicationName(QStringLiteral("Tolvex2"));
     QGuiApplication::setApplicationVersion(QStringLiteral(TOLVEX_VERSION));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("KVTolvex"));
+    // No display name: the platform would append it to every window title.
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvex"));
     tolvexInitAssets();
     Fonts::install();
@@ -68,6 +70,15 @@ int runTolvex(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     if (exporting) {
+        // Without a desktop session there is no runtime folder, and Qt would say so on
+        // standard error: a batch job's log is for the program's own lines. The folder Qt
+        // would fall back to is made here, private to the user, as it expects it.
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            const QString runtime = QDir::tempPath() + QStringLiteral("/runtime-") + qEnvironmentVariable("USER", QStringLiteral("tolvex"));
+            if (QDir().mkpath(runtime) &&
+                QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
         // No window is built: only what laying out and writing the pages needs.
         QGuiApplication app(argc, argv);
         setUpApplication(app);

@@ -2,6 +2,7 @@
 
 #include "DigitKeysOnly.h"
 #include "InvoiceGrid.h"
+#include "PersianText.h"
 #include "TKVCalendarEdit.h"
 #include "VerticalLabel.h"
 
@@ -110,6 +111,16 @@ QWidget *TfrmTolvexMain::createHeaderPanel()
     customerGrid->setVerticalSpacing(4);
     edtNumber = makeEdit(QStringLiteral("edtNumber"), 126, customer);
     edtNumber->setFixedWidth(126);
+    // Typed on a Persian keyboard, the number keeps ASCII digits, as the figure fields do,
+    // so that the next invoice counts on from it.
+    connect(edtNumber, &QLineEdit::textEdited, edtNumber, [edit = edtNumber](const QString &text) {
+        const QString folded = PersianText::withAsciiDigits(text);
+        if (folded != text) {
+            const int cursor = edit->cursorPosition();
+            edit->setText(folded);
+            edit->setCursorPosition(cursor);
+        }
+    });
     edtDate = new TKVCalendarEdit(m_messages, customer);
     edtDate->setObjectName(QStringLiteral("edtDate"));
     edtDate->setFixedSize(99, 20);
@@ -165,9 +176,11 @@ QWidget *TfrmTolvexMain::createBottomPanel()
     memNote = new QPlainTextEdit(panel);
     memNote->setObjectName(QStringLiteral("memNote"));
     memNote->setFixedWidth(269);
-    row->addWidget(makeLabel(QStringLiteral("توضیحات"), memNote, panel), 0, Qt::AlignTop);
+    // The memo's 60-pixel right margin holds its label; more would widen the window.
+    QLabel *noteLabel = makeLabel(QStringLiteral("توضیحات"), memNote, panel);
+    noteLabel->setFixedWidth(60 - row->spacing() - row->contentsMargins().right());
+    row->addWidget(noteLabel, 0, Qt::AlignTop);
     row->addWidget(memNote);
-    row->addSpacing(60);
 
     auto *amounts = new QGridLayout;
     amounts->setVerticalSpacing(3);

@@ -38,7 +38,7 @@ constexpr int kRecentLimit = 10;
 // The line under the failure message: the file and why it could not be read.
 QString openReason(const QString &path, const QString &reason)
 {
-    return QStringLiteral("پرونده «%1» خوانده نشد: %2.").arg(path, reason);
+    return QStringLiteral("پرونده «%1» خوانده نشد: %2.").arg(PersianText::displayPath(path), reason);
 }
 
 } // namespace
@@ -106,7 +106,7 @@ void TfrmTolvexMain::saveStore(PropertyStore &store)
     // Said once a run; everything else goes on working.
     m_settingsErrorShown = true;
     m_messages->showError(QStringLiteral("تنظیمات برنامه در «%1» ذخیره نشد: %2")
-                              .arg(m_settings->path(), m_settings->errorString()));
+                              .arg(PersianText::displayPath(m_settings->path()), m_settings->errorString()));
 }
 
 void TfrmTolvexMain::reportUnreadSettings()
@@ -117,7 +117,7 @@ void TfrmTolvexMain::reportUnreadSettings()
     m_settingsErrorShown = true;
     m_messages->showError(QStringLiteral("تنظیمات برنامه از «%1» خوانده نشد: %2. "
                                          "تا برنامه باز است، تنظیمات در آن ذخیره نمی‌شوند.")
-                              .arg(m_settings->path(), m_settings->loadError()));
+                              .arg(PersianText::displayPath(m_settings->path()), m_settings->loadError()));
 }
 
 QStringList TfrmTolvexMain::recentFiles() const
@@ -165,7 +165,8 @@ void TfrmTolvexMain::acNewExecute()
     m_document.resetItems();
     m_grid->selectItemRows(0, 0);
     PropertyActive->Load();
-    if (const auto number = Totals::intTextValue(edtNumber->text()))
+    // A number saved with Persian digits counts on as well.
+    if (const auto number = Totals::intTextValue(PersianText::withAsciiDigits(edtNumber->text())))
         edtNumber->setText(QString::number(qint64(*number) + 1));
     // A new invoice has no discount, costs or status of the last one.
     edtRO1->setText(QStringLiteral("0"));
@@ -236,7 +237,7 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     QString error;
     if (!InvoiceFile::saveToFile(target, content, &error)) {
         m_messages->showError(kFailure + QLatin1Char('\n') +
-                              QStringLiteral("پرونده «%1» ذخیره نشد: %2.").arg(target, error));
+                              QStringLiteral("پرونده «%1» ذخیره نشد: %2.").arg(PersianText::displayPath(target), error));
         return false;
     }
     m_document.setCurrentFile(target);

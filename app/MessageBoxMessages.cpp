@@ -22,6 +22,8 @@ QString title()
 void showBox(QWidget *parent, QMessageBox::Icon icon, const QString &message)
 {
     QMessageBox box(icon, title(), message, QMessageBox::Ok, parent);
+    // Messages carry names of files and goods: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setLayoutDirection(Qt::RightToLeft);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("تائید"));
     box.exec();
@@ -43,6 +45,7 @@ UserMessages::Answer MessageBoxMessages::askYesNoCancel(const QString &question)
 {
     QMessageBox box(QMessageBox::Question, title(), question,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_parent);
+    box.setTextFormat(Qt::PlainText);
     box.setLayoutDirection(Qt::RightToLeft);
     box.button(QMessageBox::Yes)->setText(QStringLiteral("بله"));
     box.button(QMessageBox::No)->setText(QStringLiteral("خیر"));

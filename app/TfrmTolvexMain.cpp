@@ -71,8 +71,6 @@ TfrmTolvexMain::TfrmTolvexMain(UserMessages *messages, const Options &options, Q
     createStores();
 
     resize(837, 535);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     FormCreate();
 }
@@ -204,6 +202,8 @@ void TfrmTolvexMain::FormCreate()
         OpenTolvex(first);
     else
         acNewExecute();
+    // The user starts at the invoice number: the first keys typed go there.
+    edtNumber->setFocus(Qt::OtherFocusReason);
 }
 
 bool TfrmTolvexMain::FormCloseQuery()
@@ -222,6 +222,20 @@ void TfrmTolvexMain::closeEvent(QCloseEvent *event)
         event->accept();
     else
         event->ignore();
+}
+
+void TfrmTolvexMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_placedOnScreen)
+        return;
+    m_placedOnScreen = true;
+    // Centred as a whole, frame included, once the frame is known.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
 }
 
 void TfrmTolvexMain::acExitExecute()

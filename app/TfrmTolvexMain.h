@@ -140,6 +140,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void createActions();
@@ -180,6 +181,7 @@ private:
     SplashScreen *m_splash = nullptr;
     int m_rowAnchor = -1;
     bool m_totalsShown = false;
+    bool m_placedOnScreen = false;
     std::unique_ptr<IniFile> m_settings;
     std::unique_ptr<PropertyStore> rzprprtystr1;    // section "Defaults"
     std::unique_ptr<PropertyStore> PropertyActive;  // section "Actives"

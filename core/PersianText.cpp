@@ -29,6 +29,32 @@ QString withPersianDigits(QString text)
     return text;
 }
 
+QString withAsciiDigits(QString text)
+{
+    for (QChar &c : text) {
+        const ushort code = c.unicode();
+        if (code >= 0x06F0 && code <= 0x06F9)
+            c = QChar(u'0' + (code - 0x06F0));
+        else if (code >= 0x0660 && code <= 0x0669)
+            c = QChar(u'0' + (code - 0x0660));
+    }
+    return text;
+}
+
+QString displayPath(const QString &path)
+{
+    QString shown;
+    shown.reserve(path.size() + 8);
+    shown += QChar(0x2066);  // left-to-right isolate
+    for (const QChar c : path) {
+        shown += c;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            shown += QChar(0x200E);  // left-to-right mark
+    }
+    shown += QChar(0x2069);  // pop directional isolate
+    return shown;
+}
+
 bool isFigure(const QString &text)
 {
     static const QRegularExpression figure(QStringLiteral(

@@ -9,6 +9,12 @@ namespace PersianText {
 QString withPersianLetters(QString text);
 // ASCII digits as Persian ones, with the Persian thousands and decimal separators.
 QString withPersianDigits(QString text);
+// Persian and Arabic-Indic digits as ASCII ones, as figures are stored and counted.
+QString withAsciiDigits(QString text);
+// A path set inside Persian text as one left-to-right run: isolated from the text around
+// it, and with a left-to-right mark after each separator so that Persian folder names keep
+// their order.
+QString displayPath(const QString &path);
 // Amounts, counts and dates: digits with separators, a sign, a slash or an exponent, and
 // nothing else.
 bool isFigure(const QString &text);

@@ -10,5 +10,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--ex
   exit 1
 fi
 
-"$root/scripts/setup.sh"
+# Only the program: the tests and benchmarks are built by scripts/test.sh.
+TOLVEX_TARGETS=tolvex "$root/scripts/setup.sh"
 exec "$root/build/app/tolvex" "$@"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tolvex needs (only those missing), then configures and
-# builds in build/. Sourced by run.sh and test.sh; extra CMake options come as arguments.
+# builds in build/. Called by run.sh and test.sh; extra CMake options come as arguments,
+# and TOLVEX_TARGETS names the targets to build (all of them when unset).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,6 +11,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland qt6-translations-l10n libgl-dev
   libgif-dev libpng-dev poppler-utils libbenchmark-dev
   desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
+  xvfb xauth x11-utils
 )
 
 missing=()
@@ -31,4 +33,8 @@ fi
 
 build="${TOLVEX_BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
-cmake --build "$build" --parallel
+targets=()
+for target in ${TOLVEX_TARGETS:-}; do
+  targets+=(--target "$target")
+done
+cmake --build "$build" --parallel "${targets[@]}"

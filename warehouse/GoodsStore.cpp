@@ -1,5 +1,6 @@
 #include "GoodsStore.h"
 
+#include "PersianText.h"
 #include "SafeFile.h"
 #include "Totals.h"
 #include "Windows1256.h"
@@ -92,7 +93,7 @@ bool GoodsStore::decode(QIODevice *device, QList<TDataMem> &goods, QString *erro
 
 QString GoodsStore::fileError(const QString &what, const QString &reason) const
 {
-    return QStringLiteral("پرونده کالاها «%1» %2: %3.").arg(DataPath, what, reason);
+    return QStringLiteral("پرونده کالاها «%1» %2: %3.").arg(PersianText::displayPath(DataPath), what, reason);
 }
 
 bool GoodsStore::LoadDataFile(QString *error)

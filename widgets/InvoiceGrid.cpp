@@ -479,8 +479,24 @@ void InvoiceGrid::updateGeometries()
     const QMargins margins = viewportMargins();
     if (margins.bottom() != footerHeight)
         setViewportMargins(margins.left(), margins.top(), margins.right(), footerHeight);
+    placeFooter();
+}
+
+bool InvoiceGrid::viewportEvent(QEvent *event)
+{
+    // A scroll bar that comes or goes resizes the viewport after the geometries were
+    // updated: the footer follows the viewport itself.
+    if (event->type() == QEvent::Resize)
+        placeFooter();
+    return QTableView::viewportEvent(event);
+}
+
+void InvoiceGrid::placeFooter()
+{
+    if (!m_footer)
+        return;
     const QRect area = viewport()->geometry();
-    m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), footerHeight);
+    m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), GridLook::rowHeight);
     m_footer->update();
 }
 

@@ -75,6 +75,7 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
     void updateGeometries() override;
+    bool viewportEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -82,6 +83,7 @@ private:
     void openCurrentEditor();
     void advance(bool backwards);
     void growColumnFor(int column, const QString &text);
+    void placeFooter();
     int dropRowAt(int y) const;
     int firstEditableColumn() const;
     QList<QPair<int, int>> targetCells() const;

@@ -70,6 +70,7 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent)
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("ribbonCaption"));
     m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setTextFormat(Qt::PlainText);  // a file name is never markup
     titleRow->addWidget(m_caption);
     titleRow->addStretch(1);
     grid->addLayout(titleRow, 0, 1);

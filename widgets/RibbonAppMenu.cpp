@@ -1,6 +1,7 @@
 #include "RibbonAppMenu.h"
 
 #include "KeyTips.h"
+#include "PersianText.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -97,10 +98,11 @@ void RibbonAppMenu::setRecentItems(const QStringList &items)
 {
     m_recent->clear();
     for (int i = 0; i < items.size(); ++i) {
+        // A path reads left to right inside the right-to-left menu, folder after folder.
         const QString shown = m_recent->fontMetrics().elidedText(items.at(i), Qt::ElideMiddle, 250);
-        auto *item = new QListWidgetItem(shown, m_recent);
+        auto *item = new QListWidgetItem(PersianText::displayPath(shown), m_recent);
         item->setData(Qt::UserRole, items.at(i));
-        item->setToolTip(items.at(i));
+        item->setToolTip(PersianText::displayPath(items.at(i)).toHtmlEscaped());
     }
 }
 

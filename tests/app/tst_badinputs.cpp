@@ -1,5 +1,6 @@
 #include "IniFile.h"
 #include "InvoiceFile.h"
+#include "PersianText.h"
 #include "RecordingMessages.h"
 #include "ReportPreview.h"
 #include "SafeFile.h"
@@ -155,7 +156,8 @@ void TestBadInputs::filesThatAreNotFiles()
         QVERIFY(bank.memData().isEmpty());
     }
     QCOMPARE(m_messages.errors.size(), 1);
-    QVERIFY2(m_messages.errors.first().contains(full) && m_messages.errors.first().contains(reason),
+    QVERIFY2(m_messages.errors.first().contains(PersianText::displayPath(full)) &&
+                 m_messages.errors.first().contains(reason),
              qPrintable(m_messages.errors.first()));
 }
 

@@ -14,6 +14,9 @@ private Q_SLOTS:
     void classify();
     void process_data();
     void process();
+
+private:
+    QTemporaryDir m_output;
 };
 
 void TestCommandLine::classify_data()
@@ -63,6 +66,10 @@ void TestCommandLine::process_data()
                              << QString("tolvex: unknown option '--frobnicate' (try --help)\n");
     QTest::newRow("bad export") << QStringList{"--export", "doc", "a", "b"} << 2 << QString()
                                 << QString("unknown export format 'doc'");
+    // A batch job's log holds only the program's own lines, whatever Qt would say.
+    QTest::newRow("export without a desktop session")
+        << QStringList{"--export", "pdf", QFINDTESTDATA("../../examples/sample.KVT"), m_output.filePath("out.pdf")} << 0
+        << QString() << QString();
 }
 
 void TestCommandLine::process()
@@ -78,6 +85,8 @@ void TestCommandLine::process()
     environment.remove("DISPLAY");
     environment.remove("WAYLAND_DISPLAY");
     environment.remove("QT_QPA_PLATFORM");
+    environment.remove("XDG_RUNTIME_DIR");
+    environment.insert("XDG_CONFIG_HOME", m_output.filePath("config"));
     tolvex.setProcessEnvironment(environment);
     tolvex.start(QStringLiteral(TOLVEX_BINARY), arguments);
     QVERIFY(tolvex.waitForFinished(30000));

@@ -567,7 +567,9 @@ void TestGridEditing::footerStaysUnderItems()
     QCOMPARE(footer->geometry().width(), viewport.width());
     grid()->verticalScrollBar()->setValue(grid()->verticalScrollBar()->maximum());
     QApplication::processEvents();
-    QCOMPARE(footer->geometry().top(), viewport.bottom() + 1);
+    // At the window's size a horizontal scroll bar may come with the vertical one: the
+    // footer stays under the viewport as it now is.
+    QCOMPARE(footer->geometry().top(), grid()->viewport()->geometry().bottom() + 1);
     QVERIFY(footer->isVisible());
     // The footer's columns follow the header's widths.
     grid()->setColumnWidth(1, 300);

@@ -1,5 +1,6 @@
 #include "InvoiceFile.h"
 #include "InvoiceGrid.h"
+#include "PersianText.h"
 #include "RecordingMessages.h"
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
@@ -8,6 +9,7 @@
 #include "TfrmTolvexMain.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -15,6 +17,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <memory>
 
 namespace {
@@ -44,6 +48,8 @@ private Q_SLOTS:
     void openGivesBackTheInvoice();
     void openFromTheRecentList();
     void openOfAMissingRecentFile();
+    void pathsReadLeftToRight_data();
+    void pathsReadLeftToRight();
     void openQuestion_data();
     void openQuestion();
     void openDialogCancelledOrMissing();
@@ -268,7 +274,7 @@ void TestInvoiceFiles::openFromTheRecentList()
     RibbonAppMenu *menu = m_window->ribbon()->applicationMenu();
     m_window->ribbon()->showApplicationMenu();
     QListWidget *list = menu->recentList();
-    QCOMPARE(list->item(1)->toolTip(), first);
+    QCOMPARE(list->item(1)->toolTip(), PersianText::displayPath(first));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     QVERIFY(!menu->isVisible());
     QCOMPARE(edit("edtCustName")->text(), QString("Sara"));
@@ -295,6 +301,57 @@ void TestInvoiceFiles::openOfAMissingRecentFile()
     QVERIFY(m_window->document()->currentFile().isEmpty());
     // The entry stays in the list.
     QCOMPARE(m_window->recentFiles(), QStringList{m_folder.filePath("gone.KVT")});
+}
+
+// Where each separator of the path shown in text is drawn when the text is laid out right to
+// left: for a path that reads left to right, further along the path is further right.
+QList<double> separatorPositions(const QString &text)
+{
+    QTextLayout layout(text, QApplication::font());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(100000);
+    layout.endLayout();
+    QList<double> positions;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != '/')
+            continue;
+        const QList<QGlyphRun> runs = line.glyphRuns(int(i), 1);
+        if (!runs.isEmpty())
+            positions.append(runs.first().boundingRect().left());
+    }
+    return positions;
+}
+
+void TestInvoiceFiles::pathsReadLeftToRight_data()
+{
+    QTest::addColumn<QString>("folder");  // under the test's folder
+    QTest::newRow("latin") << "invoices";
+    QTest::newRow("persian folders") << "سارا/فاکتورهای ۱۴۰۳";
+}
+
+void TestInvoiceFiles::pathsReadLeftToRight()
+{
+    QFETCH(QString, folder);
+    QVERIFY(QDir(m_folder.path()).mkpath(folder));
+    const QString saved = QDir(m_folder.filePath(folder)).filePath("a.KVT");
+    const QString missing = QDir(m_folder.filePath(folder)).filePath("نیست/b.KVT");
+    m_messages.saveAnswers = {saved, missing};
+    QVERIFY(m_window->SaveTolvex(true));
+    QVERIFY(!m_window->SaveTolvex(true));
+    QCOMPARE(m_messages.errors.size(), 1);
+    const QString shownInList = m_window->ribbon()->applicationMenu()->recentList()->item(0)->text();
+    for (const auto &[text, path] : {std::pair{shownInList, saved}, std::pair{m_messages.errors.first(), missing}}) {
+        QVERIFY(text.contains(QFileInfo(path).fileName()));
+        const QList<double> positions = separatorPositions(text);
+        QVERIFY(positions.size() >= 2);
+        QVERIFY2(std::is_sorted(positions.begin(), positions.end()) &&
+                     std::adjacent_find(positions.begin(), positions.end()) == positions.end(),
+                 qPrintable(text));
+    }
 }
 
 void TestInvoiceFiles::openQuestion_data()

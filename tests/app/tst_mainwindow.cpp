@@ -51,6 +51,7 @@ private Q_SLOTS:
     void cleanup();
 
     void startupState();
+    void opensAtItsSizeCentredWithTheNumberFocused();
     void shortFirstArgumentIsIgnored();
     void namedControls_data();
     void namedControls();
@@ -132,6 +133,24 @@ void TestMainWindow::startupState()
     // The edit page reads right to left; the window and ribbon left to right.
     QCOMPARE(m_window->findChild<QWidget *>("pnlcEdits")->layoutDirection(), Qt::RightToLeft);
     QCOMPARE(m_window->ribbon()->layoutDirection(), Qt::LeftToRight);
+}
+
+void TestMainWindow::opensAtItsSizeCentredWithTheNumberFocused()
+{
+    QCOMPARE(m_window->size(), QSize(837, 535));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2((m_window->frameGeometry().center() - screen.center()).manhattanLength() <= 2,
+             qPrintable(QString("%1,%2 against %3,%4")
+                            .arg(m_window->frameGeometry().center().x())
+                            .arg(m_window->frameGeometry().center().y())
+                            .arg(screen.center().x())
+                            .arg(screen.center().y())));
+    // The first keys a user types land in the invoice number.
+    auto *number = m_window->findChild<QLineEdit *>("edtNumber");
+    QCOMPARE(QApplication::focusWidget(), number);
+    number->clear();
+    QTest::keyClicks(QApplication::focusWidget(), "1024");
+    QCOMPARE(number->text(), QString("1024"));
 }
 
 void TestMainWindow::shortFirstArgumentIsIgnored()

@@ -1,6 +1,7 @@
 #include "IniFile.h"
 #include "InvoiceFile.h"
 #include "InvoiceGrid.h"
+#include "PersianText.h"
 #include "RecordingMessages.h"
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void unreadableValues();
     void invoiceNumberCarriesOver_data();
     void invoiceNumberCarriesOver();
+    void numberStoredWithPersianDigitsCountsOn();
     void recentFilesInOrder();
     void recentFilesKeepTen();
     void recentFilesAreCaseSensitive();
@@ -239,6 +241,8 @@ void TestSettings::invoiceNumberCarriesOver_data()
     QTest::newRow("57 gives 58") << "57" << "58";
     QTest::newRow("not a whole number stays") << "57a" << "57a";
     QTest::newRow("the largest 32-bit number") << "2147483647" << "2147483648";
+    QTest::newRow("Persian digits") << "۵۷" << "58";
+    QTest::newRow("Arabic-Indic digits") << "٥٧" << "58";
 }
 
 void TestSettings::invoiceNumberCarriesOver()
@@ -246,13 +250,26 @@ void TestSettings::invoiceNumberCarriesOver()
     QFETCH(QString, saved);
     QFETCH(QString, next);
     {
+        // Typed key by key, as on a Persian keyboard.
         auto window = start();
-        window->findChild<QLineEdit *>("edtNumber")->setText(saved);
+        auto *number = window->findChild<QLineEdit *>("edtNumber");
+        number->clear();
+        TestSupport::typeText(number, saved);
         saveInvoice(*window, "number.KVT");
     }
     auto window = start();
     QCOMPARE(window->findChild<QLineEdit *>("edtNumber")->text(), next);
     QVERIFY(!window->document()->isModified());
+}
+
+void TestSettings::numberStoredWithPersianDigitsCountsOn()
+{
+    // A number an earlier version stored as typed, with Persian digits.
+    IniFile earlier(m_settings);
+    earlier.setValue("Actives", "edtNumber.Text", "۵۷");
+    QVERIFY(earlier.save());
+    auto window = start();
+    QCOMPARE(window->findChild<QLineEdit *>("edtNumber")->text(), QString("58"));
 }
 
 void TestSettings::recentFilesInOrder()
@@ -366,7 +383,7 @@ void TestSettings::settingsPathIsNoFile()
 
     auto window = start();
     QCOMPARE(m_messages.errors.size(), 1);
-    QVERIFY(m_messages.errors.first().contains(m_settings));
+    QVERIFY(m_messages.errors.first().contains(PersianText::displayPath(m_settings)));
     QVERIFY2(m_messages.errors.first().contains(reason), qPrintable(m_messages.errors.first()));
     QVERIFY(window->findChild<QLineEdit *>("edtNumber")->text().isEmpty());
 
