@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <limits>
+
 namespace {
 
 enum Column { ColId, ColCount, ColStock, ColPrice, ColName, ColCode };
@@ -58,6 +60,12 @@ void GoodsList::mousePressEvent(QMouseEvent *event)
 {
     QTreeWidget::mousePressEvent(event);
     Q_EMIT pressed(event->button());
+}
+
+// Quick clicks arrive in pairs, the second as a double-click: each is a press all the same.
+void GoodsList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    mousePressEvent(event);
 }
 
 void GoodsList::mouseReleaseEvent(QMouseEvent *event)
@@ -113,7 +121,13 @@ void TfrmBank::buildWindow()
     PageSel->addTab(QStringLiteral("کالاهای انتخاب شده"));
     PageSel->addTab(QStringLiteral("جستجو"));
     PageSel->setExpanding(false);
-    connect(PageSel, &QTabBar::tabBarClicked, this, &TfrmBank::PageSelChange);
+    // Whichever way the tab changes (click, arrow keys, wheel); a click on the shown tab
+    // shows it afresh.
+    connect(PageSel, &QTabBar::currentChanged, this, &TfrmBank::PageSelChange);
+    connect(PageSel, &QTabBar::tabBarClicked, this, [this](int tab) {
+        if (tab == PageSel->currentIndex())
+            PageSelChange(tab);
+    });
     layout->addWidget(PageSel);
 
     lv1 = new GoodsList(this);
@@ -174,6 +188,10 @@ QWidget *TfrmBank::buildTopRow()
     btn1->setObjectName(QStringLiteral("btn1"));
     btn1->setFixedSize(122, 24);
     btn1->setFlat(true);
+    // No default button: Enter confirms the purchase on this button only, never from a field,
+    // the list or another button.
+    btn1->setAutoDefault(false);
+    btn1->installEventFilter(this);
     // The check mark sits at the button's left: laid out left to right.
     btn1->setLayoutDirection(Qt::LeftToRight);
     btn1->setIcon(QIcon(QStringLiteral(":/icons/actAutoCorrect.svg")));
@@ -200,30 +218,44 @@ QWidget *TfrmBank::buildEntryRows()
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
-    auto *digits = new DigitKeysOnly(this);
-    auto field = [&](const QString &name, const QString &caption, int width, int column, bool digitsOnly) {
+    auto *wholeNumber = new DigitKeysOnly(this);
+    wholeNumber->setRefusalTip(QStringLiteral("در این خانه فقط رقم نوشته می‌شود."));
+    // The code is stored unsigned but read back as a signed 32-bit number: a larger one
+    // could never be saved.
+    auto *code = new DigitKeysOnly(this);
+    code->setMaximum(quint64(std::numeric_limits<qint32>::max()));
+    code->setRefusalTip(QStringLiteral("کد فقط رقم می‌پذیرد و از 2147483647 بزرگ‌تر نمی‌شود."));
+    // The catalogue reads prices with its locale's decimal separator.
+    auto *price = new DigitKeysOnly(this);
+    price->setDecimalPoint(m_store.locale());
+    price->setRefusalTip(
+        QStringLiteral("قیمت فقط رقم و یک «%1» برای اعشار می‌پذیرد.").arg(m_store.locale().decimalPoint()));
+    // The fields keep their widths while there is room and give way down to what still
+    // shows their numbers; the name takes what is left.
+    auto field = [&](const QString &name, const QString &caption, int minimum, int width, int column,
+                     DigitKeysOnly *keys) {
         auto *edit = new QLineEdit(box);
         edit->setObjectName(name);
+        edit->setMinimumWidth(minimum);
         if (width > 0)
-            edit->setFixedWidth(width);
-        if (digitsOnly)
-            edit->installEventFilter(digits);
+            edit->setMaximumWidth(width);
+        if (keys)
+            edit->installEventFilter(keys);
         edit->installEventFilter(this);  // the Enter chain
         grid->addWidget(new QLabel(caption, box), 0, column);
         grid->addWidget(edit, 1, column);
         return edit;
     };
-    edtCode = field(QStringLiteral("edtCode"), QStringLiteral("کد"), 108, 0, true);
+    edtCode = field(QStringLiteral("edtCode"), QStringLiteral("کد"), 72, 108, 0, code);
     edtCode->setMaxLength(10);
-    edtName = field(QStringLiteral("edtName"), QStringLiteral("کالا / خدمات"), 0, 1, false);
-    edtName->setMinimumWidth(120);
-    edtPrice = field(QStringLiteral("edtPrice"), QStringLiteral("قیمت"), 94, 2, true);
-    edtCountEx = field(QStringLiteral("edtCountEx"), QStringLiteral("موجودی"), 84, 3, true);
+    edtName = field(QStringLiteral("edtName"), QStringLiteral("کالا / خدمات"), 80, 0, 1, nullptr);
+    edtPrice = field(QStringLiteral("edtPrice"), QStringLiteral("قیمت"), 64, 94, 2, price);
+    edtCountEx = field(QStringLiteral("edtCountEx"), QStringLiteral("موجودی"), 48, 84, 3, wholeNumber);
     auto *line = new QFrame(box);
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
     grid->addWidget(line, 0, 4, 2, 1);
-    edtCount = field(QStringLiteral("edtCount"), QStringLiteral("تعداد سفارش"), 77, 5, true);
+    edtCount = field(QStringLiteral("edtCount"), QStringLiteral("تعداد سفارش"), 48, 77, 5, wholeNumber);
     grid->setColumnStretch(1, 1);
     for (QLineEdit *edit : {edtPrice, edtCountEx, edtCount})
         connect(edit, &QLineEdit::textChanged, this, &TfrmBank::edtCountExChange);
@@ -243,6 +275,7 @@ QWidget *TfrmBank::buildToolRow()
     edtSearch->setMinimumWidth(160);
     edtSearch->setToolTip(searchHint);
     connect(edtSearch, &QLineEdit::textChanged, this, &TfrmBank::edtSearchChange);
+    edtSearch->installEventFilter(this);  // Enter, and the placeholder kept in place
     // The placeholder over the field's right end, in the window-frame colour.
     pnllblSearch = new QLabel(QStringLiteral("جستجو"), edtSearch);
     pnllblSearch->setObjectName(QStringLiteral("pnllblSearch"));
@@ -252,6 +285,7 @@ QWidget *TfrmBank::buildToolRow()
     frame.setColor(QPalette::WindowText, palette().color(QPalette::Mid));
     pnllblSearch->setPalette(frame);
     pnllblSearch->installEventFilter(this);
+    pnllblSearch->adjustSize();
     layout->addWidget(edtSearch, 1);
 
     btnADD = toolButton(QStringLiteral("btnADD"), QStringLiteral(":/icons/acSave.svg"),
@@ -263,6 +297,8 @@ QWidget *TfrmBank::buildToolRow()
     connect(btnADD, &QToolButton::clicked, this, &TfrmBank::btnADDClick);
     connect(btnNew, &QToolButton::clicked, this, &TfrmBank::btnNewClick);
     connect(btnDelete, &QToolButton::clicked, this, &TfrmBank::btnDeleteClick);
+    for (QToolButton *button : {btnADD, btnNew, btnDelete})
+        button->installEventFilter(this);  // Enter presses the button
     layout->addWidget(btnADD);
     layout->addWidget(btnNew);
     layout->addWidget(btnDelete);
@@ -270,7 +306,9 @@ QWidget *TfrmBank::buildToolRow()
     ud1 = new QWidget(row);
     ud1->setObjectName(QStringLiteral("ud1"));
     ud1->setToolTip(QStringLiteral("تغییر مقدار سفارش"));
+    // One stop in the focus chain, stepped with the arrow keys.
     ud1->setFocusPolicy(Qt::TabFocus);
+    ud1->installEventFilter(this);
     auto *arrows = new QVBoxLayout(ud1);
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);
@@ -279,12 +317,12 @@ QWidget *TfrmBank::buildToolRow()
         arrow->setObjectName(up ? QStringLiteral("ud1Up") : QStringLiteral("ud1Down"));
         arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
         arrow->setFixedSize(18, 12);
+        arrow->setFocusPolicy(Qt::NoFocus);
         arrow->setToolTip(ud1->toolTip());
         connect(arrow, &QToolButton::clicked, this, [this, up] { ud1Click(up); });
         arrows->addWidget(arrow);
     }
     layout->addWidget(ud1);
-    QTimer::singleShot(0, this, [this] { pnllblSearch->move(edtSearch->width() - pnllblSearch->width() - 6, 3); });
     return row;
 }
 
@@ -293,8 +331,13 @@ bool TfrmBank::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // The Enter chain through the entry fields; Enter in the order count saves.
-            if (watched == edtCode)
+            // A button takes Enter as a press; elsewhere it never confirms the purchase. The
+            // Enter chain through the entry fields; Enter in the order count saves.
+            if (watched == btn1 || watched == btnADD || watched == btnNew || watched == btnDelete)
+                static_cast<QAbstractButton *>(watched)->click();
+            else if (watched == edtSearch)
+                searchToFirstHit();
+            else if (watched == edtCode)
                 edtName->setFocus();
             else if (watched == edtName)
                 edtPrice->setFocus();
@@ -308,6 +351,10 @@ bool TfrmBank::eventFilter(QObject *watched, QEvent *event)
                 return QDialog::eventFilter(watched, event);
             return true;
         }
+        if (watched == ud1 && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+            ud1Click(key == Qt::Key_Up);
+            return true;
+        }
     }
     if (event->type() == QEvent::MouseButtonPress) {
         if (watched == pnllblSearch) {
@@ -319,9 +366,27 @@ bool TfrmBank::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (watched == edtSearch && event->type() == QEvent::Resize)
-        pnllblSearch->move(edtSearch->width() - pnllblSearch->width() - 6, 3);
+    if (watched == edtSearch &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
+        placeSearchLabel();
     return QDialog::eventFilter(watched, event);
+}
+
+void TfrmBank::searchToFirstHit()
+{
+    // On to the first hit, to step its order count or change it there.
+    if (QTreeWidgetItem *first = lv1->topLevelItem(0)) {
+        lv1->setCurrentItem(first);
+        lv1->setFocus();
+    }
+}
+
+void TfrmBank::placeSearchLabel()
+{
+    // At the end where typing starts, whatever the field's width.
+    const int margin = 6;
+    const int x = edtSearch->isRightToLeft() ? edtSearch->width() - pnllblSearch->width() - margin : margin;
+    pnllblSearch->move(x, (edtSearch->height() - pnllblSearch->height()) / 2);
 }
 
 void TfrmBank::mousePressEvent(QMouseEvent *event)
@@ -358,6 +423,7 @@ void TfrmBank::FillList(bool ShowAll)
             continue;
         addItem(position, item);
     }
+    const QSignalBlocker tabs(PageSel);  // already filled for it
     PageSel->setCurrentIndex(ShowAll ? 0 : 1);
 }
 
@@ -374,6 +440,7 @@ void TfrmBank::FillSearch(const QString &Text)
                 addItem(position, item);
         }
     }
+    const QSignalBlocker tabs(PageSel);  // already filled for it
     PageSel->setCurrentIndex(2);
 }
 

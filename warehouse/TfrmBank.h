@@ -28,6 +28,7 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
@@ -74,6 +75,8 @@ private:
     QWidget *buildEntryRows();
     QWidget *buildToolRow();
     void setBrowsingEnabled(bool enabled);
+    void placeSearchLabel();
+    void searchToFirstHit();
     void addItem(int position, const TDataMem &item);
     void refillShownTab();
     void report(const QString &error);

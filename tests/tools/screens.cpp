@@ -177,6 +177,13 @@ int main(int argc, char *argv[])
         bank.show();
         QTest::qWait(300);
         save(&bank, out + QStringLiteral("/warehouse.png"));
+        // Shrunk to its smallest and widened: the fields and the search placeholder follow.
+        bank.resize(bank.minimumSize());
+        QTest::qWait(200);
+        save(&bank, out + QStringLiteral("/warehouse-min.png"));
+        bank.resize(900, 411);
+        QTest::qWait(200);
+        save(&bank, out + QStringLiteral("/warehouse-wide.png"));
     }
 
     // A save the disk refuses, as the user is told of it: on a full tmpfs when this runs as the

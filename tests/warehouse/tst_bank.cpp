@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -46,6 +48,19 @@ private Q_SLOTS:
     void selectingFillsTheFields();
     void orderCountHeldToTheStock();
     void mouseStepping();
+    void quickClicksAllCount_data();
+    void quickClicksAllCount();
+    void upDownKeys();
+    void tabChangesRefill_data();
+    void tabChangesRefill();
+    void enterActsWhereItIsPressed_data();
+    void enterActsWhereItIsPressed();
+    void enterInSearchGoesToTheFirstHit_data();
+    void enterInSearchGoesToTheFirstHit();
+    void fieldsFollowTheWindow_data();
+    void fieldsFollowTheWindow();
+    void numberKeys_data();
+    void numberKeys();
     void enterChainAndAddMode();
     void savedNameTellsOfLostCharacters_data();
     void savedNameTellsOfLostCharacters();
@@ -77,6 +92,7 @@ void TestBank::initTestCase()
 
 void TestBank::init()
 {
+    QToolTip::hideText();
     m_messages = RecordingMessages();
     writeCatalogue({{3120, "Pen", 25000000, 5, 0}, {7, "A12", 5000, 3, 0}, {8, "كتاب", 10000, 10, 0}});
 }
@@ -236,6 +252,277 @@ void TestBank::mouseStepping()
     QCOMPARE(bank->memData()[0].Count, qint16(0));
 }
 
+void TestBank::quickClicksAllCount_data()
+{
+    QTest::addColumn<int>("doubleClicks");
+    QTest::addColumn<int>("stock");
+    QTest::addColumn<int>("count");
+    QTest::newRow("each double-click is two steps") << 3 << 10 << 6;
+    QTest::newRow("held to the stock") << 3 << 5 << 5;
+}
+
+void TestBank::quickClicksAllCount()
+{
+    QFETCH(int, doubleClicks);
+    QFETCH(int, stock);
+    QFETCH(int, count);
+    writeCatalogue({{1, "Pen", 10000, qint16(stock), 0}});
+    auto bank = open();
+    auto *list = child<QTreeWidget>(*bank, "lv1");
+    const QPoint where =
+        list->viewport()->mapTo(bank.get(), list->visualItemRect(list->topLevelItem(0)).center());
+    // Clicks in quick succession reach the window in pairs, the second as a double-click.
+    for (int i = 0; i < doubleClicks; ++i)
+        QTest::mouseDClick(bank->windowHandle(), Qt::LeftButton, {}, where);
+    QCOMPARE(bank->memData()[0].Count, qint16(count));
+    QCOMPARE(list->topLevelItem(0)->text(1), QString::number(count));
+    QVERIFY(!bank->timer()->isActive());
+}
+
+void TestBank::upDownKeys()
+{
+    writeCatalogue({{1, "Pen", 10000, 3, 0}});
+    auto bank = open();
+    auto *list = child<QTreeWidget>(*bank, "lv1");
+    list->setCurrentItem(list->topLevelItem(0));
+    // One stop in the focus chain, between the delete button and the order count.
+    auto *remove = child<QToolButton>(*bank, "btnDelete");
+    remove->setFocus();
+    QTest::keyClick(remove, Qt::Key_Tab);
+    QWidget *upDown = child<QWidget>(*bank, "ud1");
+    QCOMPARE(QApplication::focusWidget(), upDown);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(upDown, Qt::Key_Up);
+    QCOMPARE(bank->memData()[0].Count, qint16(3));
+    QTest::keyClick(upDown, Qt::Key_Down);
+    QCOMPARE(bank->memData()[0].Count, qint16(2));
+    QCOMPARE(list->topLevelItem(0)->text(1), QString("2"));
+    QTest::keyClick(upDown, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*bank, "edtCount"));
+}
+
+void TestBank::tabChangesRefill_data()
+{
+    QTest::addColumn<QString>("how");  // keys, wheel, click; "click again" clicks the shown tab
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("shown");
+    for (const QString how : {"keys", "wheel", "click"}) {
+        QTest::addRow("%s to the selected goods", qPrintable(how)) << how << 1 << QStringList{"A12"};
+        QTest::addRow("%s to the search", qPrintable(how)) << how << 2 << QStringList{};
+    }
+    QTest::newRow("click on the shown tab again") << "click again" << 1 << QStringList{"Pen", "A12"};
+}
+
+void TestBank::tabChangesRefill()
+{
+    QFETCH(QString, how);
+    QFETCH(int, tab);
+    QFETCH(QStringList, shown);
+    auto bank = open();
+    bank->memData()[1].Count = 2;
+    auto *tabs = child<QTabBar>(*bank, "PageSel");
+    auto *list = child<QTreeWidget>(*bank, "lv1");
+    const auto go = [&](int target) {
+        // Right to left: the left arrow and the wheel turned down go to the next tab.
+        const int steps = target - tabs->currentIndex();
+        if (how == "keys") {
+            tabs->setFocus();
+            for (int i = 0; i < qAbs(steps); ++i)
+                QTest::keyClick(tabs, steps > 0 ? Qt::Key_Left : Qt::Key_Right);
+        } else if (how == "wheel") {
+            const QPointF at = tabs->rect().center();
+            for (int i = 0; i < qAbs(steps); ++i) {
+                QWheelEvent wheel(at, tabs->mapToGlobal(at), QPoint(), QPoint(0, steps > 0 ? -120 : 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(tabs, &wheel);
+            }
+        } else {
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(target).center());
+        }
+        QCOMPARE(tabs->currentIndex(), target);
+    };
+    go(tab);
+    if (how == "click again") {
+        bank->memData()[0].Count = 1;
+        go(tab);
+    }
+    QCOMPARE(names(list), shown);
+    go(0);
+    QCOMPARE(names(list), (QStringList{"Pen", "A12", "كتاب"}));
+}
+
+void TestBank::enterActsWhereItIsPressed_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<bool>("confirms");
+    QTest::addColumn<QString>("focusAfter");  // empty: the window is closed
+    QTest::addColumn<bool>("addMode");
+    QTest::addColumn<int>("questions");
+    QTest::newRow("search field") << "edtSearch" << false << "lv1" << false << 0;
+    QTest::newRow("goods list") << "lv1" << false << "lv1" << false << 0;
+    QTest::newRow("tabs") << "PageSel" << false << "PageSel" << false << 0;
+    QTest::newRow("up-down") << "ud1" << false << "ud1" << false << 0;
+    QTest::newRow("save button saves") << "btnADD" << false << "btnADD" << false << 0;
+    QTest::newRow("new button adds") << "btnNew" << false << "edtCode" << true << 0;
+    QTest::newRow("delete button asks") << "btnDelete" << false << "btnDelete" << false << 1;
+    QTest::newRow("confirm button buys") << "btn1" << true << "" << false << 0;
+}
+
+void TestBank::enterActsWhereItIsPressed()
+{
+    QFETCH(QString, widget);
+    QFETCH(bool, confirms);
+    QFETCH(QString, focusAfter);
+    QFETCH(bool, addMode);
+    QFETCH(int, questions);
+    auto bank = open();
+    auto *list = child<QTreeWidget>(*bank, "lv1");
+    list->setCurrentItem(list->topLevelItem(0));
+    bank->memData()[0].Count = 2;
+    auto *target = bank->findChild<QWidget *>(widget);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Return);
+    QCOMPARE(bank->result() == QDialog::Accepted, confirms);
+    QCOMPARE(bank->isVisible(), !confirms);
+    if (!confirms)
+        QCOMPARE(QApplication::focusWidget()->objectName(), focusAfter);
+    QCOMPARE(bank->inAddMode(), addMode);
+    QCOMPARE(m_messages.questions.size(), questions);
+    GoodsStore store(m_path, english);
+    QString error;
+    QVERIFY(store.LoadDataFile(&error));
+    QCOMPARE(store.memData[0].CountEx, qint16(confirms ? 3 : 5));
+}
+
+void TestBank::enterInSearchGoesToTheFirstHit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selected");  // empty: no hit, the search field keeps the focus
+    QTest::newRow("hits") << "12" << "Pen";
+    QTest::newRow("no hit") << "xyz" << "";
+}
+
+void TestBank::enterInSearchGoesToTheFirstHit()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, selected);
+    auto bank = open();
+    auto *search = child<QLineEdit>(*bank, "edtSearch");
+    auto *list = child<QTreeWidget>(*bank, "lv1");
+    search->setFocus();
+    TestSupport::typeText(search, text);
+    QTest::keyClick(search, Qt::Key_Return);
+    QVERIFY(bank->isVisible());
+    if (selected.isEmpty()) {
+        QCOMPARE(QApplication::focusWidget(), search);
+        return;
+    }
+    QCOMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(list->currentItem()->text(4), selected);
+    QVERIFY(list->currentItem()->isSelected());
+    QCOMPARE(child<QLineEdit>(*bank, "edtName")->text(), selected);
+    QCOMPARE(bank->memData()[0].Count, qint16(0));  // reaching an item orders nothing
+}
+
+void TestBank::fieldsFollowTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("smallest") << QSize(400, 280);
+    QTest::newRow("as opened") << QSize(588, 411);
+    QTest::newRow("widened") << QSize(1000, 500);
+}
+
+void TestBank::fieldsFollowTheWindow()
+{
+    QFETCH(QSize, size);
+    auto bank = open();
+    bank->resize(size);
+    QTRY_COMPARE(bank->size(), size);
+    QApplication::processEvents();
+    for (const char *name : {"img1", "btn1", "btnBack", "edtCode", "edtName", "edtPrice", "edtCountEx", "edtCount",
+                             "edtSearch", "pnllblSearch", "btnADD", "btnNew", "btnDelete", "ud1"}) {
+        auto *widget = child<QWidget>(*bank, name);
+        QVERIFY2(widget->isVisible() && widget->visibleRegion() == QRegion(widget->rect()), name);
+    }
+    // The placeholder at the search field's right end, where typing starts.
+    auto *search = child<QLineEdit>(*bank, "edtSearch");
+    const QRect placeholder = child<QLabel>(*bank, "pnllblSearch")->geometry();
+    QVERIFY(search->rect().contains(placeholder));
+    QVERIFY2(search->width() - placeholder.right() < 12, qPrintable(QString::number(placeholder.right())));
+    // The largest code fits its field.
+    auto *code = child<QLineEdit>(*bank, "edtCode");
+    QVERIFY(code->fontMetrics().horizontalAdvance("2147483647") + 8 <= code->width());
+}
+
+void TestBank::numberKeys_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("initial");  // all selected before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tip");  // of the last refused key; empty: none refused
+    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    const QString wholeTip = "در این خانه فقط رقم نوشته می‌شود.";
+    const QString priceTip = "قیمت فقط رقم و یک «%1» برای اعشار می‌پذیرد.";
+    const QString codeTip = "کد فقط رقم می‌پذیرد و از 2147483647 بزرگ‌تر نمی‌شود.";
+    QTest::newRow("price with a decimal point") << english << "edtPrice" << "" << "12.5" << "12.5" << "";
+    QTest::newRow("price with one point only")
+        << english << "edtPrice" << "" << "1.2.5" << "1.25" << priceTip.arg(".");
+    QTest::newRow("price refuses a letter") << english << "edtPrice" << "" << "1a" << "1" << priceTip.arg(".");
+    QTest::newRow("price in persian digits and separator")
+        << english << "edtPrice" << "" << "۱۲٫۵" << "12.5" << "";
+    QTest::newRow("price with the persian locale's separator")
+        << persian << "edtPrice" << "" << "12.5" << "12٫5" << "";
+    QTest::newRow("persian locale refuses its group separator")
+        << persian << "edtPrice" << "" << "1٬5" << "15" << priceTip.arg("٫");
+    QTest::newRow("price point over a selected one") << english << "edtPrice" << "1.5" << ".5" << ".5" << "";
+    QTest::newRow("stock is whole") << english << "edtCountEx" << "" << "1.5" << "15" << wholeTip;
+    QTest::newRow("order count in persian digits") << english << "edtCount" << "" << "۳" << "3" << "";
+    QTest::newRow("code up to the largest") << english << "edtCode" << "" << "2147483647" << "2147483647" << "";
+    QTest::newRow("code past the largest") << english << "edtCode" << "" << "2147483648" << "214748364" << codeTip;
+    QTest::newRow("code of ten nines") << english << "edtCode" << "" << "9999999999" << "999999999" << codeTip;
+    QTest::newRow("code with leading zeros") << english << "edtCode" << "" << "0000000012" << "0000000012" << "";
+    QTest::newRow("code typed over the largest") << english << "edtCode" << "2147483647" << "9" << "9" << "";
+    QTest::newRow("code refuses a letter") << english << "edtCode" << "" << "1x" << "1" << codeTip;
+}
+
+void TestBank::numberKeys()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, field);
+    QFETCH(QString, initial);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QString, tip);
+    auto bank = std::make_unique<TfrmBank>(&m_messages, m_path, locale);
+    bank->show();
+    QVERIFY(QTest::qWaitForWindowActive(bank.get()));
+    auto *edit = child<QLineEdit>(*bank, qPrintable(field));
+    edit->setFocus();
+    if (!initial.isEmpty()) {
+        TestSupport::typeText(edit, initial);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    }
+    TestSupport::typeText(edit, typed);
+    QCOMPARE(edit->text(), text);
+    QCOMPARE(QToolTip::isVisible(), !tip.isEmpty());
+    if (!tip.isEmpty()) {
+        QCOMPARE(QToolTip::text(), tip);
+        // Shown under the field, not over what is typed.
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->inherits("QTipLabel") && window->isVisible())
+                QVERIFY(window->geometry().top() >= edit->mapToGlobal(QPoint(0, edit->height())).y());
+        }
+    } else if (field == "edtPrice") {
+        // What the field takes, the catalogue reads as a price.
+        QString error;
+        QVERIFY2(bank->store().convert({"1", "Pen", text, "1", "0"}, &error).has_value(), qPrintable(error));
+    }
+    QVERIFY(m_messages.errors.isEmpty());
+}
+
 void TestBank::enterChainAndAddMode()
 {
     auto bank = open();
@@ -261,6 +548,12 @@ void TestBank::enterChainAndAddMode()
     QCOMPARE(bank->memData().last().Price, qint64(12000000));
     QCOMPARE(QFile(m_path).size(), 4 * 48);
     QVERIFY(code->text().isEmpty());
+    // The focus is on the new button then, and Enter there starts the next item, not a purchase.
+    QCOMPARE(QApplication::focusWidget(), child<QToolButton>(*bank, "btnNew"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(bank->isVisible());
+    QVERIFY(bank->inAddMode());
+    QCOMPARE(QApplication::focusWidget(), code);
 }
 
 void TestBank::savedNameTellsOfLostCharacters_data()
