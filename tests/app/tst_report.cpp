@@ -1,4 +1,5 @@
 #include "InvoiceFile.h"
+#include "KeyTyping.h"
 #include "RecordingMessages.h"
 #include "SolarCalendar.h"
 #include "ReportPreview.h"
@@ -42,6 +43,8 @@ private Q_SLOTS:
     void zoomCommands();
     void zoomListErrors();
     void findInThePages();
+    void findFoldsLetterForms_data();
+    void findFoldsLetterForms();
     void pdfExportReturnsToEditing();
     void everyExportReturnsToEditing_data();
     void everyExportReturnsToEditing();
@@ -54,6 +57,8 @@ private Q_SLOTS:
 private:
     QLineEdit *edit(const char *name) { return m_window->findChild<QLineEdit *>(name); }
     void fill(int rows);
+    // Opens the search with Ctrl+F, types text and presses Enter; the dialog stays open.
+    QDialog *searchFor(const QString &text);
 
     RecordingMessages m_messages;
     std::unique_ptr<TfrmTolvexMain> m_window;
@@ -89,6 +94,19 @@ void TestReport::fill(int rows)
     edit("edtNumber")->setText("57");
     edit("edtCustName")->setText("Sara");
     m_window->CalcAll();
+}
+
+QDialog *TestReport::searchFor(const QString &text)
+{
+    QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+    auto *dialog = m_window->findChild<QDialog *>("findDialog");
+    if (!dialog || !dialog->isVisible())
+        return nullptr;
+    auto *field = dialog->findChild<QLineEdit *>("findText");
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    TestSupport::typeText(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    return dialog;
 }
 
 void TestReport::variables_data()
@@ -256,6 +274,38 @@ void TestReport::findInThePages()
     QCOMPARE(m_messages.informations.size(), 1);
     dialog->findChild<QPushButton *>("findNext")->click();
     QCOMPARE(m_window->preview()->highlightedPage(), 1);
+    dialog->close();
+}
+
+void TestReport::findFoldsLetterForms_data()
+{
+    QTest::addColumn<QString>("cell");   // as the invoice file keeps it
+    QTest::addColumn<QString>("typed");  // as a keyboard types it
+    QTest::newRow("persian yeh finds arabic yeh") << "تحويل فوري" << "فوری";
+    QTest::newRow("persian kaf finds arabic kaf") << "كتاب درسي" << "کتاب";
+    QTest::newRow("arabic letters find persian ones") << "کیف چرمی" << "كيف";
+    QTest::newRow("persian digits find ascii digits") << "Pen 4711" << "۴۷۱۱";
+    QTest::newRow("arabic-indic digits find ascii digits") << "Pen 4711" << "٤٧١١";
+}
+
+void TestReport::findFoldsLetterForms()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, typed);
+    fill(60);
+    m_window->document()->items()->setCell(55, 1, cell);
+    m_window->action("acPreview")->trigger();
+    QDialog *dialog = searchFor(typed);
+    QVERIFY(dialog);
+    QVERIFY2(m_messages.informations.isEmpty(), qPrintable(m_messages.informations.join('\n')));
+    Report::ReportPreview *preview = m_window->preview();
+    QCOMPARE(preview->highlightedPage(), 1);
+    QRectF expected;
+    for (const Report::TextItem &item : preview->report().pages.at(1).texts) {
+        if (item.text() == cell)
+            expected = item.rect;
+    }
+    QCOMPARE(preview->highlighted(), expected);
     dialog->close();
 }
 
