@@ -26,6 +26,7 @@
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <new>
 
 // The preview page: preparing the invoice for the chosen template, the variables the
 // templates ask for, zoom, search, printing and the PDF export.
@@ -79,6 +80,10 @@ bool TfrmTolvexMain::prepareReport()
         Preview1->setReport(Report::LayoutEngine::prepare(
             chosenTemplate(), records,
             [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); }));
+    } catch (const std::bad_alloc &) {
+        // The library's own text for it is English.
+        m_messages->showError(QStringLiteral("فاکتور برای چاپ آماده نشد: حافظه کافی نیست"));
+        return false;
     } catch (const std::exception &error) {
         m_messages->showError(QStringLiteral("فاکتور برای چاپ آماده نشد: %1").arg(QString::fromLocal8Bit(error.what())));
         return false;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -142,6 +143,14 @@ QImage filled(QColor colour)
     return image;
 }
 
+// A device that takes no byte, as a full disk would.
+class RefusingDevice : public QIODevice
+{
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
 } // namespace
 
 class TestExporters : public QObject
@@ -163,6 +172,8 @@ private Q_SLOTS:
     void htmlLinksSurviveAnyFileName_data();
     void htmlLinksSurviveAnyFileName();
     void htmlPagesCentredInTheBrowser();
+    void reasonsArePersian_data();
+    void reasonsArePersian();
     void gifIsCloseToThePage();
     void rtfThroughLibreOffice();
     void failedWritesLeaveNothing();
@@ -414,6 +425,42 @@ void TestExporters::htmlPagesCentredInTheBrowser()
     QVERIFY2(qAbs(right - left + 1 - 794) <= 2, qPrintable(QString("%1..%2").arg(left).arg(right)));
     const int rightMargin = shot.width() - 1 - right;
     QVERIFY2(qAbs(left - rightMargin) <= 2, qPrintable(QString("%1 left, %2 right").arg(left).arg(rightMargin)));
+}
+
+void TestExporters::reasonsArePersian_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("GIF to a device that takes nothing") << "gif device" << "تصویر GIF نوشته نشد";
+    // A page whose image cannot be made (here: no size; otherwise no memory for it).
+    QTest::newRow("JPG page without an image") << "jpg" << "تصویر صفحه 1 ساخته نشد";
+    QTest::newRow("BMP page without an image") << "bmp" << "تصویر صفحه 1 ساخته نشد";
+    QTest::newRow("GIF page without an image") << "gif" << "تصویر صفحه 1 ساخته نشد";
+    QTest::newRow("printer that does not start") << "printer" << "چاپگر آماده چاپ نشد";
+}
+
+void TestExporters::reasonsArePersian()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QString error;
+    if (route == "gif device") {
+        RefusingDevice device;
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        QVERIFY(!writeGif(filled(Qt::red), &device, &error));
+    } else if (route == "printer") {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath("no/such/folder/x.pdf"));
+        QVERIFY(!print(invoice(true, 1), &printer, &error));
+    } else {
+        Prepared empty;
+        empty.pages.append(Page());
+        QVERIFY(!writeImages(empty, folder.filePath("x." + route), route, 96, &error));
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+    QCOMPARE(error, reason);
 }
 
 void TestExporters::gifIsCloseToThePage()
