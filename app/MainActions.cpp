@@ -234,6 +234,10 @@ void TfrmTolvexMain::createRibbon()
     cbb1 = new QComboBox;
     cbb1->setObjectName(QStringLiteral("cbb1"));
     cbb1->setEditable(true);
+    // A typed zoom is taken as typed: no completion from the list ("30" is not "300 %"), and
+    // typed values are not added to it.
+    cbb1->setCompleter(nullptr);
+    cbb1->setInsertPolicy(QComboBox::NoInsert);
     for (const char *zoomText : {"25 %", "50 %", "75 %", "100 %", "120 %", "150 %", "200 %", "300 %", "400 %"})
         cbb1->addItem(QString::fromLatin1(zoomText));
     // A prepared report starts at 100 %.

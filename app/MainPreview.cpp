@@ -26,6 +26,7 @@
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <new>
 
 // The preview page: preparing the invoice for the chosen template, the variables the
 // templates ask for, zoom, search, printing and the PDF export.
@@ -84,6 +85,10 @@ bool TfrmTolvexMain::prepareReport()
         Preview1->setReport(Report::LayoutEngine::prepare(
             chosenTemplate(), records,
             [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); }));
+    } catch (const std::bad_alloc &) {
+        // The library's own text for it is English.
+        m_messages->showError(QStringLiteral("فاکتور برای چاپ آماده نشد: حافظه کافی نیست"));
+        return false;
     } catch (const std::exception &error) {
         m_messages->showError(QStringLiteral("فاکتور برای چاپ آماده نشد: %1").arg(QString::fromLocal8Bit(error.what())));
         return false;
@@ -153,7 +158,8 @@ void TfrmTolvexMain::cbb1Click()
 
 void TfrmTolvexMain::acPrintExecute()
 {
-    if (Preview1->report().isEmpty() && !prepareReport())
+    // From the edit page the invoice prints as it stands now, not as an earlier preview showed it.
+    if ((m_notebook->currentIndex() != 1 || Preview1->report().isEmpty()) && !prepareReport())
         return;
     QPrinter printer(QPrinter::HighResolution);
     Report::setUpPrinter(Preview1->report(), &printer);
@@ -167,9 +173,18 @@ void TfrmTolvexMain::acPrintExecute()
         m_messages->showError(QStringLiteral("فاکتور چاپ نشد: %1").arg(error));
 }
 
+bool TfrmTolvexMain::showPreviewPage()
+{
+    if (m_notebook->currentIndex() != 1)
+        acPreviewExecute();
+    return m_notebook->currentIndex() == 1;
+}
+
 void TfrmTolvexMain::acFindExecute()
 {
-    if (Preview1->report().isEmpty() && !prepareReport())
+    // Hits are shown on the preview page, so a search from the edit page starts there, on the
+    // invoice as it stands now.
+    if (!showPreviewPage())
         return;
     if (!m_findDialog) {
         m_findDialog = new QDialog(this);
@@ -193,6 +208,12 @@ void TfrmTolvexMain::acFindExecute()
         connect(close, &QPushButton::clicked, m_findDialog, &QDialog::close);
         connect(text, &QLineEdit::textChanged, this, [this] { m_findFromStart = true; });
         connect(next, &QPushButton::clicked, this, [this, text] {
+            // The dialog stays open when the user goes back to editing.
+            if (m_notebook->currentIndex() != 1) {
+                if (!showPreviewPage())
+                    return;
+                m_findFromStart = true;
+            }
             const bool found = Preview1->find(text->text(), m_findFromStart);
             m_findFromStart = false;
             if (!found) {

@@ -151,6 +151,9 @@ private:
     QWidget *createBottomPanel();
     void createGridPopupMenu();
     void createStatusBar();
+    // Prepares the invoice and shows the preview page when the edit page shows; false when it
+    // could not be prepared.
+    bool showPreviewPage();
     void bindDocument();
     void bindField(QLineEdit *edit, InvoiceDocument::Field field);
     void runEditAction(const QString &name);

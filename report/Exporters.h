@@ -10,9 +10,11 @@
 // replaces the target only when complete, so a failure leaves no half-written file.
 namespace Report {
 
-// One UTF-8 page: each report page a block of its size, every text absolutely placed with
-// its lines, lines and rectangles as borders; pictures as PNG files in NAME_files/ beside it.
-bool writeHtml(const Prepared &report, const QString &path, QString *error, const Progress &progress = {});
+// One UTF-8 page with the given title: each report page a block of its size in the middle of
+// the window, every text absolutely placed with its lines, lines and rectangles as borders;
+// pictures as PNG files in NAME_files/ beside it, each distinct picture once.
+bool writeHtml(const Prepared &report, const QString &path, const QString &title, QString *error,
+               const Progress &progress = {});
 
 // The files an image export writes: the named file for one page, NAME.1.ext, NAME.2.ext...
 // for more.

@@ -6,6 +6,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QUrl>
 
 namespace Report {
 
@@ -35,18 +37,22 @@ QString fontFamily(const QString &family)
 
 } // namespace
 
-bool writeHtml(const Prepared &report, const QString &path, QString *error, const Progress &progress)
+bool writeHtml(const Prepared &report, const QString &path, const QString &title, QString *error,
+               const Progress &progress)
 {
     const QFileInfo target(path);
     const QString folderName = target.completeBaseName() + QStringLiteral("_files");
+    // The pictures' links are relative URLs, which a '#', '?' or '%' in the name would cut
+    // short or change.
+    const QString folderLink = QString::fromLatin1(QUrl::toPercentEncoding(folderName));
     QString html = QStringLiteral(
         "<!DOCTYPE html>\n<html dir=\"rtl\"><head><meta charset=\"utf-8\"/><title>%1</title>\n"
         "<style>body{margin:0;background:#808080;}"
-        ".page{position:relative;background:#fff;margin:0 0 4mm 0;overflow:hidden;}"
+        ".page{position:relative;background:#fff;margin:0 auto 4mm auto;overflow:hidden;}"
         ".page div{position:absolute;box-sizing:border-box;}"
         ".t{overflow:hidden;white-space:pre;color:#000;}"
         ".page img{position:absolute;}</style></head>\n<body>\n")
-                       .arg(report.templateName.toHtmlEscaped());
+                       .arg(title.toHtmlEscaped());
     // The page and its pictures are written as one; the pictures' folder is made only in a
     // folder that exists, and taken away again when the export fails.
     const QString folder = target.dir().filePath(folderName);
@@ -60,6 +66,9 @@ bool writeHtml(const Prepared &report, const QString &path, QString *error, cons
         }
         return false;
     };
+    // A picture on several pages (the logo) is written once and linked from each.
+    QHash<qint64, QString> namesByImage;
+    QHash<QByteArray, QString> namesByContent;
     int pictureCount = 0;
     for (qsizetype p = 0; p < report.pages.size(); ++p) {
         const Page &page = report.pages.at(p);
@@ -67,20 +76,30 @@ bool writeHtml(const Prepared &report, const QString &path, QString *error, cons
         for (const PictureItem &picture : page.pictures) {
             if (picture.image.isNull())
                 continue;
-            const QString name = QStringLiteral("picture%1.png").arg(++pictureCount);
-            if (!QFileInfo(folder).isDir()) {
-                if (!target.dir().exists())
-                    return failWith(SafeFile::placeProblem(path));
-                if (!QDir().mkdir(folder))
-                    return failWith(QStringLiteral("پوشه تصویرهای آن در «%1» ساخته نشد").arg(folder));
-                madeFolder = true;
+            QString name = namesByImage.value(picture.image.cacheKey());
+            if (name.isEmpty()) {
+                QBuffer png;
+                png.open(QIODevice::WriteOnly);
+                if (!picture.image.save(&png, "PNG"))
+                    return failWith(QStringLiteral("یکی از تصویرهای آن به PNG تبدیل نشد"));
+                name = namesByContent.value(png.data());
+                if (name.isEmpty()) {
+                    name = QStringLiteral("picture%1.png").arg(++pictureCount);
+                    if (!QFileInfo(folder).isDir()) {
+                        if (!target.dir().exists())
+                            return failWith(SafeFile::placeProblem(path));
+                        if (!QDir().mkdir(folder))
+                            return failWith(QStringLiteral("پوشه تصویرهای آن در «%1» ساخته نشد").arg(folder));
+                        madeFolder = true;
+                    }
+                    if (!batch.add(QDir(folder).filePath(name), png.data()))
+                        return failWith(batch.reason());
+                    namesByContent.insert(png.data(), name);
+                }
+                namesByImage.insert(picture.image.cacheKey(), name);
             }
-            QBuffer png;
-            png.open(QIODevice::WriteOnly);
-            if (!picture.image.save(&png, "PNG") || !batch.add(QDir(folder).filePath(name), png.data()))
-                return failWith(batch.reason());
             html += QStringLiteral("<img src=\"%1/%2\" alt=\"\" style=\"%3\"/>\n")
-                        .arg(folderName.toHtmlEscaped(), name, box(picture.drawn));
+                        .arg(folderLink, name, box(picture.drawn));
         }
         for (const QRectF &rect : page.rectangles)
             html += QStringLiteral("<div style=\"%1border:0.26mm solid #000;\"></div>\n").arg(box(rect));

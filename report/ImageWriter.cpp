@@ -34,6 +34,8 @@ QImage renderPageImage(const Page &page, int dotsPerInch)
     const QSize size(int(std::lround(page.width / 25.4 * dotsPerInch)),
                      int(std::lround(page.height / 25.4 * dotsPerInch)));
     QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
     const int dotsPerMeter = int(std::lround(dotsPerInch / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);
     image.setDotsPerMeterY(dotsPerMeter);
@@ -49,6 +51,24 @@ int writeToDevice(GifFileType *gif, const GifByteType *data, int length)
 {
     auto *device = static_cast<QIODevice *>(gif->UserData);
     return int(device->write(reinterpret_cast<const char *>(data), length));
+}
+
+// giflib's own texts are English; the user reads the reason inside a Persian message.
+QString gifReason(int code)
+{
+    switch (code) {
+    case E_GIF_ERR_WRITE_FAILED:
+    case E_GIF_ERR_CLOSE_FAILED:
+    case E_GIF_ERR_NOT_WRITEABLE:
+        return QStringLiteral("تصویر GIF نوشته نشد");
+    case E_GIF_ERR_DISK_IS_FULL:
+        return QStringLiteral("دیسک پر است");
+    case E_GIF_ERR_NOT_ENOUGH_MEM:
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+        return QStringLiteral("حافظه کافی نیست");
+    default:
+        return QStringLiteral("تصویر GIF ساخته نشد (خطای %1)").arg(code);
+    }
 }
 
 } // namespace
@@ -92,7 +112,7 @@ bool writeGif(const QImage &source, QIODevice *device, QString *error)
         }
         if (GifQuantizeBuffer(unsigned(width), unsigned(height), &colours, red.data(), green.data(), blue.data(),
                               indices.data(), palette.data()) == GIF_ERROR) {
-            *error = QStringLiteral("the colours could not be reduced to 256");
+            *error = QStringLiteral("رنگ‌های تصویر به 256 رنگ کاسته نشد");
             return false;
         }
         // The quantiser works on 5 bits a colour, which turns white into light grey: each
@@ -118,7 +138,7 @@ bool writeGif(const QImage &source, QIODevice *device, QString *error)
     int status = 0;
     GifFileType *gif = EGifOpen(device, writeToDevice, &status);
     if (!gif) {
-        *error = QString::fromLatin1(GifErrorString(status));
+        *error = gifReason(status);
         return false;
     }
     ColorMapObject *map = GifMakeMapObject(256, palette.data());
@@ -127,11 +147,11 @@ bool writeGif(const QImage &source, QIODevice *device, QString *error)
     for (int y = 0; ok && y < height; ++y)
         ok = EGifPutLine(gif, indices.data() + size_t(y) * size_t(width), width) != GIF_ERROR;
     if (!ok)
-        *error = QString::fromLatin1(GifErrorString(gif->Error));
+        *error = gifReason(gif->Error);
     if (map)
         GifFreeMapObject(map);
     if (EGifCloseFile(gif, &status) == GIF_ERROR && ok) {
-        *error = QString::fromLatin1(GifErrorString(status));
+        *error = gifReason(status);
         ok = false;
     }
     return ok;
@@ -145,6 +165,11 @@ bool writeImages(const Prepared &report, const QString &path, const QString &for
     SafeFile::WriteBatch batch;
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         const QImage image = renderPageImage(report.pages.at(i), dotsPerInch);
+        // A page with no room in memory at this resolution (or of no size) has no image.
+        if (image.isNull()) {
+            *error = QStringLiteral("تصویر صفحه %1 ساخته نشد").arg(i + 1);
+            return false;
+        }
         QBuffer encoded;
         encoded.open(QIODevice::WriteOnly);
         bool written = false;
@@ -155,8 +180,11 @@ bool writeImages(const Prepared &report, const QString &path, const QString &for
             if (format != QLatin1String("bmp"))
                 writer.setQuality(90);
             written = writer.write(image);
+            // Without Qt's plugin for the format nothing can be written; anything else is rare.
             if (!written)
-                *error = writer.errorString();
+                *error = writer.error() == QImageWriter::UnsupportedFormatError
+                             ? QStringLiteral("این سیستم تصویر %1 نمی‌سازد").arg(format.toUpper())
+                             : QStringLiteral("تصویر صفحه %1 ساخته نشد").arg(i + 1);
         }
         if (!written)
             return false;

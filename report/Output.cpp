@@ -95,12 +95,14 @@ bool print(const Prepared &report, QPrinter *printer, QString *error)
 {
     QPainter painter;
     if (!painter.begin(printer)) {
-        *error = QStringLiteral("the printer could not be started");
+        *error = QStringLiteral("چاپگر آماده چاپ نشد");
         return false;
     }
     // The whole paper in the printer's own resolution; pages map onto it one to one.
     const bool done = paintPages(report, printer, painter, {});
     painter.end();
+    if (!done)
+        *error = QStringLiteral("صفحه بعد به چاپگر فرستاده نشد");
     return done;
 }
 

@@ -1,6 +1,7 @@
 #include "ReportPreview.h"
 
 #include "Renderer.h"
+#include "TextFolding.h"
 #include "Zoom.h"
 
 #include <QPaintEvent>
@@ -171,10 +172,12 @@ bool ReportPreview::find(const QString &text, bool fromStart)
         m_searchPage = 0;
         m_searchItem = -1;
     }
+    // Pages keep the letters as the invoice file has them, whatever keyboard typed the search.
+    const QString wanted = foldForSearch(text);
     for (int page = m_searchPage; page < pageCount(); ++page) {
         const QList<TextItem> &items = m_report.pages.at(page).texts;
         for (int item = (page == m_searchPage ? m_searchItem + 1 : 0); item < items.size(); ++item) {
-            if (!items.at(item).text().contains(text, Qt::CaseInsensitive))
+            if (!foldForSearch(items.at(item).text()).contains(wanted, Qt::CaseInsensitive))
                 continue;
             m_searchPage = page;
             m_searchItem = item;

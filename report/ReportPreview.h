@@ -30,8 +30,9 @@ public:
     ZoomMode zoomMode() const { return m_mode; }
     void setZoomMode(ZoomMode mode);
 
-    // Finds the next text item that holds text, from the last match on (or from the start);
-    // it is highlighted and brought into view. False when there is none.
+    // Finds the next text item that holds text, from the last match on (or from the start),
+    // ignoring case and the Persian or Arabic form of yeh, kaf and digits; it is highlighted
+    // and brought into view. False when there is none.
     bool find(const QString &text, bool fromStart = false);
     QRectF highlighted() const { return m_highlight; }
     int highlightedPage() const { return m_highlightPage; }

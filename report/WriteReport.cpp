@@ -10,7 +10,7 @@ bool writeReport(const Prepared &report, const QString &format, const QString &p
                  const QString &title, QString *error, const Progress &progress)
 {
     if (format == QLatin1String("html"))
-        return writeHtml(report, path, error, progress);
+        return writeHtml(report, path, title, error, progress);
     if (format == QLatin1String("rtf"))
         return writeRtf(report, path, error);
     if (format == QLatin1String("jpg") || format == QLatin1String("gif") || format == QLatin1String("bmp"))

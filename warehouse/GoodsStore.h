@@ -99,7 +99,3 @@ private:
     QStringList m_lostOrders;   // ordered goods another copy changed or deleted
     bool m_reloaded = false;
 };
-
-// Search text and names compared with the Arabic and Persian forms of yeh and kaf as one, and
-// Persian and Arabic-Indic digits as ASCII digits; everything else exactly.
-QString foldForSearch(const QString &text);

@@ -2,6 +2,7 @@
 
 #include "DigitKeysOnly.h"
 #include "TKVImageBtn.h"
+#include "TextFolding.h"
 #include "Totals.h"
 #include "UserMessages.h"
 #include "Windows1256.h"

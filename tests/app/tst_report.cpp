@@ -1,4 +1,5 @@
 #include "InvoiceFile.h"
+#include "KeyTyping.h"
 #include "RecordingMessages.h"
 #include "SolarCalendar.h"
 #include "ReportPreview.h"
@@ -18,8 +19,9 @@
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTest>
@@ -42,7 +44,14 @@ private Q_SLOTS:
     void previewFollowsPageSizeAndMargins();
     void zoomCommands();
     void zoomListErrors();
+    void zoomListTakesWhatIsTyped_data();
+    void zoomListTakesWhatIsTyped();
     void findInThePages();
+    void findFoldsLetterForms_data();
+    void findFoldsLetterForms();
+    void findFromTheEditPage_data();
+    void findFromTheEditPage();
+    void printFromTheEditPagePrintsTheInvoiceAsItIs();
     void pdfExportReturnsToEditing();
     void everyExportReturnsToEditing_data();
     void everyExportReturnsToEditing();
@@ -57,6 +66,12 @@ private Q_SLOTS:
 private:
     QLineEdit *edit(const char *name) { return m_window->findChild<QLineEdit *>(name); }
     void fill(int rows);
+    // Opens the search with Ctrl+F, types text and presses Enter; the dialog stays open.
+    QDialog *searchFor(const QString &text);
+    // Whether the highlighted hit shows in the preview's viewport.
+    bool hitIsInView() const;
+    // Prints through the print dialog to a PDF file, as a user leaves the dialog.
+    QString printWithCtrlP(const QString &pdf);
 
     RecordingMessages m_messages;
     std::unique_ptr<TfrmTolvexMain> m_window;
@@ -92,6 +107,51 @@ void TestReport::fill(int rows)
     edit("edtNumber")->setText("57");
     edit("edtCustName")->setText("Sara");
     m_window->CalcAll();
+}
+
+QDialog *TestReport::searchFor(const QString &text)
+{
+    QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier);
+    auto *dialog = m_window->findChild<QDialog *>("findDialog");
+    if (!dialog || !dialog->isVisible())
+        return nullptr;
+    auto *field = dialog->findChild<QLineEdit *>("findText");
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    TestSupport::typeText(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+    return dialog;
+}
+
+bool TestReport::hitIsInView() const
+{
+    Report::ReportPreview *preview = m_window->preview();
+    const QRect page = preview->pageRect(preview->highlightedPage());
+    const double scale = 96.0 / 25.4 * preview->zoom();
+    const QPoint centre(int(page.left() + preview->highlighted().center().x() * scale),
+                        int(page.top() + preview->highlighted().center().y() * scale));
+    const QPoint inView = centre - QPoint(preview->horizontalScrollBar()->value(), preview->verticalScrollBar()->value());
+    return preview->isVisible() && preview->viewport()->rect().contains(inView);
+}
+
+QString TestReport::printWithCtrlP(const QString &pdf)
+{
+    bool accepted = false;
+    // The print dialog as a user leaves it: printing to a file, nothing else touched.
+    QTimer::singleShot(300, this, [&] {
+        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        auto *name = dialog->findChild<QLineEdit *>("filename");
+        if (!name) {
+            dialog->reject();
+            return;
+        }
+        name->setText(pdf);
+        dialog->accept();
+        accepted = true;
+    });
+    QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
+    return accepted ? pdf : QString();
 }
 
 void TestReport::variables_data()
@@ -242,6 +302,36 @@ void TestReport::zoomListErrors()
     QCOMPARE(m_window->preview()->zoom(), 1.0);
 }
 
+void TestReport::zoomListTakesWhatIsTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("30, which no list item is") << "30" << 0.30;
+    QTest::newRow("3, below the smallest") << "3" << Zoom::Minimum;
+    QTest::newRow("20, below the smallest") << "20" << Zoom::Minimum;
+    QTest::newRow("a list item's start") << "250" << 2.5;
+    QTest::newRow("a list item") << "75" << 0.75;
+}
+
+void TestReport::zoomListTakesWhatIsTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, zoom);
+    fill(3);
+    m_window->action("acPreview")->trigger();
+    auto *list = m_window->findChild<QComboBox *>("cbb1");
+    QVERIFY(list->isVisible());
+    const int items = list->count();
+    QTest::mouseClick(list->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(list->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(list->lineEdit(), typed);
+    QTest::keyClick(list->lineEdit(), Qt::Key_Return);
+    QCOMPARE(list->currentText(), typed);
+    QCOMPARE(m_window->preview()->zoom(), zoom);
+    QCOMPARE(list->count(), items);
+    QVERIFY(m_messages.errors.isEmpty());
+}
+
 void TestReport::findInThePages()
 {
     fill(60);
@@ -260,6 +350,95 @@ void TestReport::findInThePages()
     dialog->findChild<QPushButton *>("findNext")->click();
     QCOMPARE(m_window->preview()->highlightedPage(), 1);
     dialog->close();
+}
+
+void TestReport::findFoldsLetterForms_data()
+{
+    QTest::addColumn<QString>("cell");   // as the invoice file keeps it
+    QTest::addColumn<QString>("typed");  // as a keyboard types it
+    QTest::newRow("persian yeh finds arabic yeh") << "تحويل فوري" << "فوری";
+    QTest::newRow("persian kaf finds arabic kaf") << "كتاب درسي" << "کتاب";
+    QTest::newRow("arabic letters find persian ones") << "کیف چرمی" << "كيف";
+    QTest::newRow("persian digits find ascii digits") << "Pen 4711" << "۴۷۱۱";
+    QTest::newRow("arabic-indic digits find ascii digits") << "Pen 4711" << "٤٧١١";
+}
+
+void TestReport::findFoldsLetterForms()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, typed);
+    fill(60);
+    m_window->document()->items()->setCell(55, 1, cell);
+    m_window->action("acPreview")->trigger();
+    QDialog *dialog = searchFor(typed);
+    QVERIFY(dialog);
+    QVERIFY2(m_messages.informations.isEmpty(), qPrintable(m_messages.informations.join('\n')));
+    Report::ReportPreview *preview = m_window->preview();
+    QCOMPARE(preview->highlightedPage(), 1);
+    QRectF expected;
+    for (const Report::TextItem &item : preview->report().pages.at(1).texts) {
+        if (item.text() == cell)
+            expected = item.rect;
+    }
+    QCOMPARE(preview->highlighted(), expected);
+    dialog->close();
+}
+
+void TestReport::findFromTheEditPage_data()
+{
+    QTest::addColumn<bool>("previewedBefore");  // and changed since
+    QTest::newRow("never previewed") << false;
+    QTest::newRow("previewed, then changed on the edit page") << true;
+}
+
+void TestReport::findFromTheEditPage()
+{
+    QFETCH(bool, previewedBefore);
+    fill(60);
+    auto *notebook = m_window->findChild<QStackedWidget *>("Notebook1");
+    if (previewedBefore) {
+        m_window->action("acPreview")->trigger();
+        m_window->action("acExitPreview")->trigger();
+    }
+    m_window->document()->items()->setCell(55, 1, "Needle");
+    QCOMPARE(notebook->currentIndex(), 0);
+
+    QDialog *dialog = searchFor("needle");
+    QVERIFY(dialog);
+    QVERIFY(m_messages.informations.isEmpty());
+    QCOMPARE(notebook->currentIndex(), 1);
+    QCOMPARE(m_window->ribbon()->currentPage(), 3);
+    QVERIFY(!m_window->action("acPreview")->isEnabled());
+    QCOMPARE(m_window->preview()->highlightedPage(), 1);
+    QCOMPARE(m_window->statusPanel(0)->text(), QString("صفحه 2 از 2"));
+    QVERIFY(hitIsInView());
+
+    // Back to editing with the dialog still open: the next search shows the pages again.
+    m_window->action("acExitPreview")->trigger();
+    QCOMPARE(notebook->currentIndex(), 0);
+    QTest::keyClick(dialog->findChild<QLineEdit *>("findText"), Qt::Key_Return);
+    QCOMPARE(notebook->currentIndex(), 1);
+    QCOMPARE(m_window->preview()->highlightedPage(), 1);
+    QVERIFY(hitIsInView());
+    dialog->close();
+}
+
+void TestReport::printFromTheEditPagePrintsTheInvoiceAsItIs()
+{
+    fill(3);
+    m_window->action("acPreview")->trigger();
+    m_window->action("acExitPreview")->trigger();
+    edit("edtCustName")->setText("Reza");
+    QTemporaryDir folder;
+    const QString printed = printWithCtrlP(folder.filePath("printed.pdf"));
+    QVERIFY(!printed.isEmpty());
+    QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+    QProcess extract;
+    extract.start("pdftotext", {"-enc", "UTF-8", printed, "-"});
+    QVERIFY(extract.waitForFinished(30000));
+    const QString text = QString::fromUtf8(extract.readAllStandardOutput());
+    QVERIFY2(text.contains("Reza"), qPrintable(text));
+    QVERIFY(!text.contains("Sara"));
 }
 
 void TestReport::pdfExportReturnsToEditing()
@@ -521,20 +700,8 @@ void TestReport::printDialogKeepsThePaper()
     m_window->action(page)->trigger();
     m_window->action("acPreview")->trigger();
     QTemporaryDir folder;
-    const QString printed = folder.filePath("printed.pdf");
-    bool accepted = false;
-    // The print dialog as a user leaves it: printing to a file, nothing else touched.
-    QTimer::singleShot(300, this, [&] {
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        auto *name = dialog->findChild<QLineEdit *>("filename");
-        QVERIFY(name);
-        name->setText(printed);
-        dialog->accept();
-        accepted = true;
-    });
-    QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
-    QVERIFY(accepted);
+    const QString printed = printWithCtrlP(folder.filePath("printed.pdf"));
+    QVERIFY(!printed.isEmpty());
     QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
     QProcess info;
     info.start("pdfinfo", {printed});

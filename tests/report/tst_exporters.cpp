@@ -4,11 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <cmath>
 
@@ -107,6 +110,47 @@ QString rtfText(const QByteArray &rtf, int *depthError)
     return text;
 }
 
+// The src of every picture in an HTML page, as a browser reads the attribute.
+QStringList pictureLinks(const QString &html)
+{
+    QStringList links;
+    QXmlStreamReader reader(html);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("img"))
+            links.append(reader.attributes().value("src").toString());
+    }
+    return links;
+}
+
+// A page with the picture in its top corner.
+Page pageWithPicture(const QImage &image)
+{
+    Page page;
+    page.width = 210;
+    page.height = 297;
+    PictureItem picture;
+    picture.frame = picture.drawn = QRectF(3, 1, 34, 26);
+    picture.image = image;
+    page.pictures.append(picture);
+    return page;
+}
+
+QImage filled(QColor colour)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// A device that takes no byte, as a full disk would.
+class RefusingDevice : public QIODevice
+{
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64) override { return -1; }
+};
+
 } // namespace
 
 class TestExporters : public QObject
@@ -122,6 +166,14 @@ private Q_SLOTS:
     void rtf();
     void rtf_data() { formats_data(); }
     void htmlEscapesEverything();
+    void htmlTitle();
+    void htmlWritesEachPictureOnce_data();
+    void htmlWritesEachPictureOnce();
+    void htmlLinksSurviveAnyFileName_data();
+    void htmlLinksSurviveAnyFileName();
+    void htmlPagesCentredInTheBrowser();
+    void reasonsArePersian_data();
+    void reasonsArePersian();
     void gifIsCloseToThePage();
     void rtfThroughLibreOffice();
     void failedWritesLeaveNothing();
@@ -155,7 +207,7 @@ void TestExporters::html()
     QTemporaryDir folder;
     const QString path = folder.filePath("invoice.html");
     QString error;
-    QVERIFY2(writeHtml(report, path, &error), qPrintable(error));
+    QVERIFY2(writeHtml(report, path, "t", &error), qPrintable(error));
     const QString html = QString::fromUtf8(readAll(path));
 
     // Well formed, one block per page of the page's size.
@@ -261,10 +313,154 @@ void TestExporters::htmlEscapesEverything()
     const Prepared report = invoice(true, 1, "<script>alert('x')</script> & co");
     QTemporaryDir folder;
     QString error;
-    QVERIFY(writeHtml(report, folder.filePath("x.html"), &error));
+    QVERIFY(writeHtml(report, folder.filePath("x.html"), "t", &error));
     const QString html = QString::fromUtf8(readAll(folder.filePath("x.html")));
     QVERIFY(!html.contains("<script>"));
     QVERIFY(html.contains("&lt;script&gt;alert('x')&lt;/script&gt; &amp; co"));
+}
+
+void TestExporters::htmlTitle()
+{
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY(writeReport(invoice(true, 1), "html", folder.filePath("x.html"), 0, "تولوکس57 <&>", &error));
+    const QString html = QString::fromUtf8(readAll(folder.filePath("x.html")));
+    QVERIFY2(html.contains("<title>تولوکس57 &lt;&amp;&gt;</title>"), qPrintable(html.left(200)));
+}
+
+void TestExporters::htmlWritesEachPictureOnce_data()
+{
+    QTest::addColumn<Prepared>("report");
+    QTest::addColumn<int>("pictures");  // files in the pictures' folder
+    QTest::addColumn<int>("links");
+    const Prepared logo = invoice(true, 60);
+    QTest::newRow("the logo on every page") << logo << 1 << int(logo.pages.size());
+    Prepared apart;
+    apart.pages = {pageWithPicture(filled(Qt::red)), pageWithPicture(filled(Qt::red))};
+    QTest::newRow("equal pictures read apart") << apart << 1 << 2;
+    Prepared different;
+    different.pages = {pageWithPicture(filled(Qt::red)), pageWithPicture(filled(Qt::blue)),
+                       pageWithPicture(filled(Qt::red))};
+    QTest::newRow("different pictures") << different << 2 << 3;
+}
+
+void TestExporters::htmlWritesEachPictureOnce()
+{
+    QFETCH(Prepared, report);
+    QFETCH(int, pictures);
+    QFETCH(int, links);
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY2(writeHtml(report, folder.filePath("x.html"), "t", &error), qPrintable(error));
+    QCOMPARE(QDir(folder.filePath("x_files")).entryList(QDir::Files).size(), pictures);
+    const QStringList found = pictureLinks(QString::fromUtf8(readAll(folder.filePath("x.html"))));
+    QCOMPARE(found.size(), links);
+    QCOMPARE(QSet<QString>(found.begin(), found.end()).size(), pictures);
+    for (const QString &link : found)
+        QVERIFY2(QFile::exists(folder.filePath(link)), qPrintable(link));
+}
+
+void TestExporters::htmlLinksSurviveAnyFileName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("hash") << "invoice #57.html";
+    QTest::newRow("question mark") << "what?.html";
+    QTest::newRow("percent that reads as an escape") << "off 100%25.html";
+    QTest::newRow("persian and spaces") << "فاکتور ۵۷ مهر.html";
+}
+
+void TestExporters::htmlLinksSurviveAnyFileName()
+{
+    QFETCH(QString, name);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(name);
+    QString error;
+    QVERIFY2(writeHtml(invoice(true, 1), path, "t", &error), qPrintable(error));
+    const QStringList links = pictureLinks(QString::fromUtf8(readAll(path)));
+    QCOMPARE(links.size(), 1);
+    // Resolved against the page as a browser does.
+    const QUrl link(links.first(), QUrl::StrictMode);
+    QVERIFY2(link.isValid(), qPrintable(links.first()));
+    const QString resolved = QUrl::fromLocalFile(path).resolved(link).toLocalFile();
+    QCOMPARE(resolved, QFileInfo(path).dir().filePath(QFileInfo(path).completeBaseName() + "_files/picture1.png"));
+    QVERIFY(QFile::exists(resolved));
+}
+
+void TestExporters::htmlPagesCentredInTheBrowser()
+{
+    QString chromium = QStandardPaths::findExecutable("chromium");
+    if (chromium.isEmpty())
+        chromium = QStandardPaths::findExecutable("chromium-browser");
+    if (chromium.isEmpty())
+        QSKIP("Chromium is not installed here");
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY(writeHtml(invoice(true, 3), folder.filePath("x.html"), "t", &error));
+    // A window much wider than the 794-pixel page.
+    const QSize window(1400, 700);
+    QProcess browser;
+    browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                             "--user-data-dir=" + folder.filePath("profile"), "--hide-scrollbars",
+                             "--force-device-scale-factor=1",
+                             QString("--window-size=%1,%2").arg(window.width()).arg(window.height()),
+                             "--screenshot=" + folder.filePath("shot.png"),
+                             QUrl::fromLocalFile(folder.filePath("x.html")).toString()});
+    QVERIFY(browser.waitForFinished(120000));
+    QImage shot(folder.filePath("shot.png"));
+    QVERIFY2(!shot.isNull(), browser.readAllStandardError().constData());
+    QCOMPARE(shot.size(), window);
+    // The white page's edges on a row through the middle of the window.
+    const int y = window.height() / 2;
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < shot.width(); ++x) {
+        if (QColor(shot.pixel(x, y)).lightness() > 250) {
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+    }
+    QVERIFY(left >= 0);
+    QVERIFY2(qAbs(right - left + 1 - 794) <= 2, qPrintable(QString("%1..%2").arg(left).arg(right)));
+    const int rightMargin = shot.width() - 1 - right;
+    QVERIFY2(qAbs(left - rightMargin) <= 2, qPrintable(QString("%1 left, %2 right").arg(left).arg(rightMargin)));
+}
+
+void TestExporters::reasonsArePersian_data()
+{
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("GIF to a device that takes nothing") << "gif device" << "تصویر GIF نوشته نشد";
+    // A page whose image cannot be made (here: no size; otherwise no memory for it).
+    QTest::newRow("JPG page without an image") << "jpg" << "تصویر صفحه 1 ساخته نشد";
+    QTest::newRow("BMP page without an image") << "bmp" << "تصویر صفحه 1 ساخته نشد";
+    QTest::newRow("GIF page without an image") << "gif" << "تصویر صفحه 1 ساخته نشد";
+    QTest::newRow("printer that does not start") << "printer" << "چاپگر آماده چاپ نشد";
+}
+
+void TestExporters::reasonsArePersian()
+{
+    QFETCH(QString, route);
+    QFETCH(QString, reason);
+    QTemporaryDir folder;
+    QString error;
+    if (route == "gif device") {
+        RefusingDevice device;
+        QVERIFY(device.open(QIODevice::WriteOnly));
+        QVERIFY(!writeGif(filled(Qt::red), &device, &error));
+    } else if (route == "printer") {
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(folder.filePath("no/such/folder/x.pdf"));
+        QVERIFY(!print(invoice(true, 1), &printer, &error));
+    } else {
+        Prepared empty;
+        empty.pages.append(Page());
+        QVERIFY(!writeImages(empty, folder.filePath("x." + route), route, 96, &error));
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+    QCOMPARE(error, reason);
 }
 
 void TestExporters::gifIsCloseToThePage()

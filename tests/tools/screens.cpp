@@ -5,6 +5,7 @@
 #include "FullDisk.h"
 #include "Localization.h"
 #include "InvoiceGrid.h"
+#include "KeyTyping.h"
 #include "MessageBoxMessages.h"
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QScreen>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -122,6 +124,26 @@ int main(int argc, char *argv[])
     save(&window, out + QStringLiteral("/preview-a5.png"));
     window.action(QStringLiteral("acExitPreview"))->trigger();
     window.action(QStringLiteral("actPageA4"))->trigger();
+
+    // A search from the edit page in Persian digits: the preview page with the hit in ASCII
+    // digits, the dialog over it.
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        qWarning("the window is not active: Ctrl+F may not reach it");
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    if (auto *find = window.findChild<QDialog *>(QStringLiteral("findDialog"))) {
+        auto *text = find->findChild<QLineEdit *>(QStringLiteral("findText"));
+        TestSupport::typeText(text, QStringLiteral("۸۰,۰۰۰"));
+        QTest::keyClick(text, Qt::Key_Return);
+        QTest::qWait(300);
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect area = window.frameGeometry().united(find->frameGeometry());
+            screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                .save(out + QStringLiteral("/preview-find.png"));
+        }
+        find->close();
+    }
+    window.action(QStringLiteral("acExitPreview"))->trigger();
 
     // The date field's month view open over the window: the whole screen, popup included.
     auto *date = window.findChild<TKVCalendarEdit *>(QStringLiteral("edtDate"));

@@ -62,8 +62,6 @@ private Q_SLOTS:
     void updateAndDelete();
     void purchaseDeductsTheOrderCounts();
     void failedSaveReportsAndKeepsTheList();
-    void searchFolding_data();
-    void searchFolding();
     void whereTheFileLives();
 
 private:
@@ -272,24 +270,6 @@ void TestGoodsStore::failedSaveReportsAndKeepsTheList()
     QVERIFY(error.contains("Data.kvdf"));
     QVERIFY2(error.contains("پوشه نیست"), qPrintable(error));
     QCOMPARE(store.memData.size(), 0);
-}
-
-void TestGoodsStore::searchFolding_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("folded");
-    QTest::newRow("persian yeh and keheh") << "کیف" << "كيف";
-    QTest::newRow("arabic forms stay") << "كيف" << "كيف";
-    QTest::newRow("persian digits") << "۱۲" << "12";
-    QTest::newRow("arabic-indic digits") << "٣" << "3";
-    QTest::newRow("case stays") << "Pen" << "Pen";
-}
-
-void TestGoodsStore::searchFolding()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, folded);
-    QCOMPARE(foldForSearch(text), folded);
 }
 
 void TestGoodsStore::whereTheFileLives()
