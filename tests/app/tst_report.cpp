@@ -1,4 +1,5 @@
 #include "InvoiceFile.h"
+#include "PersianText.h"
 #include "KeyTyping.h"
 #include "RecordingMessages.h"
 #include "SolarCalendar.h"
@@ -376,10 +377,12 @@ void TestReport::findFoldsLetterForms()
     Report::ReportPreview *preview = m_window->preview();
     QCOMPARE(preview->highlightedPage(), 1);
     QRectF expected;
+    // Printed with the Persian letter forms the settings ask for by default.
     for (const Report::TextItem &item : preview->report().pages.at(1).texts) {
-        if (item.text() == cell)
+        if (item.text() == PersianText::withPersianLetters(cell))
             expected = item.rect;
     }
+    QVERIFY(!expected.isNull());
     QCOMPARE(preview->highlighted(), expected);
     dialog->close();
 }
