@@ -149,8 +149,26 @@ void KVSunCalendar::saveOffDays()
         m_messages->showError(QStringLiteral("پرونده روزهای تعطیل «%1» ذخیره نشد: %2").arg(offDayFilePath(), reason));
 }
 
+void KVSunCalendar::reportClock(UserMessages *messages, const QDate &clock)
+{
+    static QDate told;
+    if (!messages || clock == told || clock.isNull())
+        return;
+    const QString today = SolarCalendar::todayFromClock(clock);
+    if (SolarCalendar::ToGregorian(SolarCalendar::TextToParts(today)) == clock)
+        return;
+    told = clock;
+    messages->showError(QStringLiteral("تاریخ سیستم (%1) بیرون از محدوده تقویم است؛ تقویم سال‌های %2 تا %3 را "
+                                       "می‌شناسد و امروز را %4 گرفت. تاریخ سیستم را درست کنید.")
+                            .arg(clock.toString(QStringLiteral("yyyy/MM/dd")))
+                            .arg(SolarCalendar::FirstYear)
+                            .arg(SolarCalendar::LastYear)
+                            .arg(today));
+}
+
 void KVSunCalendar::InitFromClock(const QDate &clock)
 {
+    reportClock(m_messages, clock);
     FToday = SolarCalendar::todayFromClock(clock);
     takeParts(FToday);
     FD = FToday;
@@ -297,6 +315,24 @@ void KVSunCalendar::MonthSpinChanging(bool forward)
     day = qMin(day, SolarCalendar::monthLength(FSal, FMah));
     FDay = day;
     ShowCurrentDay();
+}
+
+void KVSunCalendar::stepByKey(bool forward, bool wholeYear)
+{
+    const QString before = FD;
+    if (wholeYear) {
+        const int year = FSal + (forward ? 1 : -1);
+        if (year < SolarCalendar::FirstYear || year > SolarCalendar::LastYear)
+            return;
+        FSal = year;
+        // Esfand 30 of a leap year into a common one.
+        FDay = qMin(FDay, SolarCalendar::monthLength(FSal, FMah));
+        ShowCurrentDay();
+    } else {
+        MonthSpinChanging(forward);
+    }
+    if (FD != before)
+        Q_EMIT clicked();
 }
 
 void KVSunCalendar::GridCellClicked(int col, int row)

@@ -26,6 +26,9 @@ public:
     ~KVSunCalendar() override;
 
     static QString offDayFilePath();
+    // Tells the user when the clock lies outside the calendar's range, where today is taken
+    // as its nearest end; once for each such clock date, however many views open.
+    static void reportClock(UserMessages *messages, const QDate &clock);
 
     // The date arithmetic.
     const SolarCalendar &dates() const { return m_dates; }
@@ -72,6 +75,9 @@ public:
     QLabel *yearLabel() const { return FYearLabel; }
 
     void MonthSpinChanging(bool forward);
+    // PageUp/PageDown: the selection a month (or, wholeYear, a year) back or on, its day
+    // carried as the arrows carry it; chosen as a click chooses.
+    void stepByKey(bool forward, bool wholeYear);
     void TodayLabelClick();
 
 Q_SIGNALS:

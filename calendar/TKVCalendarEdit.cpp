@@ -4,21 +4,44 @@
 #include "TKVStringGrid.h"
 #include "Windows1256.h"
 
-#include <QCursor>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QToolButton>
+
+namespace {
+
+QString foldDigits(QString text)
+{
+    for (QChar &c : text) {
+        const char16_t code = c.unicode();
+        if (code >= 0x06F0 && code <= 0x06F9)  // Persian
+            c = QLatin1Char(char('0' + (code - 0x06F0)));
+        else if (code >= 0x0660 && code <= 0x0669)  // Arabic-Indic
+            c = QLatin1Char(char('0' + (code - 0x0660)));
+    }
+    return text;
+}
+
+} // namespace
 
 TKVCalendarEdit::TKVCalendarEdit(UserMessages *messages, QWidget *parent, Clock clock)
     : QFrame(parent), m_messages(messages), m_clock(clock ? std::move(clock) : Clock([] { return QDate::currentDate(); }))
 {
     setFrameShape(QFrame::NoFrame);
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Inside the line edit's frame that paintEvent draws around the button and the text.
+    QStyleOptionFrame frame;
+    frame.initFrom(this);
+    const int frameWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+    layout->setContentsMargins(frameWidth, frameWidth, frameWidth, frameWidth);
     layout->setSpacing(0);
     // The button at the left edge, the text box the rest, whatever the text direction.
     setLayoutDirection(Qt::LeftToRight);
@@ -31,7 +54,6 @@ TKVCalendarEdit::TKVCalendarEdit(UserMessages *messages, QWidget *parent, Clock 
     Btn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     Btn->setFocusPolicy(Qt::NoFocus);
     Btn->setToolTip(QStringLiteral("انتخاب تاریخ از تقویم"));
-    Btn->installEventFilter(this);
     connect(Btn, &QToolButton::clicked, this, &TKVCalendarEdit::OnBtnClick);
 
     txtDate = new QLineEdit(this);
@@ -40,11 +62,14 @@ TKVCalendarEdit::TKVCalendarEdit(UserMessages *messages, QWidget *parent, Clock 
     layout->addWidget(Btn);
     layout->addWidget(txtDate, 1);
     connect(txtDate, &QLineEdit::textChanged, this, &TKVCalendarEdit::DateChange);
-    // Alt+Down opens the month view from the keyboard, as in a drop-down list.
+    // Alt+Down opens the month view from the keyboard, as in a drop-down list; the frame
+    // shows the focus.
     txtDate->installEventFilter(this);
     setFocusProxy(txtDate);
 
-    SetDate(SolarCalendar::todayFromClock(m_clock()));
+    const QDate now = m_clock();
+    KVSunCalendar::reportClock(m_messages, now);
+    SetDate(SolarCalendar::todayFromClock(now));
 }
 
 QPixmap TKVCalendarEdit::downPicture()
@@ -69,45 +94,92 @@ void TKVCalendarEdit::SetDate(const QString &value)
     txtDate->setText(Windows1256::roundTrip(value.left(10)));
 }
 
+QString TKVCalendarEdit::typedDate() const
+{
+    return foldDigits(txtDate->text());
+}
+
 bool TKVCalendarEdit::CorrectDate() const
 {
-    QString date = txtDate->text();
+    QString date = typedDate();
     return SolarCalendar(m_messages, SolarCalendar::TextToParts(SolarCalendar::todayFromClock(m_clock())).year)
         .CheckDate(date);
 }
 
+void TKVCalendarEdit::paintEvent(QPaintEvent *)
+{
+    // The frame and base of a line edit, as the fields beside it have.
+    QStyleOptionFrame frame;
+    frame.initFrom(this);  // the focus of the text box, through the focus proxy
+    frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
+    frame.midLineWidth = 0;
+    frame.state |= QStyle::State_Sunken;
+    QPainter painter(this);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &frame, &painter, this);
+}
+
 bool TKVCalendarEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Btn && event->type() == QEvent::MouseButtonPress) {
-        const QPoint pos = static_cast<QMouseEvent *>(event)->position().toPoint();
-        FOfsetX = pos.x();
-        FOfsetY = Btn->height() - pos.y();
+    if (watched == txtDate) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+            update();
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
+                OnBtnClick();
+                return true;
+            }
+        }
     }
-    if (watched == txtDate && event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Down && (key->modifiers() & Qt::AltModifier)) {
-            FOfsetX = 0;
-            FOfsetY = Btn->height();
-            QCursor::setPos(Btn->mapToGlobal(QPoint(0, 0)));
-            OnBtnClick();
+    if (watched == frmParent && event->type() == QEvent::MouseButtonPress) {
+        auto *press = static_cast<QMouseEvent *>(event);
+        if (!frmParent->rect().contains(press->position().toPoint())) {
+            frmParent->close();
+            passPressOn(*press);
             return true;
         }
     }
     return QFrame::eventFilter(watched, event);
 }
 
-void TKVCalendarEdit::placePopup(const QPoint &mouse)
+// A press outside the open month view closes it and is then meant for what lies under the
+// pointer: a field takes the focus and the caret as from any click, a button its press.
+void TKVCalendarEdit::passPressOn(const QMouseEvent &press)
 {
-    QPoint topLeft(mouse.x() - FOfsetX, mouse.y() + FOfsetY);
-    // Kept on the screen: moved up above the field, or left, when it would run off.
-    if (const QScreen *screen = QGuiApplication::screenAt(mouse) ? QGuiApplication::screenAt(mouse)
+    const QPoint global = press.globalPosition().toPoint();
+    QWidget *target = QApplication::widgetAt(global);
+    // The button closes an open view; pressed again it would open another.
+    if (!target || target == Btn || !target->isEnabled() || QApplication::activeModalWidget())
+        return;
+    // Closing the view may hand activation elsewhere; the click is in this window.
+    target->activateWindow();
+    for (QWidget *focus = target; focus; focus = focus->parentWidget()) {
+        if (focus->isEnabled() && (focus->focusPolicy() & Qt::ClickFocus)) {
+            focus->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+        if (focus->isWindow())
+            break;
+    }
+    QMouseEvent passed(QEvent::MouseButtonPress, target->mapFromGlobal(press.globalPosition()), press.globalPosition(),
+                       press.button(), press.buttons(), press.modifiers(), press.pointingDevice());
+    QCoreApplication::sendEvent(target, &passed);
+}
+
+void TKVCalendarEdit::placePopup()
+{
+    // Under the button, wherever the pointer is; kept on the screen: moved up above the
+    // field, or left, when it would run off.
+    const QPoint below = Btn->mapToGlobal(QPoint(0, Btn->height()));
+    QPoint topLeft = below;
+    if (const QScreen *screen = QGuiApplication::screenAt(below) ? QGuiApplication::screenAt(below)
                                                                    : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         const QSize size = frmParent->size();
         if (topLeft.x() + size.width() > area.right() + 1)
             topLeft.setX(area.right() + 1 - size.width());
         if (topLeft.y() + size.height() > area.bottom() + 1)
-            topLeft.setY(mouse.y() - (Btn->height() - FOfsetY) - size.height());
+            topLeft.setY(below.y() - Btn->height() - size.height());
         topLeft.setX(qMax(area.left(), topLeft.x()));
         topLeft.setY(qMax(area.top(), topLeft.y()));
     }
@@ -121,6 +193,9 @@ void TKVCalendarEdit::OnBtnClick()
     auto *form = new QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     form->setObjectName(QStringLiteral("frmParent"));
     form->setAttribute(Qt::WA_DeleteOnClose);
+    // A press outside is passed on here, not by the platform as well.
+    form->setAttribute(Qt::WA_NoMouseReplay);
+    form->installEventFilter(this);
     QFont formFont(QStringLiteral("Tahoma"));
     form->setFont(formFont);
     frmParent = form;
@@ -132,9 +207,10 @@ void TKVCalendarEdit::OnBtnClick()
     connect(KVCalc, &KVSunCalendar::clicked, this, &TKVCalendarEdit::SelCalc);
     connect(KVCalc, &KVSunCalendar::doubleClicked, this, &TKVCalendarEdit::ExitCalc);
 
-    if (GetDate().size() > 5 && CorrectDate())
-        KVCalc->SetDay(GetDate());
-    placePopup(QCursor::pos());
+    const QString typed = typedDate();
+    if (typed.size() > 5 && CorrectDate())
+        KVCalc->SetDay(typed);
+    placePopup();
     form->show();
     KVCalc->grid()->setFocus(Qt::PopupFocusReason);
 }

@@ -52,11 +52,15 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void DateChange();
     void DataChanged();
-    void placePopup(const QPoint &mouse);
+    void placePopup();
+    // The text as the month view reads it: Persian and Arabic-Indic digits as ASCII ones.
+    QString typedDate() const;
+    void passPressOn(const QMouseEvent &press);
 
     UserMessages *m_messages;
     Clock m_clock;
@@ -66,7 +70,5 @@ private:
     QPointer<TKVCalendar> KVCalc;
     QPointer<QWidget> frmParent;
     bool FDBEditHide = true;
-    int FOfsetY = 0;
-    int FOfsetX = 0;
     bool InUpdate = false;
 };

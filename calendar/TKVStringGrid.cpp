@@ -86,6 +86,10 @@ void TKVStringGrid::selectCell(int col, int row)
 {
     if (col < 0 || col >= ColCount || row < 1 || row >= RowCount)
         return;
+    // A day outside the calendar's range takes neither the ring nor the selection: the next
+    // month step would carry its number.
+    if (cellOutside(col, row))
+        return;
     moveCurrentCell(col, row);
     Click();
 }
@@ -103,6 +107,9 @@ void TKVStringGrid::DblClick()
 void TKVStringGrid::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
+    // The heads read right to left whatever the application's direction: the digit of "1ش"
+    // comes first, on the right.
+    painter.setLayoutDirection(Qt::RightToLeft);
     painter.fillRect(rect(), QColor(255, 255, 255));
     const QFontMetrics metrics(font());
     for (int col = 0; col < ColCount; ++col) {
@@ -161,7 +168,7 @@ void TKVStringGrid::mouseDoubleClickEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     const QPoint cell = cellAt(event->position().toPoint());
-    if (cell.y() < 1)
+    if (cell.y() < 1 || cellOutside(cell.x(), cell.y()))
         return;
     // The first press already chose the cell (and may have shown its month); whether it was
     // a day of a neighbouring month is judged by the grid as it was then.
@@ -191,6 +198,10 @@ void TKVStringGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         row = qMin(row + 1, RowCount - 1);
         break;
+    case Qt::Key_PageUp:    // a month back; with Ctrl a year
+    case Qt::Key_PageDown:
+        FCal->stepByKey(event->key() == Qt::Key_PageDown, event->modifiers() & Qt::ControlModifier);
+        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         DblClick();

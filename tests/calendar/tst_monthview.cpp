@@ -12,6 +12,9 @@
 #include <QToolButton>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // 24 January 2012 is 1390/11/04.
@@ -23,6 +26,24 @@ QStringList rowTexts(TKVStringGrid *grid, int row)
     for (int col = 0; col < 7; ++col)
         texts.append(grid->cellText(col, row));
     return texts;
+}
+
+// The runs of columns of an image that hold some dark ink, left to right.
+QList<QPair<int, int>> inkRuns(const QImage &image)
+{
+    QList<QPair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = 0; y < image.height() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (!ink)
+            continue;
+        if (!runs.isEmpty() && runs.last().second == x - 1)
+            runs.last().second = x;
+        else
+            runs.append({x, x});
+    }
+    return runs;
 }
 
 } // namespace
@@ -46,12 +67,19 @@ private Q_SLOTS:
     void doubleClickWithoutEditing();
     void doubleClickTogglesOffDays();
     void offDayFileIsReadAndWritten();
+    void offDayFileFailuresAreReported_data();
     void offDayFileFailuresAreReported();
     void colourTable();
     void isOffDay();
     void todayLabelShowsToday();
     void writingToday();
     void keyboardMovesTheSelection();
+    void pageKeysStepMonthsAndYears_data();
+    void pageKeysStepMonthsAndYears();
+    void weekdayHeadsReadRightToLeft_data();
+    void weekdayHeadsReadRightToLeft();
+    void clockOutsideTheRange_data();
+    void clockOutsideTheRange();
 
 private:
     std::unique_ptr<TKVCalendar> makeView(bool setOffDay = false);
@@ -324,16 +352,48 @@ void TestMonthView::offDayFileIsReadAndWritten()
     QVERIFY(!plain->IsOffDay("1390/11/05"));
 }
 
+void TestMonthView::offDayFileFailuresAreReported_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("errors");
+    // A folder can be neither read nor replaced; the other two are replaced on closing.
+    QTest::newRow("a folder in its place") << "folder" << "نام یک پوشه است" << 2;
+    QTest::newRow("a pipe in its place") << "pipe" << "پرونده معمولی نیست" << 1;
+    QTest::newRow("no permission to read") << "unreadable" << "اجازه دسترسی" << 1;
+}
+
 void TestMonthView::offDayFileFailuresAreReported()
 {
-    // A folder where the file should be: it can be neither read nor replaced.
-    QVERIFY(QDir().mkdir("OffDays.Txt"));
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QFETCH(int, errors);
+    if (kind == "folder") {
+        QVERIFY(QDir().mkdir("OffDays.Txt"));
+    } else if (kind == "pipe") {
+        QVERIFY(::mkfifo("OffDays.Txt", 0600) == 0);
+    } else {
+        QFile file("OffDays.Txt");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("1390/11/05\r\n");
+        file.close();
+        QVERIFY(file.setPermissions({}));
+        if (::access("OffDays.Txt", R_OK) == 0)
+            QSKIP("permissions do not bind for the superuser");
+    }
     auto view = makeView(true);
     QCOMPARE(m_messages.errors.size(), 1);
-    QVERIFY(m_messages.errors.first().contains("OffDays.Txt"));
     view.reset();
-    QCOMPARE(m_messages.errors.size(), 2);
-    QVERIFY(QFileInfo("OffDays.Txt").isDir());
+    QCOMPARE(m_messages.errors.size(), errors);
+    QVERIFY(m_messages.errors.first().contains(reason));
+    for (const QString &error : std::as_const(m_messages.errors)) {
+        QVERIFY(error.contains(KVSunCalendar::offDayFilePath()));
+        // The whole message is Persian: no English words around the file's name.
+        QString rest = error;
+        rest.remove(KVSunCalendar::offDayFilePath());
+        for (const QChar c : std::as_const(rest))
+            QVERIFY2(!(c.isLetter() && c.unicode() < 0x0100), qPrintable(error));
+    }
 }
 
 void TestMonthView::colourTable()
@@ -407,6 +467,100 @@ void TestMonthView::keyboardMovesTheSelection()
     QTest::keyClick(view->grid(), Qt::Key_Down);
     QCOMPARE(view->DayOnGrid(), QString("1390/11/12"));
     QCOMPARE(clicked.count(), 2);
+}
+
+void TestMonthView::pageKeysStepMonthsAndYears_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("control");
+    QTest::addColumn<QString>("shown");
+    const int down = Qt::Key_PageDown;
+    const int up = Qt::Key_PageUp;
+    QTest::newRow("next month") << "1390/11/04" << down << false << "1390/12/04";
+    QTest::newRow("previous month") << "1390/11/04" << up << false << "1390/10/04";
+    QTest::newRow("into the next year") << "1390/12/20" << down << false << "1391/01/20";
+    QTest::newRow("Shahrivar 31 to Mehr 30") << "1390/06/31" << down << false << "1390/07/30";
+    QTest::newRow("next year") << "1390/11/04" << down << true << "1391/11/04";
+    QTest::newRow("previous year") << "1390/11/04" << up << true << "1389/11/04";
+    QTest::newRow("leap Esfand 30 to a common year") << "1391/12/30" << down << true << "1392/12/29";
+    QTest::newRow("no month before 1300") << "1300/01/05" << up << false << "1300/01/05";
+    QTest::newRow("no year before 1300") << "1300/11/05" << up << true << "1300/11/05";
+    QTest::newRow("no month after 1499") << "1499/12/10" << down << false << "1499/12/10";
+    QTest::newRow("no year after 1499") << "1499/03/03" << down << true << "1499/03/03";
+}
+
+void TestMonthView::pageKeysStepMonthsAndYears()
+{
+    QFETCH(QString, date);
+    QFETCH(int, key);
+    QFETCH(bool, control);
+    QFETCH(QString, shown);
+    auto view = makeView();
+    view->SetDay(date);
+    view->grid()->setFocus();
+    QSignalSpy clicked(view.get(), &KVSunCalendar::clicked);
+    QTest::keyClick(view->grid(), Qt::Key(key), control ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(view->DayOnGrid(), shown);
+    QCOMPARE(view->shownMonth(), SolarCalendar::TextToParts(shown).month);
+    QCOMPARE(view->shownYear(), SolarCalendar::TextToParts(shown).year);
+    // A step that happens chooses its day, as the arrow keys do.
+    QCOMPARE(clicked.count(), shown == date ? 0 : 1);
+    QVERIFY(m_messages.errors.isEmpty());
+}
+
+void TestMonthView::weekdayHeadsReadRightToLeft_data()
+{
+    QTest::addColumn<int>("col");
+    for (int col = 1; col <= 5; ++col)
+        QTest::newRow(qPrintable(TKVStringGrid::headerTexts().at(col))) << col;
+}
+
+void TestMonthView::weekdayHeadsReadRightToLeft()
+{
+    QFETCH(int, col);
+    auto view = makeView();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    TKVStringGrid *grid = view->grid();
+    const QImage head = grid->grab(grid->cellRect(col, 0)).toImage();
+    // The digit and the shin are apart; read right to left the digit comes first, so its
+    // narrower run of ink is the right one.
+    const QList<QPair<int, int>> runs = inkRuns(head);
+    QVERIFY2(runs.size() >= 2, "the head shows no two separate marks");
+    const auto width = [](const QPair<int, int> &run) { return run.second - run.first + 1; };
+    QVERIFY2(width(runs.last()) < width(runs.first()), "the digit is drawn left of the shin");
+}
+
+void TestMonthView::clockOutsideTheRange_data()
+{
+    QTest::addColumn<QDate>("clock");
+    QTest::addColumn<QString>("today");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("the day before 1300") << QDate(1921, 3, 20) << "1300/01/01" << true;
+    QTest::newRow("long before") << QDate(1900, 1, 1) << "1300/01/01" << true;
+    QTest::newRow("the day after 1499") << QDate(2121, 3, 21) << "1499/12/29" << true;
+    QTest::newRow("long after") << QDate(2200, 10, 10) << "1499/12/29" << true;
+    QTest::newRow("first day of the range") << QDate(1921, 3, 21) << "1300/01/01" << false;
+    QTest::newRow("last day of the range") << QDate(2121, 3, 20) << "1499/12/29" << false;
+}
+
+void TestMonthView::clockOutsideTheRange()
+{
+    QFETCH(QDate, clock);
+    QFETCH(QString, today);
+    QFETCH(bool, told);
+    for (int view = 0; view < 2; ++view) {
+        TKVCalendar shown(&m_messages, false, clock);
+        QCOMPARE(shown.Today(), today);
+        QCOMPARE(shown.DayOnGrid(), today);
+    }
+    // Told once, however many views are opened.
+    QCOMPARE(m_messages.errors.size(), told ? 1 : 0);
+    if (told) {
+        QVERIFY(m_messages.errors.first().contains("تاریخ سیستم"));
+        QVERIFY(m_messages.errors.first().contains(clock.toString("yyyy/MM/dd")));
+        QVERIFY(m_messages.errors.first().contains(today));
+    }
 }
 
 QTEST_MAIN(TestMonthView)

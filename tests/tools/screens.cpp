@@ -89,6 +89,16 @@ int main(int argc, char *argv[])
     QTest::qWait(200);
 
     save(&window, out + QStringLiteral("/main.png"));
+
+    // The date field and the number field beside it, three times their size.
+    if (auto *field = window.findChild<QWidget *>(QStringLiteral("edtDate"))) {
+        auto *number = window.findChild<QWidget *>(QStringLiteral("edtNumber"));
+        const QRect both = field->geometry().united(number ? number->geometry() : QRect()).adjusted(-6, -4, 6, 4);
+        QApplication::processEvents();
+        const QPixmap row = field->parentWidget()->grab(both);
+        row.scaled(row.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .save(out + QStringLiteral("/date-field.png"));
+    }
     for (int page = 1; page < 4; ++page) {
         window.ribbon()->setCurrentPage(page);
         save(&window, out + QStringLiteral("/ribbon-%1.png").arg(page + 1));
@@ -147,7 +157,6 @@ int main(int argc, char *argv[])
 
     // The date field's month view open over the window: the whole screen, popup included.
     auto *date = window.findChild<TKVCalendarEdit *>(QStringLiteral("edtDate"));
-    QCursor::setPos(date->button()->mapToGlobal(QPoint(4, 4)));
     // A synthetic click would reach the new popup as a press outside it; open it directly.
     date->OnBtnClick();
     QTest::qWait(300);
@@ -156,8 +165,26 @@ int main(int argc, char *argv[])
         screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
             .save(out + QStringLiteral("/date-popup.png"));
     }
-    if (date->popup())
+    if (date->popup()) {
+        // The month view alone, twice its size, to read its heads.
+        const QPixmap view = date->popup()->grab();
+        view.scaled(view.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .save(out + QStringLiteral("/date-popup-view.png"));
         date->popup()->close();
+    }
+    // The month view where Qt's Persian texts are missing and the application reads left to
+    // right: the heads must read right to left all the same.
+    {
+        const Qt::LayoutDirection direction = QGuiApplication::layoutDirection();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        TKVCalendar view(&messages, false);
+        view.show();
+        QTest::qWait(100);
+        const QPixmap shot = view.grab();
+        shot.scaled(shot.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .save(out + QStringLiteral("/month-view-left-to-right-application.png"));
+        QGuiApplication::setLayoutDirection(direction);
+    }
 
     // The logo picker with its preview of the picture under the cursor.
     QTemporaryDir pictures;
