@@ -104,7 +104,7 @@ KVSunCalendar::KVSunCalendar(UserMessages *messages, bool setOffDay, const QDate
 
 KVSunCalendar::~KVSunCalendar()
 {
-    if (FSetOffDay)
+    if (FSetOffDay && !m_offDaysUnread)
         saveOffDays();
 }
 
@@ -123,6 +123,8 @@ void KVSunCalendar::loadOffDays()
     if (result == SafeFile::ReadResult::Missing)
         return;
     if (result != SafeFile::ReadResult::Read) {
+        // What could not be read is not written over with an empty list on closing.
+        m_offDaysUnread = true;
         if (m_messages)
             m_messages->showError(
                 QStringLiteral("پرونده روزهای تعطیل «%1» خوانده نشد: %2").arg(offDayFilePath(), reason));

@@ -122,6 +122,7 @@ private:
     QColor FFocusedCellColor{0, 0, 255};
     bool FExitOnSelect = true;
     bool FSetOffDay;
+    bool m_offDaysUnread = false;
     QString FInitialDate;
     QString FD;
 };

@@ -357,8 +357,8 @@ void TestMonthView::offDayFileFailuresAreReported_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     QTest::addColumn<int>("errors");
-    // A folder can be neither read nor replaced; the other two are replaced on closing.
-    QTest::newRow("a folder in its place") << "folder" << "نام یک پوشه است" << 2;
+    // Said once, and what could not be read is left as it was on closing.
+    QTest::newRow("a folder in its place") << "folder" << "نام یک پوشه است" << 1;
     QTest::newRow("a pipe in its place") << "pipe" << "پرونده معمولی نیست" << 1;
     QTest::newRow("no permission to read") << "unreadable" << "اجازه دسترسی" << 1;
 }
@@ -383,8 +383,13 @@ void TestMonthView::offDayFileFailuresAreReported()
     }
     auto view = makeView(true);
     QCOMPARE(m_messages.errors.size(), 1);
+    const QFileInfo before("OffDays.Txt");
     view.reset();
     QCOMPARE(m_messages.errors.size(), errors);
+    const QFileInfo after("OffDays.Txt");
+    QCOMPARE(after.isDir(), before.isDir());
+    QCOMPARE(after.isFile(), before.isFile());
+    QCOMPARE(after.size(), before.size());
     QVERIFY(m_messages.errors.first().contains(reason));
     for (const QString &error : std::as_const(m_messages.errors)) {
         QVERIFY(error.contains(KVSunCalendar::offDayFilePath()));
