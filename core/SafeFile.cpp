@@ -125,10 +125,18 @@ QString reasonForError(int error, const QString &text)
     case ETXTBSY:
 #endif
         return QStringLiteral("در دست برنامه دیگری است");
+    case ELOOP:
+        return QStringLiteral("پیوندهای نمادین مسیر آن به خودشان برمی‌گردند");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("پرونده‌های باز بیش از اندازه‌اند؛ برنامه‌ای را ببندید و دوباره امتحان کنید");
+    case ENOMEM:
+        return QStringLiteral("حافظه کافی نیست");
     default:
         break;
     }
-    if (!text.isEmpty())
+    // The system's own words only as a last resort, and never its "unknown error".
+    if (!text.isEmpty() && text != QLatin1String("Unknown error"))
         return text;
     return error ? systemText(error) : QStringLiteral("خطای ناشناخته");
 }

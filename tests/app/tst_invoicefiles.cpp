@@ -180,6 +180,12 @@ void TestInvoiceFiles::failedSaveChangesNothing()
     QCOMPARE(m_messages.errors.size(), 1);
     QVERIFY(m_messages.errors.first().startsWith(kFailure + "\n"));
     QVERIFY(m_messages.errors.first().contains("x.KVT"));
+    // The reason in Persian ("a part of the path is not a folder"), not the system's English.
+    QString reason = m_messages.errors.first();
+    reason.remove(PersianText::displayPath(m_folder.filePath("blocker/x.KVT")));
+    QVERIFY2(reason.contains("پوشه نیست"), qPrintable(reason));
+    for (const QChar c : std::as_const(reason))
+        QVERIFY2(!(c.isLetter() && c.unicode() < 0x0100), qPrintable(reason));
     QVERIFY(m_window->document()->currentFile().isEmpty());
     QVERIFY(m_window->document()->isModified());
     QVERIFY(m_window->recentFiles().isEmpty());

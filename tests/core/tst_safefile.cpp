@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void placesThatCannotBeWritten_data();
     void placesThatCannotBeWritten();
     void readOnlyDisk();
+    void reasonsArePersian_data();
+    void reasonsArePersian();
     void batchReplacesNothingUntilAllAreWritten();
     void readsOnlyRegularFiles_data();
     void readsOnlyRegularFiles();
@@ -166,6 +170,26 @@ void TestSafeFile::readOnlyDisk()
     QString why;
     QVERIFY(!SafeFile::write(folder.filePath("x.KVT"), "x", &why));
     QVERIFY2(why.contains("فقط‌خواندنی"), qPrintable(why));
+}
+
+void TestSafeFile::reasonsArePersian_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("systemText");
+    for (const int error : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EISDIR, ENOENT, ENOTDIR, ENAMETOOLONG, EIO,
+                            EBUSY, ETXTBSY, ELOOP, EMFILE, ENFILE, ENOMEM})
+        QTest::addRow("%s", std::strerror(error)) << error << QString::fromLocal8Bit(std::strerror(error));
+    QTest::newRow("Qt's unknown error") << 0 << "Unknown error";
+}
+
+void TestSafeFile::reasonsArePersian()
+{
+    QFETCH(int, error);
+    QFETCH(QString, systemText);
+    const QString reason = SafeFile::reasonForError(error, systemText);
+    QVERIFY(!reason.isEmpty());
+    for (const QChar c : reason)
+        QVERIFY2(!(c.isLetter() && c.unicode() < 0x0100), qPrintable(reason));
 }
 
 void TestSafeFile::batchReplacesNothingUntilAllAreWritten()
