@@ -33,6 +33,9 @@ double widerFont(const Font &font)
 }
 // Below this a text would be no use to anyone.
 constexpr double kSmallestPoints = 4;
+// With exact line spacing, word processors put a line's baseline its font's descent above
+// the line's bottom; Tahoma, Arial and DejaVu Sans descend 0.21 to 0.24 of their size.
+constexpr double kDescent = 0.22;
 // Borders as the screen draws them: one pixel at 96 dots per inch.
 const QByteArray kBorder = "\\brdrs\\brdrw15";
 
@@ -585,13 +588,17 @@ QByteArray PageTable::textCell(const Block &cell, int width) const
         std::max<qint64>(qint64(kSmallestPoints * 2), qint64(std::floor(points * 2 + 0.01)));
     const QByteArray font = number(m_fonts.indexOf(text.font.family));
     const QByteArray size = number(halfPoints);
+    // The first baseline where the layout has it.
+    const double baseline =
+        text.ascent > 0 ? text.ascent - text.lineHeight + kDescent * halfPoints / 2 * 25.4 / 72 : 0;
+    const QByteArray before = number(std::max(0, twips(text.gapY + baseline)));
     const QByteArray align = text.align == HAlign::Left    ? "\\ql"
                              : text.align == HAlign::Right ? "\\qr"
                                                            : "\\qc";
     // Arabic letters take the font, size and weight after \rtlch\fcs1, the others those after
     // \ltrch\fcs0, in Word and LibreOffice alike; both say the same.
     QByteArray out = QByteArray("\\pard\\plain\\intbl") + (text.rightToLeft ? "\\rtlpar" : "\\ltrpar") +
-                     align + "\\sb" + number(twips(text.gapY)) + "\\sl-" + number(twips(text.lineHeight)) +
+                     align + "\\sb" + before + "\\sl-" + number(twips(text.lineHeight)) +
                      "\\slmult0{\\rtlch\\fcs1\\af" + font + "\\afs" + size + (text.font.bold ? "\\ab" : "") +
                      "\\ltrch\\fcs0\\f" + font + "\\fs" + size + (text.font.bold ? "\\b" : "") + ' ';
     for (qsizetype i = 0; i < text.lines.size(); ++i) {
