@@ -3,10 +3,10 @@
 #include "LayoutEngine.h"
 #include "SafeFile.h"
 
-#include <algorithm>
-#include <cmath>
 #include <QBuffer>
 #include <QHash>
+#include <algorithm>
+#include <cmath>
 
 // Each page is one table on a grid made of the edges of everything on it: every text and
 // picture gets a cell of its own, lines and rectangles become cell borders. Word processors
