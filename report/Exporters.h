@@ -27,8 +27,9 @@ QImage renderPageImage(const Page &page, int dotsPerInch);
 // A GIF of one image: its own colours when it has 256 or fewer, otherwise quantised to 256.
 bool writeGif(const QImage &image, QIODevice *device, QString *error);
 
-// A word-processor document that keeps the page layout: each text in a frame at its place,
-// right-to-left paragraphs, lines and rectangles as drawing objects, pictures as PNG.
+// A word-processor document that keeps the page layout: each page one table with a cell for
+// every text (right-to-left paragraphs, the report's line breaks) and picture (PNG), lines and
+// rectangles as cell borders, a page break before each page.
 QByteArray rtfDocument(const Prepared &report);
 bool writeRtf(const Prepared &report, const QString &path, QString *error);
 

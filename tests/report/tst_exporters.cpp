@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 
 using namespace Report;
@@ -151,6 +153,179 @@ protected:
     qint64 writeData(const char *, qint64) override { return -1; }
 };
 
+// A sales invoice as a shop would print it: every row the same quantity, unit price and
+// total, every tenth row a description of two lines, the sums grouped by thousands.
+Prepared salesInvoice(bool a4, int rows, const QString &price, const QString &total)
+{
+    const QLocale grouping(QLocale::English);
+    const qint64 sum = QString(total).remove(',').toLongLong() * rows;
+    const QHash<QString, QString> fields = {
+        {"edtNumber", "1024"},
+        {"edtDate", "1405/09/21"},
+        {"edtCustName", "فروشگاه لوازم التحریر مهر"},
+        {"edtCompany", "شرکت بازرگانی نمونه"},
+        {"edtAdr", "تهران، خیابان آزادی، پلاک 12"},
+        {"memNote", "مبلغ به حروف\r\nتحویل در محل فروشگاه\r\n"},
+        {"S2", QString::number(3 * rows)},
+        {"S4", grouping.toString(sum)},
+        {"R1", "0"},
+        {"R2", "50,000"},
+        {"R3", "پرداخت شد"},
+        {"MN", grouping.toString(sum + 50000)},
+    };
+    const Resolver resolve = [=](const QString &name, int record) -> std::optional<QString> {
+        if (name == "C0")
+            return QString::number(record + 1);
+        if (name == "C1" && record % 10 == 4)
+            return QString("دفتر یادداشت جلد سخت صد برگ با کاغذ سفید شماره %1").arg(record + 1);
+        if (name == "C1")
+            return QString("خودکار آبی شماره %1").arg(record + 1);
+        if (name == "C2")
+            return QStringLiteral("3");
+        if (name == "C3")
+            return price;
+        if (name == "C4")
+            return total;
+        if (name == "C5")
+            return QStringLiteral("بسته 12 عددی");
+        if (fields.contains(name))
+            return fields.value(name);
+        return std::nullopt;
+    };
+    return LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), rows, resolve);
+}
+
+QByteArray output(const QString &program, const QStringList &arguments, const QString &folder = QString())
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    process.waitForFinished(180000);
+    return process.readAllStandardOutput();
+}
+
+// A word as pdftotext -bbox gives it: glyph by glyph from left to right, so a word in Arabic
+// letters comes last letter first, and in the letters' presentation forms.
+QString pdfWord(const QString &glyphs)
+{
+    static const QRegularExpression marks("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]");
+    static const QRegularExpression arabic("[\\x{0600}-\\x{06FF}]");
+    QString word = glyphs.normalized(QString::NormalizationForm_KC).remove(marks);
+    if (word.contains(arabic))
+        std::reverse(word.begin(), word.end());
+    return word;
+}
+
+// Whether a word of ours is what pdftotext found. Lam-alef is one glyph, which read backwards
+// gives alef-lam. A figure wider than its column is broken after a comma, and a line of a
+// right-to-left text shows a comma at its end on its other side, apart from the digits.
+bool sameWord(const QString &ours, const QString &found)
+{
+    const QString plain = ours.normalized(QString::NormalizationForm_KC);
+    if (found == plain || found == QString(plain).replace("لا", "ال"))
+        return true;
+    static const QRegularExpression edgeCommas("^,|,$");
+    return plain.contains(edgeCommas) &&
+           QString(plain).remove(edgeCommas) == QString(found).remove(edgeCommas);
+}
+
+struct FoundWord {
+    QString text;
+    QRectF box;  // millimetres from the page's top-left corner
+    bool taken = false;
+};
+
+// The words on each page of a PDF.
+QList<QList<FoundWord>> wordsOnPages(const QString &pdf)
+{
+    QList<QList<FoundWord>> pages;
+    QXmlStreamReader reader(output("pdftotext", {"-bbox", pdf, "-"}));
+    constexpr double mm = 25.4 / 72;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("page")) {
+            pages.append(QList<FoundWord>());
+        } else if (reader.isStartElement() && reader.name() == QLatin1String("word") && !pages.isEmpty()) {
+            const QXmlStreamAttributes a = reader.attributes();
+            const QRectF box(QPointF(a.value("xMin").toDouble() * mm, a.value("yMin").toDouble() * mm),
+                             QPointF(a.value("xMax").toDouble() * mm, a.value("yMax").toDouble() * mm));
+            pages.last().append({pdfWord(reader.readElementText()), box});
+        }
+    }
+    return pages;
+}
+
+// The pictures on each page of a PDF, from pdfimages -list; soft masks are no pictures.
+QList<int> picturesOnPages(const QString &pdf, int pages)
+{
+    QList<int> count(pages, 0);
+    const QStringList lines = QString::fromUtf8(output("pdfimages", {"-list", pdf})).split('\n').mid(2);
+    for (const QString &line : lines) {
+        const QStringList fields = line.simplified().split(' ');
+        if (fields.size() > 2 && fields.at(2) == "image" && fields.at(0).toInt() >= 1 &&
+            fields.at(0).toInt() <= pages)
+            ++count[fields.at(0).toInt() - 1];
+    }
+    return count;
+}
+
+// Whether a word is printed all along its box: each of as many slices as it has letters
+// has a dark pixel, so a word that another cell or its own cell covers in part fails.
+bool inked(const QImage &image, double pixelsPerMm, const QRectF &box, int letters)
+{
+    const QRect pixels(QPoint(int(box.left() * pixelsPerMm), int(box.top() * pixelsPerMm)),
+                       QPoint(int(box.right() * pixelsPerMm), int(box.bottom() * pixelsPerMm)));
+    const int slices = std::max(1, std::min(letters, pixels.width()));
+    for (int slice = 0; slice < slices; ++slice) {
+        bool dark = false;
+        for (int x = pixels.left() + pixels.width() * slice / slices;
+             x <= pixels.left() + pixels.width() * (slice + 1) / slices && !dark; ++x) {
+            for (int y = pixels.top(); y <= pixels.bottom() && !dark; ++y)
+                dark = image.valid(x, y) && qGray(image.pixel(x, y)) < 128;
+        }
+        if (!dark)
+            return false;
+    }
+    return true;
+}
+
+// How much of a line is drawn on a page image: the share of points along it, a millimetre
+// apart, that have a dark pixel within about half a millimetre across the line.
+double drawnShare(const QImage &image, double pixelsPerMm, QPointF from, QPointF to)
+{
+    const bool across = std::abs(from.y() - to.y()) < 0.01;
+    const double length = across ? std::abs(to.x() - from.x()) : std::abs(to.y() - from.y());
+    int points = 0;
+    int dark = 0;
+    for (double along = 0.75; along <= length - 0.75; along += 1.0) {
+        const QPointF at = across ? QPointF(std::min(from.x(), to.x()) + along, from.y())
+                                  : QPointF(from.x(), std::min(from.y(), to.y()) + along);
+        ++points;
+        for (int off = -2; off <= 2; ++off) {
+            const int x = int(at.x() * pixelsPerMm) + (across ? 0 : off);
+            const int y = int(at.y() * pixelsPerMm) + (across ? off : 0);
+            if (image.valid(x, y) && qGray(image.pixel(x, y)) < 160) {
+                ++dark;
+                break;
+            }
+        }
+    }
+    return points ? double(dark) / points : 1.0;
+}
+
+// The pixels of a picture's colours, not grey, inside a box of a page image.
+int colouredPixels(const QImage &image, double pixelsPerMm, const QRectF &box)
+{
+    int count = 0;
+    for (int y = int(box.top() * pixelsPerMm); y < int(box.bottom() * pixelsPerMm); ++y) {
+        for (int x = int(box.left() * pixelsPerMm); x < int(box.right() * pixelsPerMm); ++x) {
+            const QColor colour = image.valid(x, y) ? QColor(image.pixel(x, y)) : QColor(Qt::white);
+            count += colour.saturation() > 80 && colour.value() > 60;
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 class TestExporters : public QObject
@@ -175,6 +350,7 @@ private Q_SLOTS:
     void reasonsArePersian_data();
     void reasonsArePersian();
     void gifIsCloseToThePage();
+    void rtfThroughLibreOffice_data();
     void rtfThroughLibreOffice();
     void failedWritesLeaveNothing();
     void lateFailuresReplaceNothing_data();
@@ -291,7 +467,7 @@ void TestExporters::rtf()
     QVERIFY(document.contains("\\fcharset178 Tahoma;"));
     QVERIFY(document.contains(a4 ? "\\paperw11906\\paperh16838" : "\\paperw8220\\paperh11906"));
     QVERIFY(document.contains("\\rtlpar"));
-    QCOMPARE(int(document.count("\\page\n")), pages - 1);
+    QCOMPARE(int(document.count("\\pagebb")), pages - 1);
     // Plain ASCII: everything else is written as \uN?.
     for (const char byte : document)
         QVERIFY(static_cast<unsigned char>(byte) < 0x80);
@@ -490,37 +666,153 @@ void TestExporters::gifIsCloseToThePage()
     QVERIFY2(worst < 40, qPrintable(QString::number(worst)));
 }
 
+void TestExporters::rtfThroughLibreOffice_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<int>("pages");  // at least
+    QTest::newRow("A4, 3 rows") << true << 3 << "25,000" << "75,000" << 1;
+    QTest::newRow("A5, 3 rows") << false << 3 << "25,000" << "75,000" << 1;
+    // Figures as wide as their columns, beside each other on every row.
+    QTest::newRow("A4, 13-digit figures, pages") << true << 100 << "3,292,181,070,329" << "9,876,543,210,987" << 3;
+    QTest::newRow("A5, 9-digit figures, pages") << false << 50 << "45,000,000" << "135,000,000" << 3;
+}
+
+// What LibreOffice prints of our RTF: every word whole, apart from its neighbours and inside
+// its box on its page (a line cut off by its cell lands below it), every line and rectangle
+// drawn, the logo on every page at its place.
 void TestExporters::rtfThroughLibreOffice()
 {
+    QFETCH(bool, a4);
+    QFETCH(int, rows);
+    QFETCH(QString, price);
+    QFETCH(QString, total);
+    QFETCH(int, pages);
     const QString office = QStandardPaths::findExecutable("soffice");
     if (office.isEmpty())
-        QSKIP("LibreOffice is not installed here");
-    const Prepared report = invoice(true, 3);
+        QSKIP("LibreOffice is not installed here (scripts/setup.sh installs it)");
+    for (const char *tool : {"pdftotext", "pdftoppm", "pdfimages"})
+        QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
+                 "poppler-utils comes with scripts/setup.sh");
+    const Prepared report = salesInvoice(a4, rows, price, total);
+    QVERIFY(report.pages.size() >= pages);
     QTemporaryDir folder;
     QString error;
-    QVERIFY(writeRtf(report, folder.filePath("invoice.rtf"), &error));
-    QProcess convert;
-    convert.setWorkingDirectory(folder.path());
-    convert.start(office, {"--headless", "-env:UserInstallation=file://" + folder.filePath("profile"), "--convert-to",
-                           "pdf", "invoice.rtf"});
-    QVERIFY(convert.waitForFinished(180000));
-    QVERIFY(QFile::exists(folder.filePath("invoice.pdf")));
-    QProcess extract;
-    extract.start("pdftotext", {"-enc", "UTF-8", folder.filePath("invoice.pdf"), "-"});
-    QVERIFY(extract.waitForFinished(30000));
-    QString text = QString::fromUtf8(extract.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}\\s]"));
-    for (const TextItem &item : report.pages.first().texts) {
-        for (const QString &line : item.lines) {
-            for (const QString &word : line.split(' ', Qt::SkipEmptyParts)) {
-                // LibreOffice's PDF gives the lam-alef ligature back as alef-lam.
-                const QString plain = word.normalized(QString::NormalizationForm_KC);
-                QString swapped = plain;
-                swapped.replace(QString("لا"), QString("ال"));
-                QVERIFY2(text.contains(plain) || text.contains(swapped), qPrintable(word + " in " + text));
+    // TOLVEX_KEEP_OUTPUT=1 keeps the RTF, LibreOffice's PDF and its page images to look at,
+    // beside our own PDF of the same report.
+    if (!qEnvironmentVariableIsEmpty("TOLVEX_KEEP_OUTPUT")) {
+        folder.setAutoRemove(false);
+        qInfo("%s", qPrintable(folder.path()));
+        QVERIFY(writeReport(report, "pdf", folder.filePath("ours.pdf"), 100, "t", &error));
+    }
+    QVERIFY2(writeRtf(report, folder.filePath("invoice.rtf"), &error), qPrintable(error));
+    output(office,
+           {"--headless",
+            "-env:UserInstallation=" + QUrl::fromLocalFile(folder.filePath("profile")).toString(),
+            "--convert-to", "pdf", "invoice.rtf"},
+           folder.path());
+    const QString pdf = folder.filePath("invoice.pdf");
+    QVERIFY2(QFile::exists(pdf), "LibreOffice wrote no PDF");
+
+    const QList<QList<FoundWord>> found = wordsOnPages(pdf);
+    QCOMPARE(found.size(), report.pages.size());
+    const QList<int> pictures = picturesOnPages(pdf, int(report.pages.size()));
+    constexpr int dotsPerInch = 100;
+    constexpr double pixelsPerMm = dotsPerInch / 25.4;
+    QStringList problems;
+    for (int p = 0; p < report.pages.size(); ++p) {
+        const Page &page = report.pages.at(p);
+        const QString where = QString("page %1: ").arg(p + 1);
+        const QString image = folder.filePath(QString("page-%1").arg(p + 1));
+        output("pdftoppm", {"-r", QString::number(dotsPerInch), "-png", "-singlefile", "-f",
+                            QString::number(p + 1), "-l", QString::number(p + 1), pdf, image});
+        QImage printed;
+        QVERIFY2(printed.load(image + ".png"), qPrintable(image));
+        QList<FoundWord> words = found.at(p);
+        for (const TextItem &item : page.texts) {
+            // Some room on the open side for the wider fonts LibreOffice prints in.
+            const double wider = item.rect.width() * 0.25 + 1;
+            const QRectF room = item.rect.adjusted(-wider, -0.5, wider, 0.5);
+            for (const QString &line : item.lines) {
+                for (const QString &word : line.split(' ', Qt::SkipEmptyParts)) {
+                    const auto match =
+                        std::find_if(words.begin(), words.end(), [&](const FoundWord &candidate) {
+                            return !candidate.taken && sameWord(word, candidate.text) &&
+                                   room.contains(candidate.box.center());
+                        });
+                    if (match != words.end()) {
+                        match->taken = true;
+                        if (!inked(printed, pixelsPerMm, match->box, int(match->text.size())))
+                            problems.append(where +
+                                            QString("«%1» of «%2» is covered in part").arg(word, line));
+                        continue;
+                    }
+                    QStringList there;
+                    for (const FoundWord &candidate : std::as_const(words)) {
+                        if (candidate.box.intersects(room))
+                            there.append("«" + candidate.text + "»");
+                    }
+                    problems.append(where + QString("«%1» of «%2» is not whole in its box; there: %3")
+                                                .arg(word, line, there.join(' ')));
+                }
             }
         }
+
+        // Words printed over each other, as two figures of neighbouring cells, read as one.
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            for (qsizetype j = i + 1; j < words.size(); ++j) {
+                const QRectF both = words.at(i).box & words.at(j).box;
+                if (words.at(i).taken && words.at(j).taken && both.width() > 0.3 && both.height() > 0.5) {
+                    problems.append(where +
+                                    QString("«%1» and «%2» overlap").arg(words.at(i).text, words.at(j).text));
+                }
+            }
+        }
+
+        QList<LineItem> lines = page.lines;
+        for (const QRectF &rect : page.rectangles) {
+            lines.append({rect.topLeft(), rect.topRight()});
+            lines.append({rect.bottomLeft(), rect.bottomRight()});
+            lines.append({rect.topLeft(), rect.bottomLeft()});
+            lines.append({rect.topRight(), rect.bottomRight()});
+        }
+        for (const LineItem &line : std::as_const(lines)) {
+            const double share = drawnShare(printed, pixelsPerMm, line.from, line.to);
+            if (share < 0.9) {
+                problems.append(where + QString("line (%1, %2)-(%3, %4) mm drawn along %5 %")
+                                            .arg(line.from.x())
+                                            .arg(line.from.y())
+                                            .arg(line.to.x())
+                                            .arg(line.to.y())
+                                            .arg(std::lround(share * 100)));
+            }
+        }
+
+        int logos = 0;
+        const QImage ours = renderPageImage(page, dotsPerInch);
+        for (const PictureItem &picture : page.pictures) {
+            if (picture.image.isNull())
+                continue;
+            ++logos;
+            const int expected = colouredPixels(ours, pixelsPerMm, picture.drawn);
+            const int there = colouredPixels(printed, pixelsPerMm, picture.drawn);
+            if (there < expected * 0.8)
+                problems.append(
+                    where +
+                    QString("%1 of the logo's %2 coloured pixels in its place").arg(there).arg(expected));
+        }
+        if (pictures.at(p) != logos)
+            problems.append(where + QString("%1 pictures instead of %2").arg(pictures.at(p)).arg(logos));
     }
+    // The first of each kind, as the message of a failure is cut short.
+    for (const char *kind : {"is not whole", "is covered", "overlap", "drawn along", "logo", "pictures"}) {
+        const QStringList some = problems.filter(kind);
+        for (const QString &problem : some.mid(0, 12))
+            qWarning("%s", qPrintable(problem));
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(QString("%1 problems").arg(problems.size())));
 }
 
 void TestExporters::failedWritesLeaveNothing()
