@@ -272,18 +272,7 @@ bool GoodsStore::update(int index, const Entry &entry, QString *error)
     const auto item = convert(entry, error);
     if (!item)
         return false;
-    const TDataMem seen = memData.at(index);
-    return change(
-        [&](QString *why) {
-            const int at = locate(memData, seen, index, Match::WholeRecord);
-            if (at < 0) {
-                *why = kGone;
-                return false;
-            }
-            memData[at] = *item;
-            return true;
-        },
-        error);
+    return changeRecord(index, [&](int at) { memData[at] = *item; }, error);
 }
 
 void GoodsStore::DeleteMem(int Index)
@@ -296,6 +285,11 @@ bool GoodsStore::deleteRecord(int index, QString *error)
 {
     if (index < 0 || index >= memData.size())
         return false;
+    return changeRecord(index, [this](int at) { DeleteMem(at); }, error);
+}
+
+bool GoodsStore::changeRecord(int index, const std::function<void(int)> &apply, QString *error)
+{
     const TDataMem seen = memData.at(index);
     return change(
         [&](QString *why) {
@@ -304,7 +298,7 @@ bool GoodsStore::deleteRecord(int index, QString *error)
                 *why = kGone;
                 return false;
             }
-            DeleteMem(at);
+            apply(at);
             return true;
         },
         error);

@@ -87,6 +87,8 @@ private:
     // Runs one change under the lock on the file's current content, then writes it. apply
     // returns false (with a message) when the change cannot be made; then nothing is written.
     bool change(const std::function<bool(QString *)> &apply, QString *error);
+    // A change of the record the user saw at index, wherever the current file has it.
+    bool changeRecord(int index, const std::function<void(int)> &apply, QString *error);
     void reloadIfChanged(const QByteArray &current);
     // The record in goods that is the one seen at position: there, else the nearest equal one
     // not yet taken; -1 when there is none.
