@@ -1,6 +1,7 @@
 #include "Fonts.h"
 #include "LayoutEngine.h"
 #include "Output.h"
+#include "PersianText.h"
 #include "TestSupport.h"
 #include "Zoom.h"
 
@@ -350,10 +351,13 @@ void TestLayout::pdfOfTheInvoice()
     // Every word of every page comes back whole, letter for letter, in any order: spaces
     // count, so a word split in two is missing. pdftotext sets figures apart with direction
     // marks and may move the space beside a figure to its other side, so a word is found
-    // when it stands inside one extracted word.
-    QString extracted = run("pdftotext", {"-enc", "UTF-8", path, "-"}).normalized(QString::NormalizationForm_KC);
-    extracted.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
-    const QStringList found = extracted.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+    // when it stands inside one extracted word; a figure, set apart by its marks, must be a
+    // whole extracted word of its own, so that two amounts run together are caught.
+    const QString raw = run("pdftotext", {"-enc", "UTF-8", path, "-"}).normalized(QString::NormalizationForm_KC);
+    const QRegularExpression marks("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]");
+    const QRegularExpression blanks("\\s+");
+    const QStringList found = QString(raw).remove(marks).split(blanks, Qt::SkipEmptyParts);
+    const QStringList apart = QString(raw).replace(marks, " ").split(blanks, Qt::SkipEmptyParts);
     const auto wholeIn = [&found](const QString &word) {
         return std::any_of(found.begin(), found.end(), [&](const QString &piece) { return piece.contains(word); });
     };
@@ -362,7 +366,10 @@ void TestLayout::pdfOfTheInvoice()
             for (const QString &line : item.lines) {
                 for (QString word : line.split(' ', Qt::SkipEmptyParts)) {
                     word = word.normalized(QString::NormalizationForm_KC);
-                    QVERIFY2(wholeIn(word), qPrintable("missing " + word));
+                    if (PersianText::isFigure(word))
+                        QVERIFY2(apart.contains(word), qPrintable("missing figure " + word));
+                    else
+                        QVERIFY2(wholeIn(word), qPrintable("missing " + word));
                 }
             }
         }
