@@ -15,6 +15,11 @@ cp "$invoice" "$work/a.KVT"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$work/runtime"
 unset QT_QPA_PLATFORM
+# Debian's libxkbcommon-x11 hands strndup a length past its buffer while connecting to the X
+# server; the strict string check of a sanitized build would stop the program there.
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+  export ASAN_OPTIONS="$ASAN_OPTIONS:strict_string_checks=0"
+fi
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$1" "$2" >/dev/null 2>&1 &
   app=$!
