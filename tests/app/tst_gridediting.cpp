@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void columnGrowsWhileTyping();
     void clipboardCopiesAndPastesCells();
     void footerStaysUnderItems();
+    void rightClickShowsGridMenu_data();
+    void rightClickShowsGridMenu();
 
 private:
     InvoiceItemsModel *items() { return m_window->document()->items(); }
@@ -63,6 +66,7 @@ private:
     }
     QLineEdit *editor() { return qobject_cast<QLineEdit *>(grid()->cellEditor()); }
     void drag(int fromRow, QPoint to);
+    void rightClick(QWidget *on, QPoint pos);
 
     RecordingMessages m_messages;
     TfrmTolvexMain *m_window = nullptr;
@@ -128,6 +132,17 @@ void TestGridEditing::drag(int fromRow, QPoint to)
         QApplication::sendEvent(viewport, &move);
     }
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// Delivered as the platform does: to the innermost widget under the pointer, from where an
+// ignored event goes on to the parents.
+void TestGridEditing::rightClick(QWidget *on, QPoint pos)
+{
+    const QPoint global = on->mapToGlobal(pos);
+    QWidget *target = m_window->childAt(m_window->mapFromGlobal(global));
+    QVERIFY(target);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFromGlobal(global), global);
+    QApplication::sendEvent(target, &event);
 }
 
 void TestGridEditing::enterAdvances_data()
@@ -574,6 +589,30 @@ void TestGridEditing::footerStaysUnderItems()
     // The footer's columns follow the header's widths.
     grid()->setColumnWidth(1, 300);
     QCOMPARE(grid()->horizontalHeader()->sectionSize(1), 300);
+}
+
+void TestGridEditing::rightClickShowsGridMenu_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::newRow("the cell being edited") << 0 << 2;
+    QTest::newRow("another cell") << 1 << 3;
+    QTest::newRow("a row number") << 1 << 0;
+}
+
+void TestGridEditing::rightClickShowsGridMenu()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    fill({"a", "b"});
+    clickCell(0, 2);
+    QVERIFY(editor());
+    rightClick(grid()->viewport(), cellCenter(row, column));
+    QMenu *menu = m_window->gridPopupMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(qobject_cast<QMenu *>(QApplication::activePopupWidget()), menu);
+    menu->hide();
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 QTEST_MAIN(TestGridEditing)
