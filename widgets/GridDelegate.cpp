@@ -22,6 +22,9 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     editor->setFont(GridLook::currentCellFont());
     editor->setAlignment(Qt::AlignBottom | Qt::AlignLeading);
     editor->setStyleSheet(GridLook::currentCellStyleSheet());
+    // The open cell is still a grid cell: a right click on it passes on to the grid's menu
+    // rather than opening the edit field's own.
+    editor->setContextMenuPolicy(Qt::NoContextMenu);
     auto *self = const_cast<GridDelegate *>(this);
     const QPersistentModelIndex cell(index);
     connect(editor, &CellEditor::editTextChanged, self,

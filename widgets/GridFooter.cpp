@@ -21,6 +21,14 @@ QString GridFooter::text(int column) const
     return model ? model->headerData(column, Qt::Horizontal, m_role).toString() : QString();
 }
 
+QRect GridFooter::cellRect(int column) const
+{
+    // The first column, the row numbers, stays at the leading edge however the others scroll.
+    if (column == 0)
+        return QStyle::visualRect(layoutDirection(), rect(), QRect(0, 0, m_header->sectionSize(0), height()));
+    return QRect(m_header->sectionViewportPosition(column), 0, m_header->sectionSize(column), height());
+}
+
 void GridFooter::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -29,10 +37,14 @@ void GridFooter::paintEvent(QPaintEvent *)
     if (!model)
         return;
     painter.setFont(GridLook::fixedCellFont());
-    for (int column = 0; column < model->columnCount(); ++column) {
+    // The fixed first cell is drawn last, over the cells scrolled in under it.
+    for (int i = 1; i <= model->columnCount(); ++i) {
+        const int column = i % model->columnCount();
         if (m_header->isSectionHidden(column))
             continue;
-        const QRect cell(m_header->sectionViewportPosition(column), 0, m_header->sectionSize(column), height());
+        const QRect cell = cellRect(column);
+        if (column == 0)
+            painter.fillRect(cell, GridLook::fixedCellBrush(rect()));
         painter.setPen(GridLook::gridLineColor());
         painter.drawLine(cell.topLeft(), cell.topRight());
         painter.drawLine(layoutDirection() == Qt::RightToLeft ? cell.topLeft() : cell.topRight(),

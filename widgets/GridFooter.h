@@ -13,6 +13,8 @@ public:
     GridFooter(QHeaderView *header, int footerRole, QWidget *parent);
 
     QString text(int column) const;
+    // Where a column's cell is drawn.
+    QRect cellRect(int column) const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

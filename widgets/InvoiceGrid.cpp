@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -41,6 +42,39 @@ InvoiceGrid::InvoiceGrid(QWidget *parent)
     horizontalHeader()->setFixedHeight(GridLook::rowHeight);
     horizontalHeader()->setStyleSheet(GridLook::headerStyleSheet());
 
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    m_frozen = new QTableView(this);
+    m_frozen->setObjectName(QStringLiteral("frozenColumn"));
+    m_frozen->setItemDelegate(m_delegate);
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_frozen->setFrameShape(QFrame::NoFrame);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setWordWrap(false);
+    m_frozen->setAlternatingRowColors(true);
+    m_frozen->setFont(GridLook::cellFont());
+    m_frozen->verticalHeader()->hide();
+    m_frozen->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->verticalHeader()->setMinimumSectionSize(GridLook::rowHeight);
+    m_frozen->verticalHeader()->setDefaultSectionSize(GridLook::rowHeight);
+    m_frozen->horizontalHeader()->setMinimumSectionSize(16);
+    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->horizontalHeader()->setHighlightSections(false);
+    m_frozen->horizontalHeader()->setFixedHeight(GridLook::rowHeight);
+    m_frozen->horizontalHeader()->setStyleSheet(GridLook::headerStyleSheet());
+    // Clicks and drags on it are the grid's own, on its row-number column.
+    m_frozen->viewport()->installEventFilter(this);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
+        if (column == 0) {
+            m_frozen->setColumnWidth(0, size);
+            placeFrozenColumn();
+        }
+    });
+
     m_footer = new GridFooter(horizontalHeader(), FooterRole, this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
 
@@ -67,7 +101,20 @@ InvoiceGrid::InvoiceGrid(QWidget *parent)
 void InvoiceGrid::setModel(QAbstractItemModel *model)
 {
     QTableView::setModel(model);
+    m_frozen->setModel(model);
+    m_frozen->setSelectionModel(selectionModel());
     if (model) {
+        // A reset model brings its columns back into the frozen view: hidden again each time.
+        const auto showFirstColumnOnly = [this] {
+            if (!this->model())
+                return;
+            for (int column = 1; column < this->model()->columnCount(); ++column)
+                m_frozen->setColumnHidden(column, true);
+            m_frozen->setColumnWidth(0, columnWidth(0));
+        };
+        showFirstColumnOnly();
+        connect(model, &QAbstractItemModel::modelReset, m_frozen, showFirstColumnOnly);
+        connect(model, &QAbstractItemModel::columnsInserted, m_frozen, showFirstColumnOnly);
         connect(model, &QAbstractItemModel::headerDataChanged, m_footer, qOverload<>(&QWidget::update));
         connect(model, &QAbstractItemModel::modelReset, m_footer, qOverload<>(&QWidget::update));
     }
@@ -398,6 +445,7 @@ void InvoiceGrid::currentChanged(const QModelIndex &current, const QModelIndex &
         update(previous.sibling(previous.row(), 0));
     if (current.isValid())
         update(current.sibling(current.row(), 0));
+    m_frozen->viewport()->update();
 }
 
 void InvoiceGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
@@ -498,6 +546,81 @@ void InvoiceGrid::placeFooter()
     const QRect area = viewport()->geometry();
     m_footer->setGeometry(area.left(), area.bottom() + 1, area.width(), GridLook::rowHeight);
     m_footer->update();
+    placeFrozenColumn();
+}
+
+QRect InvoiceGrid::frozenArea() const
+{
+    // In viewport coordinates: the leading edge, right in a right-to-left grid.
+    const int width = columnWidth(0);
+    const QRect area = viewport()->rect();
+    return QRect(isRightToLeft() ? area.right() + 1 - width : 0, 0, width, area.height());
+}
+
+void InvoiceGrid::placeFrozenColumn()
+{
+    if (!m_frozen)
+        return;
+    const QRect area = frozenArea().translated(viewport()->geometry().topLeft());
+    const int headerHeight = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
+    m_frozen->setGeometry(area.adjusted(0, -headerHeight, 0, 0));
+    m_frozen->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_frozen->show();
+    m_frozen->raise();
+}
+
+bool InvoiceGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!m_frozen || watched != m_frozen->viewport())
+        return QTableView::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        // Handed on at the row-number column's place in the grid, wherever it has scrolled to:
+        // the same row, the same point across the column.
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint pos = mouse->position().toPoint();
+        const QPoint at(columnViewportPosition(0) + pos.x() - m_frozen->columnViewportPosition(0), pos.y());
+        QMouseEvent moved(mouse->type(), at, viewport()->mapToGlobal(at), mouse->button(), mouse->buttons(),
+                          mouse->modifiers());
+        QApplication::sendEvent(viewport(), &moved);
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto *menu = static_cast<QContextMenuEvent *>(event);
+        const QPoint at = viewport()->mapFromGlobal(m_frozen->viewport()->mapToGlobal(menu->pos()));
+        QContextMenuEvent moved(menu->reason(), at, menu->globalPos(), menu->modifiers());
+        QApplication::sendEvent(viewport(), &moved);
+        return true;
+    }
+    case QEvent::Wheel:
+        QApplication::sendEvent(viewport(), event);
+        return true;
+    default:
+        return QTableView::eventFilter(watched, event);
+    }
+}
+
+void InvoiceGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QScrollBar *bar = horizontalScrollBar();
+    const int sideways = bar->value();
+    QTableView::scrollTo(index, hint);
+    if (!index.isValid() || !m_frozen)
+        return;
+    // The row-number column is always in sight; going to it scrolls only up or down.
+    if (index.column() == 0) {
+        bar->setValue(sideways);
+        return;
+    }
+    // A cell is not in sight under the row-number column: scroll it out from under.
+    const QRect cell = visualRect(index);
+    const QRect frozen = frozenArea();
+    const int under = isRightToLeft() ? cell.right() + 1 - frozen.left() : frozen.right() + 1 - cell.left();
+    if (under > 0)
+        bar->setValue(bar->value() - under);
 }
 
 void InvoiceGrid::paintEvent(QPaintEvent *event)

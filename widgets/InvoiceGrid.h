@@ -76,6 +76,8 @@ protected:
                                                          const QEvent *event = nullptr) const override;
     void updateGeometries() override;
     bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -84,6 +86,8 @@ private:
     void advance(bool backwards);
     void growColumnFor(int column, const QString &text);
     void placeFooter();
+    void placeFrozenColumn();
+    QRect frozenArea() const;
     int dropRowAt(int y) const;
     int firstEditableColumn() const;
     QList<QPair<int, int>> targetCells() const;
@@ -91,6 +95,9 @@ private:
     LookupHistory m_history;
     GridDelegate *m_delegate;
     GridFooter *m_footer = nullptr;
+    // The row-number column again, laid over the viewport's leading edge so it stays while
+    // the other columns scroll sideways; it shares the model and the selection.
+    QTableView *m_frozen = nullptr;
     QAction *m_deleteRows = nullptr;
     QAction *m_selectAll = nullptr;
     int m_pressRow = -1;

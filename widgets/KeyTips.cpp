@@ -53,10 +53,18 @@ QStringList KeyTips::shownTips() const
 
 void KeyTips::showTips()
 {
-    hideTips();
+    m_levels.clear();
+    showLevel();
+}
+
+void KeyTips::showLevel()
+{
+    removeLabels();
+    const TargetSource &source = m_levels.isEmpty() ? m_targets : m_levels.last();
     QList<Target> targets;
-    for (const Target &target : m_targets()) {
-        if (!target.letter.isEmpty() && target.button && target.button->isVisible())
+    for (const Target &target : source()) {
+        QWidget *shownOn = target.button ? target.button : target.widget;
+        if (!target.letter.isEmpty() && shownOn && shownOn->isVisible())
             targets.append(target);
     }
     QStringList letters;
@@ -64,7 +72,7 @@ void KeyTips::showTips()
         letters.append(target.letter);
     const QStringList tips = assignTips(letters);
     for (qsizetype i = 0; i < targets.size(); ++i) {
-        QAbstractButton *button = targets.at(i).button;
+        const Target &target = targets.at(i);
         auto *label = new QLabel(tips.at(i), m_host->window());
         label->setObjectName(QStringLiteral("keyTip"));
         label->setAlignment(Qt::AlignCenter);
@@ -72,16 +80,27 @@ void KeyTips::showTips()
                                             "border: 1px solid rgb(118,118,118); border-radius: 2px; "
                                             "padding: 0 3px; font-weight: bold; }"));
         label->adjustSize();
-        const QPoint anchor = button->mapTo(m_host->window(), QPoint(button->width() / 2, button->height()));
-        label->move(anchor.x() - label->width() / 2, anchor.y() - label->height() + 2);
+        QWidget *shownOn = target.button ? target.button : target.widget;
+        const QRect area = target.button ? target.button->rect() : target.area;
+        const QPoint anchor = shownOn->mapTo(m_host->window(), QPoint(area.center().x(), area.bottom() + 1));
+        // A button's tip sits on its lower edge; a tab's straddles the tab's lower edge so
+        // that the tab's title stays readable.
+        const int above = target.button ? label->height() - 2 : label->height() / 2;
+        label->move(anchor.x() - label->width() / 2, anchor.y() - above);
         label->show();
         label->raise();
-        m_tips.append({tips.at(i), button, label});
+        m_tips.append({tips.at(i), target.button, target.widget, target.chosen, target.next, label});
     }
     m_typed.clear();
 }
 
 void KeyTips::hideTips()
+{
+    m_levels.clear();
+    removeLabels();
+}
+
+void KeyTips::removeLabels()
 {
     for (const Shown &shown : m_tips)
         delete shown.label;
@@ -97,6 +116,11 @@ bool KeyTips::belongsToHost(QObject *watched) const
 
 bool KeyTips::handleKey(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape && !m_levels.isEmpty()) {
+        m_levels.removeLast();
+        showLevel();
+        return true;
+    }
     if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Alt) {
         hideTips();
         return true;
@@ -118,10 +142,19 @@ bool KeyTips::handleKey(QKeyEvent *event)
     }
     for (const Shown &shown : candidates) {
         if (shown.tip == m_typed) {
-            QPointer<QAbstractButton> button = shown.button;
+            const Shown chosen = shown;
+            if (chosen.next) {
+                if (chosen.chosen)
+                    chosen.chosen();
+                m_levels.append(chosen.next);
+                showLevel();
+                return true;
+            }
             hideTips();
-            if (button && button->isEnabled())
-                button->click();
+            if (chosen.button && chosen.button->isEnabled())
+                chosen.button->click();
+            else if (!chosen.button && chosen.widget && chosen.chosen)
+                chosen.chosen();
             return true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 
 class QAbstractButton;
@@ -11,16 +12,28 @@ class QWidget;
 
 // Keyboard access to a ribbon: pressing and releasing Alt shows each command's accelerator
 // letter over its button; typing the letter runs the command. Letters that occur twice on
-// a page get a digit after them.
+// a page get a digit after them. A tip may open a further level of tips (a ribbon tab its
+// commands); Escape steps back a level.
 class KeyTips : public QObject
 {
     Q_OBJECT
 public:
-    struct Target {
-        QString letter;
-        QAbstractButton *button;
-    };
+    struct Target;
     using TargetSource = std::function<QList<Target>()>;
+    struct Target {
+        Target(QString letter, QAbstractButton *button) : letter(std::move(letter)), button(button) {}
+
+        QString letter;
+        // Clicked when the tip is chosen.
+        QAbstractButton *button = nullptr;
+        // Instead of a button: the tip shows under this part of the widget and choosing it
+        // calls chosen.
+        QWidget *widget = nullptr;
+        QRect area;
+        std::function<void()> chosen;
+        // The level the tip opens once chosen.
+        TargetSource next;
+    };
 
     KeyTips(QWidget *host, TargetSource targets);
     ~KeyTips() override;
@@ -42,12 +55,19 @@ protected:
 private:
     bool handleKey(QKeyEvent *event);
     bool belongsToHost(QObject *watched) const;
+    void showLevel();
+    void removeLabels();
 
     QWidget *m_host;
     TargetSource m_targets;
+    // The levels opened below the top one, innermost last.
+    QList<TargetSource> m_levels;
     struct Shown {
         QString tip;
         QPointer<QAbstractButton> button;
+        QPointer<QWidget> widget;
+        std::function<void()> chosen;
+        TargetSource next;
         QLabel *label;
     };
     QList<Shown> m_tips;

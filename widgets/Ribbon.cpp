@@ -101,14 +101,30 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent)
         Q_EMIT currentPageChanged(index);
     });
 
-    m_keyTips = new KeyTips(this, [this] {
-        QList<KeyTips::Target> targets{{QStringLiteral("F"), m_appButton}};
+    // The top level: the application menu, the tabs by number (digits, so they stay clear
+    // of the command letters) and the current tab's commands. A tab's tip switches to it and
+    // leaves only its commands.
+    const auto pageTargets = [this] {
+        QList<KeyTips::Target> targets;
         if (RibbonPage *current = page(currentPage())) {
             for (RibbonGroup *group : current->groups()) {
                 for (QToolButton *button : group->buttons())
                     targets.append({KeyTips::accelerator(button->text()), button});
             }
         }
+        return targets;
+    };
+    m_keyTips = new KeyTips(this, [this, pageTargets] {
+        QList<KeyTips::Target> targets{{QStringLiteral("F"), m_appButton}};
+        for (int tab = 0; tab < m_tabs->count(); ++tab) {
+            KeyTips::Target target(QString::number(tab + 1), nullptr);
+            target.widget = m_tabs;
+            target.area = m_tabs->tabRect(tab);
+            target.chosen = [this, tab] { setCurrentPage(tab); };
+            target.next = pageTargets;
+            targets.append(target);
+        }
+        targets.append(pageTargets());
         return targets;
     });
 }

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -48,6 +49,9 @@ private Q_SLOTS:
     void columnGrowsWhileTyping();
     void clipboardCopiesAndPastesCells();
     void footerStaysUnderItems();
+    void rowNumbersStayWhenScrolledSideways();
+    void rightClickShowsGridMenu_data();
+    void rightClickShowsGridMenu();
 
 private:
     InvoiceItemsModel *items() { return m_window->document()->items(); }
@@ -63,6 +67,9 @@ private:
     }
     QLineEdit *editor() { return qobject_cast<QLineEdit *>(grid()->cellEditor()); }
     void drag(int fromRow, QPoint to);
+    void rightClick(QWidget *on, QPoint pos);
+    QWidget *widgetAt(QWidget *on, QPoint pos);
+    QModelIndex shownAt(QPoint viewportPos);
 
     RecordingMessages m_messages;
     TfrmTolvexMain *m_window = nullptr;
@@ -128,6 +135,34 @@ void TestGridEditing::drag(int fromRow, QPoint to)
         QApplication::sendEvent(viewport, &move);
     }
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// Delivered as the platform does: to the innermost widget under the pointer, from where an
+// ignored event goes on to the parents.
+void TestGridEditing::rightClick(QWidget *on, QPoint pos)
+{
+    const QPoint global = on->mapToGlobal(pos);
+    QWidget *target = m_window->childAt(m_window->mapFromGlobal(global));
+    QVERIFY(target);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, target->mapFromGlobal(global), global);
+    QApplication::sendEvent(target, &event);
+}
+
+// The widget a click at pos of on reaches: the innermost one under the pointer.
+QWidget *TestGridEditing::widgetAt(QWidget *on, QPoint pos)
+{
+    return m_window->childAt(m_window->mapFromGlobal(on->mapToGlobal(pos)));
+}
+
+// The cell shown at a point of the grid's viewport, by whichever view is on top there.
+QModelIndex TestGridEditing::shownAt(QPoint viewportPos)
+{
+    const QPoint global = grid()->viewport()->mapToGlobal(viewportPos);
+    for (QWidget *widget = widgetAt(grid()->viewport(), viewportPos); widget; widget = widget->parentWidget()) {
+        if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+            return view->indexAt(view->viewport()->mapFromGlobal(global));
+    }
+    return {};
 }
 
 void TestGridEditing::enterAdvances_data()
@@ -574,6 +609,88 @@ void TestGridEditing::footerStaysUnderItems()
     // The footer's columns follow the header's widths.
     grid()->setColumnWidth(1, 300);
     QCOMPARE(grid()->horizontalHeader()->sectionSize(1), 300);
+}
+
+void TestGridEditing::rowNumbersStayWhenScrolledSideways()
+{
+    const QString description = QString("خودکار آبی با جوهر روان و نوک ریز، بسته دوازده عدد").repeated(2);
+    fill({"a", "b", "c"});
+    clickCell(0, 1);
+    type(description);
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Return);
+    QApplication::processEvents();
+    QCOMPARE(grid()->currentIndex().column(), 5);
+    // How far moving on scrolls depends on the font; the scroll bar is then dragged to its end.
+    grid()->horizontalScrollBar()->setValue(grid()->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    QVERIFY(grid()->horizontalScrollBar()->value() > 0);
+
+    // The row-number column is at the leading edge, right in this right-to-left grid.
+    const QRect area = grid()->viewport()->rect();
+    const int x = area.right() - grid()->columnWidth(0) / 2;
+    for (int row = 0; row < 3; ++row) {
+        const QPoint at(x, grid()->rowViewportPosition(row) + grid()->rowHeight(row) / 2);
+        const QModelIndex shown = shownAt(at);
+        QCOMPARE(shown.column(), 0);
+        QCOMPARE(shown.row(), row);
+    }
+    auto *footer = qobject_cast<GridFooter *>(grid()->footer());
+    QCOMPARE(footer->cellRect(0).right(), footer->rect().right());
+
+    // Going back to the description brings it out from under the row numbers.
+    for (int i = 0; i < 4; ++i)
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(grid()->currentIndex().column(), 1);
+    QVERIFY(grid()->visualRect(grid()->currentIndex()).right() < area.right() + 1 - grid()->columnWidth(0));
+
+    // Clicking a number there selects its row.
+    QWidget *viewport = grid()->viewport();
+    const QPoint number(x, grid()->rowViewportPosition(2) + 5);
+    QWidget *target = widgetAt(viewport, number);
+    const auto local = [&target, viewport](QPoint at) { return target->mapFromGlobal(viewport->mapToGlobal(at)); };
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local(number));
+    const QModelIndexList rows = grid()->selectionModel()->selectedRows();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().row(), 2);
+    QVERIFY(grid()->horizontalScrollBar()->value() > 0);
+
+    // Dragging the first row's handle below the last row moves it there.
+    const QPoint from(x, grid()->rowViewportPosition(0) + 5);
+    const QPoint to(x, grid()->rowViewportPosition(2) + grid()->rowHeight(2) - 2);
+    target = widgetAt(viewport, from);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, local(from));
+    for (const QPoint &at : {from + QPoint(0, 4), from + QPoint(0, 12), to}) {
+        QMouseEvent move(QEvent::MouseMove, local(at), viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+    }
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, local(to));
+    QCOMPARE(descriptions(), (QStringList{"b", "c", description}));
+}
+
+void TestGridEditing::rightClickShowsGridMenu_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::newRow("the cell being edited") << 0 << 2;
+    QTest::newRow("another cell") << 1 << 3;
+    QTest::newRow("a row number") << 1 << 0;
+}
+
+void TestGridEditing::rightClickShowsGridMenu()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    fill({"a", "b"});
+    clickCell(0, 2);
+    QVERIFY(editor());
+    rightClick(grid()->viewport(), cellCenter(row, column));
+    QMenu *menu = m_window->gridPopupMenu();
+    QTRY_VERIFY(menu->isVisible());
+    QCOMPARE(qobject_cast<QMenu *>(QApplication::activePopupWidget()), menu);
+    menu->hide();
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 QTEST_MAIN(TestGridEditing)

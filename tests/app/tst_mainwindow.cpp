@@ -66,6 +66,9 @@ private Q_SLOTS:
     void gridPopupMenu();
     void statusBar();
     void keyTips();
+    void keyTipsReachEveryTab_data();
+    void keyTipsReachEveryTab();
+    void keyTipsPreviewThroughPrintTab();
     void closeQuestion_data();
     void closeQuestion();
     void closeWithoutChangesAsksNothing();
@@ -408,7 +411,7 @@ void TestMainWindow::keyTips()
     QTest::keyPress(m_window, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(m_window, Qt::Key_Alt);
     QVERIFY(tips->isShown());
-    QCOMPARE(tips->shownTips(), (QStringList{"F", "Y1", "Z", "K", "D", "Y2"}));
+    QCOMPARE(tips->shownTips(), (QStringList{"F", "1", "2", "3", "4", "Y1", "Z", "K", "D", "Y2"}));
 
     QTest::keyClick(m_window, Qt::Key_Z);
     QVERIFY(!tips->isShown());
@@ -440,6 +443,63 @@ void TestMainWindow::keyTips()
     QTest::keyClick(m_window, Qt::Key_F);
     QTRY_VERIFY(ribbon->applicationMenu()->isVisible());
     ribbon->applicationMenu()->hide();
+}
+
+void TestMainWindow::keyTipsReachEveryTab_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("tabTips");
+    QTest::newRow("home to print") << 0 << 1 << QStringList{"Y", "Z", "A", "5", "D", "G", "B", "J", "H", "P"};
+    QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "Y2"};
+    QTest::newRow("settings to view") << 2 << 3 << QStringList{"U", "Y", "X", "W"};
+    QTest::newRow("view to home") << 3 << 0 << QStringList{"W", "Y", "X", "Z"};
+}
+
+void TestMainWindow::keyTipsReachEveryTab()
+{
+    QFETCH(int, from);
+    QFETCH(int, tab);
+    QFETCH(QStringList, tabTips);
+    Ribbon *ribbon = m_window->ribbon();
+    ribbon->setCurrentPage(from);
+    KeyTips *tips = ribbon->keyTips();
+
+    QTest::keyPress(m_window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(m_window, Qt::Key_Alt);
+    // Every tip at the top can be typed: none is the start of another.
+    const QStringList top = tips->shownTips();
+    for (const QString &tip : top) {
+        for (const QString &other : top)
+            QVERIFY2(&tip == &other || !other.startsWith(tip), qPrintable(tip + " / " + other));
+    }
+
+    QTest::keyClick(m_window, Qt::Key(Qt::Key_1 + tab));
+    QCOMPARE(ribbon->currentPage(), tab);
+    QCOMPARE(tips->shownTips(), tabTips);
+    // Escape goes back to the top level, the chosen tab still showing.
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QVERIFY(tips->isShown());
+    QCOMPARE(tips->shownTips().mid(0, 5), (QStringList{"F", "1", "2", "3", "4"}));
+    QCOMPARE(tips->shownTips().mid(5), tabTips);
+    QCOMPARE(ribbon->currentPage(), tab);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QVERIFY(!tips->isShown());
+}
+
+void TestMainWindow::keyTipsPreviewThroughPrintTab()
+{
+    Ribbon *ribbon = m_window->ribbon();
+    QCOMPARE(ribbon->currentPage(), 0);
+    QSignalSpy preview(m_window->action("acPreview"), &QAction::triggered);
+    QTest::keyPress(m_window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(m_window, Qt::Key_Alt);
+    QTest::keyClick(m_window, Qt::Key_2);
+    QTest::keyClick(m_window, Qt::Key_Y);
+    QCOMPARE(preview.count(), 1);
+    QVERIFY(!ribbon->keyTips()->isShown());
+    // Saving, the home page's Y, was not run on the way.
+    QVERIFY(m_window->document()->currentFile().isEmpty());
 }
 
 void TestMainWindow::closeQuestion_data()

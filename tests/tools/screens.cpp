@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -104,6 +105,25 @@ int main(int argc, char *argv[])
         save(&window, out + QStringLiteral("/ribbon-%1.png").arg(page + 1));
     }
     window.ribbon()->setCurrentPage(0);
+
+    // Key tips after Alt, and after the print tab's tip.
+    QTest::keyPress(&window, Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(&window, Qt::Key_Alt);
+    save(&window, out + QStringLiteral("/key-tips.png"));
+    QTest::keyClick(&window, Qt::Key_2);
+    save(&window, out + QStringLiteral("/key-tips-print.png"));
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    window.ribbon()->setCurrentPage(0);
+
+    // A long description scrolls the grid sideways; the row numbers stay.
+    window.document()->items()->setData(window.document()->items()->index(0, 1),
+                                        QStringLiteral("خودکار آبی با جوهر روان و نوک ریز، بسته دوازده عددی"));
+    grid->setColumnWidth(1, 520);
+    QApplication::processEvents();
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    save(&window, out + QStringLiteral("/grid-scrolled.png"));
+    grid->horizontalScrollBar()->setValue(0);
 
     window.ribbon()->showApplicationMenu();
     window.ribbon()->applicationMenu()->setRecentItems({QStringLiteral("/home/sara/invoices/1405-09-21-mehr.KVT")});
