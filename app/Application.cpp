@@ -65,8 +65,8 @@ int runTolvex(int argc, char *argv[])
         }
     }
     // A batch export needs no display; without one it draws offscreen.
-    if (exporting && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (exporting && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     if (exporting) {
@@ -74,9 +74,11 @@ int runTolvex(int argc, char *argv[])
         // standard error: a batch job's log is for the program's own lines. The folder Qt
         // would fall back to is made here, private to the user, as it expects it.
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-            const QString runtime = QDir::tempPath() + QStringLiteral("/runtime-") + qEnvironmentVariable("USER", QStringLiteral("tolvex"));
+            const QString runtime = QDir::tempPath() + QStringLiteral("/runtime-") +
+                                    qEnvironmentVariable("USER", QStringLiteral("tolvex"));
             if (QDir().mkpath(runtime) &&
-                QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+                QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                   QFileDevice::ExeOwner))
                 qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         }
         // No window is built: only what laying out and writing the pages needs.

@@ -1,10 +1,10 @@
 #include "BatchExport.h"
 
+#include "Exporters.h"
 #include "IniFile.h"
 #include "InvoiceFile.h"
 #include "InvoiceVariables.h"
 #include "LayoutEngine.h"
-#include "Exporters.h"
 #include "Totals.h"
 
 #include <QFileInfo>
@@ -21,13 +21,14 @@ int fail(const QString &message)
 }
 
 // The saved defaults the window would start with.
-struct Defaults {
+struct Defaults
+{
     QString logo;
     QString currency;
     bool autoMultiply = true;
     bool persianLetters = true;
     bool persianDigits = false;
-    double margins[4] = {5, 5, 5, 5};  // top, bottom, left, right
+    double margins[4] = {5, 5, 5, 5}; // top, bottom, left, right
 };
 
 Defaults readDefaults(const QString &settingsPath)
@@ -39,10 +40,12 @@ Defaults readDefaults(const QString &settingsPath)
     defaults.logo = settings.value(section, QStringLiteral("txtimgArm.Text"));
     defaults.currency = settings.value(section, QStringLiteral("cmbPriceUnit.Text"));
     const auto isFalse = [&](const char *key) {
-        return settings.value(section, QString::fromLatin1(key)).compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+        return settings.value(section, QString::fromLatin1(key))
+                   .compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
     };
     const auto isTrue = [&](const char *key) {
-        return settings.value(section, QString::fromLatin1(key)).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+        return settings.value(section, QString::fromLatin1(key))
+                   .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     };
     defaults.autoMultiply = !isFalse("actAutoMulti.Checked");
     defaults.persianLetters = !isFalse("actPersianLetters.Checked");
@@ -60,14 +63,14 @@ Defaults readDefaults(const QString &settingsPath)
 
 QStringList formats()
 {
-    return {QStringLiteral("pdf"), QStringLiteral("html"), QStringLiteral("jpg"), QStringLiteral("gif"),
-            QStringLiteral("bmp"), QStringLiteral("rtf")};
+    return {QStringLiteral("pdf"), QStringLiteral("html"), QStringLiteral("jpg"),
+            QStringLiteral("gif"), QStringLiteral("bmp"),  QStringLiteral("rtf")};
 }
 
 Request parse(const QStringList &arguments, QString *error)
 {
     Request request;
-    QStringList rest = arguments.mid(1);  // after --export
+    QStringList rest = arguments.mid(1); // after --export
     if (rest.isEmpty()) {
         *error = QStringLiteral("--export needs a format: %1").arg(formats().join(QLatin1String(", ")));
         return request;
@@ -124,8 +127,8 @@ int run(const Request &request, const QString &settingsPath)
         if (result.rowTotals[size_t(i)])
             view.items[i].cells[InvoiceItemsModel::ColTotal - 1] = *result.rowTotals[size_t(i)];
     }
-    view.footer = {result.footerCount, Totals::footerLabel(), result.footerQuantity, QString(), result.footerTotal,
-                   QString()};
+    view.footer = {result.footerCount, Totals::footerLabel(), result.footerQuantity,
+                   QString(),          result.footerTotal,    QString()};
     view.amountFields = {QString(), content.discount, content.costs, content.status};
     view.finalFigures = result.figures;
     view.finalWords = result.words;
@@ -139,17 +142,17 @@ int run(const Request &request, const QString &settingsPath)
     view.persianLetters = defaults.persianLetters;
     view.persianDigits = defaults.persianDigits;
 
-    Report::Template chosen =
-        Report::invoiceTemplate(request.page != QLatin1String("A5"), defaults.logo,
-                                {defaults.margins[0], defaults.margins[1], defaults.margins[2], defaults.margins[3]});
+    Report::Template chosen = Report::invoiceTemplate(
+        request.page != QLatin1String("A5"), defaults.logo,
+        {defaults.margins[0], defaults.margins[1], defaults.margins[2], defaults.margins[3]});
     chosen.persianDigits = defaults.persianDigits;
     const Report::Prepared prepared = Report::LayoutEngine::prepare(
         chosen, int(view.items.size()),
         [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); });
 
     // Images at 150 dots per inch, as the export dialog proposes.
-    if (!Report::writeReport(prepared, request.format, request.output, 150, QStringLiteral("تولوکس") + content.number,
-                             &error))
+    if (!Report::writeReport(prepared, request.format, request.output, 150,
+                             QStringLiteral("تولوکس") + content.number, &error))
         return fail(QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(request.output, error));
     return 0;
 }

@@ -6,7 +6,8 @@
 // Writing an invoice file as a document without any window: "tolvex --export".
 namespace BatchExport {
 
-struct Request {
+struct Request
+{
     QString format;
     QString page = QStringLiteral("A4");
     QString input;

@@ -12,18 +12,21 @@ namespace {
 const QSet<QString> &qtOptionsWithValue()
 {
     static const QSet<QString> options{
-        QStringLiteral("-platform"), QStringLiteral("-platformpluginpath"), QStringLiteral("-platformtheme"),
-        QStringLiteral("-plugin"),   QStringLiteral("-qwindowgeometry"),    QStringLiteral("-qwindowtitle"),
-        QStringLiteral("-qwindowicon"), QStringLiteral("-style"),           QStringLiteral("-stylesheet"),
-        QStringLiteral("-session"),  QStringLiteral("-display"),            QStringLiteral("-geometry"),
-        QStringLiteral("-title"),    QStringLiteral("-name")};
+        QStringLiteral("-platform"),        QStringLiteral("-platformpluginpath"),
+        QStringLiteral("-platformtheme"),   QStringLiteral("-plugin"),
+        QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowtitle"),
+        QStringLiteral("-qwindowicon"),     QStringLiteral("-style"),
+        QStringLiteral("-stylesheet"),      QStringLiteral("-session"),
+        QStringLiteral("-display"),         QStringLiteral("-geometry"),
+        QStringLiteral("-title"),           QStringLiteral("-name")};
     return options;
 }
 
 const QSet<QString> &qtFlags()
 {
     static const QSet<QString> flags{QStringLiteral("-reverse"), QStringLiteral("-widgetcount"),
-                                     QStringLiteral("-nograb"), QStringLiteral("-dograb"), QStringLiteral("-sync")};
+                                     QStringLiteral("-nograb"), QStringLiteral("-dograb"),
+                                     QStringLiteral("-sync")};
     return flags;
 }
 

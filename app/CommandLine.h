@@ -12,7 +12,7 @@ enum class Kind { Window, Export, Help, Version, Error };
 struct Decision
 {
     Kind kind = Kind::Window;
-    QString message;  // for Error: one line, without the program name
+    QString message; // for Error: one line, without the program name
 };
 
 // arguments: without the program name, as given (toolkit options still present).

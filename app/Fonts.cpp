@@ -8,9 +8,10 @@ namespace Fonts {
 
 QStringList install()
 {
-    static const char *const files[] = {":/fonts/NotoSansArabicUI-Regular.ttf", ":/fonts/NotoSansArabicUI-Bold.ttf",
-                                        ":/fonts/NotoSansArabic-Regular.ttf",   ":/fonts/NotoSansArabic-Bold.ttf",
-                                        ":/fonts/NotoSans-Regular.ttf",         ":/fonts/NotoSans-Bold.ttf"};
+    static const char *const files[] = {
+        ":/fonts/NotoSansArabicUI-Regular.ttf", ":/fonts/NotoSansArabicUI-Bold.ttf",
+        ":/fonts/NotoSansArabic-Regular.ttf",   ":/fonts/NotoSansArabic-Bold.ttf",
+        ":/fonts/NotoSans-Regular.ttf",         ":/fonts/NotoSans-Bold.ttf"};
     for (const char *file : files)
         QFontDatabase::addApplicationFont(QString::fromLatin1(file));
 

@@ -301,7 +301,9 @@ bool IniFile::keepDamagedCopy()
         copy = m_path + QStringLiteral(".damaged.%1").arg(n);
     QString reason;
     if (!SafeFile::write(copy, m_damaged, &reason)) {
-        m_error = QStringLiteral("نسخه‌ای از پرونده پیشین در «%1» نگه داشته نشد: %2").arg(copy, reason);
+        m_error = QStringLiteral(
+                      "نسخه‌ای از پرونده پیشین در «%1» نگه داشته نشد: %2")
+                      .arg(copy, reason);
         return false;
     }
     m_keepDamaged = false;

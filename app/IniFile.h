@@ -47,11 +47,13 @@ public:
     bool readCleanly() const { return m_clean; }
 
 private:
-    struct Entry {
+    struct Entry
+    {
         QString key;
         QString value;
     };
-    struct Section {
+    struct Section
+    {
         QString name;
         QList<Entry> entries;
     };

@@ -6,16 +6,16 @@
 #include "RibbonAppMenu.h"
 #include "RibbonGroup.h"
 
+#include <climits>
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
 #include <QFile>
-#include <QIcon>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QSpinBox>
 #include <QToolButton>
-#include <climits>
 
 // The commands of the main window and where they sit on the ribbon and in the application
 // menu. Captions, shortcuts and screen tips are the program's own texts, kept as data.
@@ -23,10 +23,17 @@
 namespace {
 
 enum class ActionFlag { None = 0, Checkable = 1, Checked = 2 };
-constexpr ActionFlag operator|(ActionFlag a, ActionFlag b) { return ActionFlag(int(a) | int(b)); }
-constexpr bool has(ActionFlag set, ActionFlag flag) { return (int(set) & int(flag)) != 0; }
+constexpr ActionFlag operator|(ActionFlag a, ActionFlag b)
+{
+    return ActionFlag(int(a) | int(b));
+}
+constexpr bool has(ActionFlag set, ActionFlag flag)
+{
+    return (int(set) & int(flag)) != 0;
+}
 
-struct ActionDef {
+struct ActionDef
+{
     const char16_t *name;
     const char16_t *list;
     const char16_t *category;
@@ -39,48 +46,71 @@ struct ActionDef {
 
 const ActionDef kActions[] = {
     {u"acPreview", u"1", u"Print", u"پيش نمايش", u"", u"پيش نمايش", u"پیشنمایش چاپ", ActionFlag::None},
-    {u"EditCut1", u"1", u"Edit", u"برش", u"Ctrl+X", u"برش", u"برداشتن متن انتخابی و کپی آن درون حافظه موقت", ActionFlag::None},
+    {u"EditCut1", u"1", u"Edit", u"برش", u"Ctrl+X", u"برش", u"برداشتن متن انتخابی و کپی آن درون حافظه موقت",
+     ActionFlag::None},
     {u"acExitPreview", u"1", u"Print", u"بازگشت", u"", u"بازگشت", u"بازگشت به حالت ویرایش", ActionFlag::None},
-    {u"EditCopy1", u"1", u"Edit", u"رونوشت", u"Ctrl+C", u"رونوشت", u"برداشتن رونوشت از متن انتخابی درون حافظه موقت", ActionFlag::None},
-    {u"EditPaste1", u"1", u"Edit", u"چسباندن", u"Ctrl+V", u"چسباندن", u"وارد کردن متن از حافظه موقت به درون متن", ActionFlag::None},
-    {u"EditSelectAll1", u"1", u"Edit", u"انتخاب همه", u"Ctrl+A", u"انتخاب همه", u"انتخاب کل متن", ActionFlag::None},
+    {u"EditCopy1", u"1", u"Edit", u"رونوشت", u"Ctrl+C", u"رونوشت",
+     u"برداشتن رونوشت از متن انتخابی درون حافظه موقت", ActionFlag::None},
+    {u"EditPaste1", u"1", u"Edit", u"چسباندن", u"Ctrl+V", u"چسباندن",
+     u"وارد کردن متن از حافظه موقت به درون متن", ActionFlag::None},
+    {u"EditSelectAll1", u"1", u"Edit", u"انتخاب همه", u"Ctrl+A", u"انتخاب همه", u"انتخاب کل متن",
+     ActionFlag::None},
     {u"EditUndo1", u"1", u"Edit", u"بر گشت", u"Ctrl+Z", u"بر گشت", u"برگشت به آخرین تغییر", ActionFlag::None},
     {u"EditDelete1", u"1", u"Edit", u"حذف", u"Delete", u"حذف", u"حذف متن انتخابی", ActionFlag::None},
     {u"acNew", u"1", u"File", u"جديد", u"Ctrl+N", u"جديد", u"ساختن پرونده جدید", ActionFlag::None},
     {u"acPrint", u"1", u"Print", u"چاپ", u"Ctrl+P", u"چاپ", u"چاپ تولوکس", ActionFlag::None},
     {u"acFind", u"1", u"Print", u"جستجو", u"Ctrl+F", u"", u"", ActionFlag::None},
-    {u"acZoomIn", u"1", u"View", u"بزرگنمايي", u"", u"بزرگنمايي", u"بزرگتر کردن برگه پیش نمایش", ActionFlag::None},
-    {u"acZoomOut", u"1", u"View", u"كوچكنمايي", u"", u"كوچكنمايي", u"کوچکتر کردن برگه پیش نمایش", ActionFlag::None},
-    {u"acSWidth", u"1", u"View", u"پهناي صفحه", u"", u"پهناي صفحه", u"اندازه برگه پیش نمایش به اندازه عرض کادر نمایش", ActionFlag::None},
-    {u"acSHeight", u"1", u"View", u"تمام صفحه", u"", u"تمام صفحه", u"اندازه برگه پیش نمایش به اندازه ارتفاع کادر نمایش", ActionFlag::None},
+    {u"acZoomIn", u"1", u"View", u"بزرگنمايي", u"", u"بزرگنمايي", u"بزرگتر کردن برگه پیش نمایش",
+     ActionFlag::None},
+    {u"acZoomOut", u"1", u"View", u"كوچكنمايي", u"", u"كوچكنمايي", u"کوچکتر کردن برگه پیش نمایش",
+     ActionFlag::None},
+    {u"acSWidth", u"1", u"View", u"پهناي صفحه", u"", u"پهناي صفحه",
+     u"اندازه برگه پیش نمایش به اندازه عرض کادر نمایش", ActionFlag::None},
+    {u"acSHeight", u"1", u"View", u"تمام صفحه", u"", u"تمام صفحه",
+     u"اندازه برگه پیش نمایش به اندازه ارتفاع کادر نمایش", ActionFlag::None},
     {u"acSave", u"1", u"File", u"ذخيره", u"Ctrl+S", u"ذخيره", u"ذخیره تغییرات اعمال شده", ActionFlag::None},
-    {u"acSaveAs", u"1", u"File", u"ذخيره در ...", u"", u"ذخيره در ...", u"ذخیره پرونده از نو", ActionFlag::None},
-    {u"acOpen", u"1", u"File", u"فراخواني", u"Ctrl+O", u"فراخواني", u"باز کردن پرونده تولوکسی که قبلا ذخیره شده", ActionFlag::None},
+    {u"acSaveAs", u"1", u"File", u"ذخيره در ...", u"", u"ذخيره در ...", u"ذخیره پرونده از نو",
+     ActionFlag::None},
+    {u"acOpen", u"1", u"File", u"فراخواني", u"Ctrl+O", u"فراخواني",
+     u"باز کردن پرونده تولوکسی که قبلا ذخیره شده", ActionFlag::None},
     {u"acExit", u"1", u"File", u"خروج", u"", u"", u"", ActionFlag::None},
-    {u"actAutoMulti", u"1", u"Settings", u"ضرب خودکار ردیفها", u"", u"ضرب خودکار ردیفها", u"ضرب خودکار تعداد در فی و نوشتن درون قیمت کل", ActionFlag::Checkable | ActionFlag::Checked},
-    {u"actPersianLetters", u"manager", u"Settings", u"ی و ک فارسی", u"", u"ی و ک فارسی", u"نوشته های فاکتور با ی و ک فارسی دیده و چاپ شوند؛ پرونده ها همان گونه که بودند ذخیره می شوند", ActionFlag::Checkable | ActionFlag::Checked},
-    {u"actPersianDigits", u"manager", u"Settings", u"ارقام فارسی در چاپ", u"", u"ارقام فارسی در چاپ", u"مبلغ ها، تاریخ و شماره صفحه ها در چاپ و پرونده های صادر شده با ارقام فارسی نوشته شوند", ActionFlag::Checkable},
-    {u"actAutoCorrect", u"1", u"Settings", u"تصحیح خودکار", u"", u"تصحیح خودکار", u"حدس زدن متن درحال تایپ از روی متن های وارد شده قبلی", ActionFlag::Checkable | ActionFlag::Checked},
+    {u"actAutoMulti", u"1", u"Settings", u"ضرب خودکار ردیفها", u"", u"ضرب خودکار ردیفها",
+     u"ضرب خودکار تعداد در فی و نوشتن درون قیمت کل", ActionFlag::Checkable | ActionFlag::Checked},
+    {u"actPersianLetters", u"manager", u"Settings", u"ی و ک فارسی", u"", u"ی و ک فارسی",
+     u"نوشته های فاکتور با ی و ک فارسی دیده و چاپ شوند؛ پرونده ها همان گونه که بودند ذخیره می شوند",
+     ActionFlag::Checkable | ActionFlag::Checked},
+    {u"actPersianDigits", u"manager", u"Settings", u"ارقام فارسی در چاپ", u"", u"ارقام فارسی در چاپ",
+     u"مبلغ ها، تاریخ و شماره صفحه ها در چاپ و پرونده های صادر شده با ارقام فارسی نوشته شوند",
+     ActionFlag::Checkable},
+    {u"actAutoCorrect", u"1", u"Settings", u"تصحیح خودکار", u"", u"تصحیح خودکار",
+     u"حدس زدن متن درحال تایپ از روی متن های وارد شده قبلی", ActionFlag::Checkable | ActionFlag::Checked},
     {u"EditCut2", u"2", u"Edit", u"برش", u"Ctrl+X", u"", u"", ActionFlag::None},
     {u"EditCopy2", u"2", u"Edit", u"رونوشت", u"Ctrl+C", u"", u"", ActionFlag::None},
     {u"EditPaste2", u"2", u"Edit", u"چسباندن", u"Ctrl+V", u"", u"", ActionFlag::None},
     {u"EditSelectAll2", u"2", u"Edit", u"انتخاب همه", u"Ctrl+A", u"", u"", ActionFlag::None},
     {u"EditDelete2", u"2", u"Edit", u"حذف", u"Delete", u"", u"", ActionFlag::None},
-    {u"actBank", u"manager", u"", u"انبار", u"", u"انبار", u"ویرایش ، انتخاب و خرید از انبار کالاها", ActionFlag::None},
-    {u"actSetDefault", u"manager", u"Settings", u"پیش فرض کردن مشخصات", u"", u"پیش فرض کردن مشخصات", u"مشخصات کلی تولوکس بصورت پیش فرض خواهد شد و با اجرای برنامه بازیابی می شود", ActionFlag::None},
-    {u"actPageA4", u"manager", u"Print", u"A4", u"", u"A4", u"تعیین اندازه برگه خروجی به اندازه برگه A4", ActionFlag::Checkable | ActionFlag::Checked},
-    {u"actPageA5", u"manager", u"Print", u"A5", u"", u"A5", u"تعیین اندازه برگه خروجی به اندازه برگه A5", ActionFlag::Checkable},
+    {u"actBank", u"manager", u"", u"انبار", u"", u"انبار", u"ویرایش ، انتخاب و خرید از انبار کالاها",
+     ActionFlag::None},
+    {u"actSetDefault", u"manager", u"Settings", u"پیش فرض کردن مشخصات", u"", u"پیش فرض کردن مشخصات",
+     u"مشخصات کلی تولوکس بصورت پیش فرض خواهد شد و با اجرای برنامه بازیابی می شود", ActionFlag::None},
+    {u"actPageA4", u"manager", u"Print", u"A4", u"", u"A4", u"تعیین اندازه برگه خروجی به اندازه برگه A4",
+     ActionFlag::Checkable | ActionFlag::Checked},
+    {u"actPageA5", u"manager", u"Print", u"A5", u"", u"A5", u"تعیین اندازه برگه خروجی به اندازه برگه A5",
+     ActionFlag::Checkable},
     {u"actAbout", u"manager", u"File", u"درباره نرم افزار", u"", u"", u"", ActionFlag::None},
-    {u"actPDF", u"manager", u"Print", u"PDF", u"", u"PDF", u"صادر کردن به فرمت ثابت و کم حجم PDF", ActionFlag::None},
+    {u"actPDF", u"manager", u"Print", u"PDF", u"", u"PDF", u"صادر کردن به فرمت ثابت و کم حجم PDF",
+     ActionFlag::None},
     {u"actBMP", u"manager", u"Print", u"BMP", u"", u"BMP", u"صادر کردن به فرمت تصویری", ActionFlag::None},
     {u"actJPG", u"manager", u"Print", u"JPG", u"", u"JPG", u"صادر کردن به فرمت تصویری", ActionFlag::None},
     {u"actGIF", u"manager", u"Print", u"GIF", u"", u"GIF", u"صادر کردن به فرمت تصویری", ActionFlag::None},
     {u"actDOC", u"manager", u"Print", u"DOC", u"", u"DOC", u"صادر کردن به فرمت سند متنی", ActionFlag::None},
-    {u"actHTML", u"manager", u"Print", u"HTML", u"", u"HTML", u"صادر کردن به فرمت صفحات اینترنتی", ActionFlag::None},
+    {u"actHTML", u"manager", u"Print", u"HTML", u"", u"HTML", u"صادر کردن به فرمت صفحات اینترنتی",
+     ActionFlag::None},
 };
 
-struct RibbonItem {
-    const char16_t *action;  // empty: a separator
+struct RibbonItem
+{
+    const char16_t *action; // empty: a separator
     const char16_t *caption;
 };
 
@@ -159,7 +189,8 @@ void TfrmTolvexMain::createRibbon()
                 {u"acOpen", u"فراخواني(&W)"},
                 {u"acSave", u"ذخيره(&Y)"},
                 {u"acSaveAs", u"ذخيره در (&X)..."}});
-    addButtons(home->addGroup(QStringLiteral("خرید"), QStringLiteral("rbngrp6")), {{u"actBank", u"انبار(&Z)"}});
+    addButtons(home->addGroup(QStringLiteral("خرید"), QStringLiteral("rbngrp6")),
+               {{u"actBank", u"انبار(&Z)"}});
 
     RibbonPage *print = m_ribbon->addPage(QStringLiteral("چاپ"), QStringLiteral("rbnpg2"));
     addButtons(print->addGroup(QStringLiteral("چاپ"), QStringLiteral("rbngrp3")),
@@ -186,7 +217,8 @@ void TfrmTolvexMain::createRibbon()
     cmbPriceUnit->setObjectName(QStringLiteral("cmbPriceUnit"));
     cmbPriceUnit->setEditable(true);
     cmbPriceUnit->setLayoutDirection(Qt::RightToLeft);
-    cmbPriceUnit->addItems({QStringLiteral("ریال"), QStringLiteral("تومان"), QStringLiteral("دلار"), QStringLiteral("یورو")});
+    cmbPriceUnit->addItems(
+        {QStringLiteral("ریال"), QStringLiteral("تومان"), QStringLiteral("دلار"), QStringLiteral("یورو")});
     cmbPriceUnit->setCurrentIndex(-1);
     cmbPriceUnit->setEditText(QString());
     defaults->addCaptionedWidget(QStringLiteral("واحد پول"), cmbPriceUnit, 150);
@@ -238,7 +270,8 @@ void TfrmTolvexMain::createRibbon()
     // typed values are not added to it.
     cbb1->setCompleter(nullptr);
     cbb1->setInsertPolicy(QComboBox::NoInsert);
-    for (const char *zoomText : {"25 %", "50 %", "75 %", "100 %", "120 %", "150 %", "200 %", "300 %", "400 %"})
+    for (const char *zoomText :
+         {"25 %", "50 %", "75 %", "100 %", "120 %", "150 %", "200 %", "300 %", "400 %"})
         cbb1->addItem(QString::fromLatin1(zoomText));
     // A prepared report starts at 100 %.
     cbb1->setCurrentIndex(3);

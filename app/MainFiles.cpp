@@ -59,8 +59,9 @@ void TfrmTolvexMain::createStores()
     m_settings = std::make_unique<IniFile>(m_options.settingsPath.isEmpty() ? defaultSettingsPath()
                                                                             : m_options.settingsPath);
     auto textOf = [](QLineEdit *edit) {
-        return std::pair{std::function<QString()>([edit] { return edit->text(); }),
-                         std::function<void(const QString &)>([edit](const QString &text) { edit->setText(text); })};
+        return std::pair{
+            std::function<QString()>([edit] { return edit->text(); }),
+            std::function<void(const QString &)>([edit](const QString &text) { edit->setText(text); })};
     };
     auto key = [](const QObject *component, const char *property) {
         return component->objectName() + QLatin1Char('.') + QLatin1String(property);
@@ -76,7 +77,8 @@ void TfrmTolvexMain::createStores()
         [this](const QString &text) { cmbPriceUnit->setEditText(text); });
     for (QSpinBox *spin : {spnBotton, spnLeft, spnRight, spnTop}) {
         rzprprtystr1->addInteger(
-            key(spin, "Value"), [spin] { return spin->value(); }, [spin](int value) { spin->setValue(value); });
+            key(spin, "Value"), [spin] { return spin->value(); },
+            [spin](int value) { spin->setValue(value); });
     }
     for (const char *name : {"actAutoCorrect", "actAutoMulti", "actPersianLetters", "actPersianDigits"}) {
         QAction *toggle = action(QString::fromLatin1(name));
@@ -90,11 +92,12 @@ void TfrmTolvexMain::createStores()
     PropertyActive->addText(key(edtNumber, "Text"), getNumber, setNumber);
 
     PropertyRecents = std::make_unique<PropertyStore>(QStringLiteral("Recents"), m_settings.get());
-    PropertyRecents->addStringList(key(lstRecents, "Items"), [this] { return recentFiles(); },
-                                   [this](const QStringList &items) {
-                                       lstRecents->clear();
-                                       lstRecents->addItems(items);
-                                   });
+    PropertyRecents->addStringList(
+        key(lstRecents, "Items"), [this] { return recentFiles(); },
+        [this](const QStringList &items) {
+            lstRecents->clear();
+            lstRecents->addItems(items);
+        });
 }
 
 void TfrmTolvexMain::saveStore(PropertyStore &store)
@@ -115,9 +118,11 @@ void TfrmTolvexMain::reportUnreadSettings()
         return;
     // Said once, at start-up: the file is then left alone, so no save reports it again.
     m_settingsErrorShown = true;
-    m_messages->showError(QStringLiteral("تنظیمات برنامه از «%1» خوانده نشد: %2. "
-                                         "تا برنامه باز است، تنظیمات در آن ذخیره نمی‌شوند.")
-                              .arg(PersianText::displayPath(m_settings->path()), m_settings->loadError()));
+    m_messages->showError(
+        QStringLiteral(
+            "تنظیمات برنامه از «%1» خوانده نشد: %2. "
+            "تا برنامه باز است، تنظیمات در آن ذخیره نمی‌شوند.")
+            .arg(PersianText::displayPath(m_settings->path()), m_settings->loadError()));
 }
 
 QStringList TfrmTolvexMain::recentFiles() const
@@ -236,8 +241,9 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     const InvoiceContent content = invoiceContent();
     QString error;
     if (!InvoiceFile::saveToFile(target, content, &error)) {
-        m_messages->showError(kFailure + QLatin1Char('\n') +
-                              QStringLiteral("پرونده «%1» ذخیره نشد: %2.").arg(PersianText::displayPath(target), error));
+        m_messages->showError(
+            kFailure + QLatin1Char('\n') +
+            QStringLiteral("پرونده «%1» ذخیره نشد: %2.").arg(PersianText::displayPath(target), error));
         return false;
     }
     m_document.setCurrentFile(target);
@@ -256,8 +262,8 @@ void TfrmTolvexMain::showContent(const InvoiceContent &stored, int records)
     // Files keep the code page's yeh and kaf; the screen shows the Persian forms when asked.
     InvoiceContent content = stored;
     if (action(QStringLiteral("actPersianLetters"))->isChecked()) {
-        for (QString *text : {&content.customerName, &content.company, &content.address, &content.status,
-                              &content.notes})
+        for (QString *text :
+             {&content.customerName, &content.company, &content.address, &content.status, &content.notes})
             *text = PersianText::withPersianLetters(*text);
         for (auto &cells : content.items) {
             cells[0] = PersianText::withPersianLetters(cells[0]);

@@ -1,8 +1,8 @@
 #include "TfrmTolvexMain.h"
 
+#include "Exporters.h"
 #include "InvoiceGrid.h"
 #include "LayoutEngine.h"
-#include "Exporters.h"
 #include "Output.h"
 #include "ReportPreview.h"
 #include "Ribbon.h"
@@ -11,6 +11,7 @@
 #include "UserMessages.h"
 #include "Zoom.h"
 
+#include <new>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <new>
 
 // The preview page: preparing the invoice for the chosen template, the variables the
 // templates ask for, zoom, search, printing and the PDF export.
@@ -67,9 +67,9 @@ std::optional<QString> TfrmTolvexMain::Report1GetValue(const QString &VarName, i
 
 Report::Template TfrmTolvexMain::chosenTemplate() const
 {
-    Report::Template chosen =
-        Report::invoiceTemplate(action(QStringLiteral("actPageA4"))->isChecked(), txtimgArm->text(),
-                                {marginOf(spnTop), marginOf(spnBotton), marginOf(spnLeft), marginOf(spnRight)});
+    Report::Template chosen = Report::invoiceTemplate(
+        action(QStringLiteral("actPageA4"))->isChecked(), txtimgArm->text(),
+        {marginOf(spnTop), marginOf(spnBotton), marginOf(spnLeft), marginOf(spnRight)});
     chosen.persianDigits = action(QStringLiteral("actPersianDigits"))->isChecked();
     return chosen;
 }
@@ -89,7 +89,8 @@ bool TfrmTolvexMain::prepareReport()
         m_messages->showError(QStringLiteral("فاکتور برای چاپ آماده نشد: حافظه کافی نیست"));
         return false;
     } catch (const std::exception &error) {
-        m_messages->showError(QStringLiteral("فاکتور برای چاپ آماده نشد: %1").arg(QString::fromLocal8Bit(error.what())));
+        m_messages->showError(
+            QStringLiteral("فاکتور برای چاپ آماده نشد: %1").arg(QString::fromLocal8Bit(error.what())));
         return false;
     }
     return true;
@@ -148,8 +149,8 @@ void TfrmTolvexMain::cbb1Click()
 {
     const std::optional<double> factor = Zoom::fromListText(cbb1->currentText());
     if (!factor) {
-        m_messages->showError(
-            QStringLiteral("«%1» عدد صحیح معتبری برای بزرگنمایی نیست.").arg(cbb1->currentText().left(3).trimmed()));
+        m_messages->showError(QStringLiteral("«%1» عدد صحیح معتبری برای بزرگنمایی نیست.")
+                                  .arg(cbb1->currentText().left(3).trimmed()));
         return;
     }
     Preview1->setZoom(*factor);
@@ -229,20 +230,25 @@ void TfrmTolvexMain::acFindExecute()
 
 namespace {
 
-struct ExportFormat {
+struct ExportFormat
+{
     QString format;
     QString title;
     QString filter;
-    QStringList extensions;  // the first is added when the chosen name has none of them
+    QStringList extensions; // the first is added when the chosen name has none of them
 };
 
 const QList<ExportFormat> &exportFormats()
 {
     static const QList<ExportFormat> formats{
         {QStringLiteral("pdf"), QStringLiteral("PDF"), QStringLiteral("PDF|*.pdf"), {QStringLiteral("pdf")}},
-        {QStringLiteral("html"), QStringLiteral("HTML"), QStringLiteral("HTML|*.html;*.htm"),
+        {QStringLiteral("html"),
+         QStringLiteral("HTML"),
+         QStringLiteral("HTML|*.html;*.htm"),
          {QStringLiteral("html"), QStringLiteral("htm")}},
-        {QStringLiteral("jpg"), QStringLiteral("JPG"), QStringLiteral("JPG|*.jpg;*.jpeg"),
+        {QStringLiteral("jpg"),
+         QStringLiteral("JPG"),
+         QStringLiteral("JPG|*.jpg;*.jpeg"),
          {QStringLiteral("jpg"), QStringLiteral("jpeg")}},
         {QStringLiteral("gif"), QStringLiteral("GIF"), QStringLiteral("GIF|*.gif"), {QStringLiteral("gif")}},
         {QStringLiteral("bmp"), QStringLiteral("BMP"), QStringLiteral("BMP|*.bmp"), {QStringLiteral("bmp")}},
@@ -260,8 +266,9 @@ bool TfrmTolvexMain::exportReport(const QString &format, const QString &path, in
     progress.setWindowTitle(format.toUpper());
     progress.setMinimumDuration(500);
     progress.setLayoutDirection(Qt::RightToLeft);
-    return Report::writeReport(Preview1->report(), format, path, dotsPerInch, QStringLiteral("تولوکس") + edtNumber->text(),
-                               error, [&progress](int done, int) {
+    return Report::writeReport(Preview1->report(), format, path, dotsPerInch,
+                               QStringLiteral("تولوکس") + edtNumber->text(), error,
+                               [&progress](int done, int) {
                                    progress.setValue(done);
                                    return !progress.wasCanceled();
                                });
@@ -279,18 +286,19 @@ void TfrmTolvexMain::exportAs(const QString &format)
     const auto it = std::find_if(exportFormats().begin(), exportFormats().end(),
                                  [&format](const ExportFormat &known) { return known.format == format; });
     if (!Preview1->report().isEmpty() && it != exportFormats().end()) {
-        QString path = m_messages->askSaveFile(it->title, it->filter, proposedFileName() + QLatin1Char('.') +
-                                                                          it->extensions.first());
+        QString path = m_messages->askSaveFile(
+            it->title, it->filter, proposedFileName() + QLatin1Char('.') + it->extensions.first());
         if (!path.isEmpty() && !it->extensions.contains(QFileInfo(path).suffix().toLower()))
             path += QLatin1Char('.') + it->extensions.first();
         int dots = 0;
         if (!path.isEmpty() && (format == QLatin1String("jpg") || format == QLatin1String("gif") ||
                                 format == QLatin1String("bmp"))) {
             const QStringList names = Report::imageFileNames(path, Preview1->pageCount());
-            const QString note = names.size() == 1
-                                     ? QStringLiteral("یک پرونده نوشته می شود: %1").arg(QFileInfo(path).fileName())
-                                     : QStringLiteral("هر صفحه در یک پرونده جدا نوشته می شود: %1، %2 ...")
-                                           .arg(QFileInfo(names.at(0)).fileName(), QFileInfo(names.at(1)).fileName());
+            const QString note =
+                names.size() == 1
+                    ? QStringLiteral("یک پرونده نوشته می شود: %1").arg(QFileInfo(path).fileName())
+                    : QStringLiteral("هر صفحه در یک پرونده جدا نوشته می شود: %1، %2 ...")
+                          .arg(QFileInfo(names.at(0)).fileName(), QFileInfo(names.at(1)).fileName());
             dots = m_messages->askResolution(note);
             if (dots == 0)
                 path.clear();

@@ -3,9 +3,9 @@
 #include "GoodsStore.h"
 #include "TfrmBank.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <cmath>
+#include <QCoreApplication>
 
 // The purchase from the warehouse: the ordered goods become invoice rows and their stock
 // goes down.
@@ -28,7 +28,8 @@ void TfrmTolvexMain::actBankExecute()
     int row = items->rowCount();
     if (row > 0) {
         const InvoiceItem &last = items->items().last();
-        if (std::all_of(last.cells.begin(), last.cells.end(), [](const QString &cell) { return cell.isEmpty(); }))
+        if (std::all_of(last.cells.begin(), last.cells.end(),
+                        [](const QString &cell) { return cell.isEmpty(); }))
             --row;
     }
     for (const TDataMem &goods : bank.memData()) {
@@ -40,7 +41,8 @@ void TfrmTolvexMain::actBankExecute()
         const long double total = std::floor((long double)goods.Count * goods.Price / 10000.0L);
         items->setData(items->index(row, InvoiceItemsModel::ColDescription), goods.Name);
         items->setData(items->index(row, InvoiceItemsModel::ColQuantity), QString::number(goods.Count));
-        items->setData(items->index(row, InvoiceItemsModel::ColUnitPrice), bank.store().priceText(goods.Price));
+        items->setData(items->index(row, InvoiceItemsModel::ColUnitPrice),
+                       bank.store().priceText(goods.Price));
         items->setData(items->index(row, InvoiceItemsModel::ColTotal), QString::number(qint64(total)));
         ++row;
         // Bought goods are part of the invoice now: closing or opening another asks first.

@@ -4,13 +4,13 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QRadioButton>
-#include <QVBoxLayout>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -91,7 +91,8 @@ QString chosenFile(QFileDialog &dialog)
 
 } // namespace
 
-QString MessageBoxMessages::askSaveFile(const QString &title, const QString &filter, const QString &proposedName)
+QString MessageBoxMessages::askSaveFile(const QString &title, const QString &filter,
+                                        const QString &proposedName)
 {
     QFileDialog dialog(m_parent);
     prepareDialog(dialog, title, filter);

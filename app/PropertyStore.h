@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class IniFile;
 
@@ -29,7 +29,8 @@ public:
 
 private:
     enum class Kind { Text, Integer, Boolean, StringList };
-    struct Property {
+    struct Property
+    {
         QString key;
         Kind kind;
         std::function<QString()> getText;

@@ -35,7 +35,8 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("درباره نرم افزار"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
     setLayoutDirection(Qt::RightToLeft);
     setFont(tahoma8());
     setFixedSize(539, 423);
@@ -71,17 +72,17 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     auto *lbl4 = new QLabel(this);
     lbl4->setObjectName(QStringLiteral("lbl4"));
     lbl4->setText(kMakerPersian + QStringLiteral(" (") + kMakerLatin + QStringLiteral(")\n") +
-                  QStringLiteral("تولوکس - صدور و بایگانی صورتحساب فروش\n") + QStringLiteral("نسخه ") + version() +
-                  QStringLiteral("\n\n") + QStringLiteral("کلیه حقوق این نرم افزار برای ") + kMakerPersian +
-                  QStringLiteral(" محفوظ است."));
+                  QStringLiteral("تولوکس - صدور و بایگانی صورتحساب فروش\n") + QStringLiteral("نسخه ") +
+                  version() + QStringLiteral("\n\n") + QStringLiteral("کلیه حقوق این نرم افزار برای ") +
+                  kMakerPersian + QStringLiteral(" محفوظ است."));
     lbl4->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbl4->setGeometry(236, 16, 290, 100);
 
     auto *lbl6 = new QLabel(this);
     lbl6->setObjectName(QStringLiteral("lbl6"));
     lbl6->setWordWrap(true);
-    lbl6->setText(QStringLiteral("برای دریافت نسخه های جدیدتر و راهنمای استفاده از برنامه، به وب سایت ") + kMakerPersian +
-                  QStringLiteral(" سر بزنید."));
+    lbl6->setText(QStringLiteral("برای دریافت نسخه های جدیدتر و راهنمای استفاده از برنامه، به وب سایت ") +
+                  kMakerPersian + QStringLiteral(" سر بزنید."));
     lbl6->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lbl6->setGeometry(251, 130, 275, 60);
 
@@ -100,7 +101,8 @@ TfrmAbout::TfrmAbout(QWidget *parent) : QDialog(parent)
     m_link->setOpenExternalLinks(false);
     m_link->setToolTip(webAddress());
     m_link->setGeometry(360, 384, 166, 25);
-    connect(m_link, &QLabel::linkActivated, this, [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
+    connect(m_link, &QLabel::linkActivated, this,
+            [](const QString &link) { QDesktopServices::openUrl(QUrl(link)); });
 
     m_ok = new QPushButton(QStringLiteral("تائید"), this);
     m_ok->setObjectName(QStringLiteral("btnOK"));

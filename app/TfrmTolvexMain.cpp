@@ -2,13 +2,13 @@
 
 #include "IniFile.h"
 #include "InvoiceGrid.h"
-#include "ReportPreview.h"
 #include "PropertyStore.h"
+#include "ReportPreview.h"
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
 #include "SplashScreen.h"
-#include "TKVCalendarEdit.h"
 #include "TfrmAbout.h"
+#include "TKVCalendarEdit.h"
 #include "Totals.h"
 #include "UserMessages.h"
 
@@ -30,7 +30,8 @@ static_assert(InvoiceItemsModel::RowEditedRole == InvoiceGrid::RowModifiedRole);
 
 namespace {
 
-const QString kCloseQuestion = QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟");
+const QString kCloseQuestion =
+    QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟");
 
 } // namespace
 
@@ -181,7 +182,8 @@ void TfrmTolvexMain::bindDocument()
     on("actAutoMulti", [this] { actAutoMultiExecute(); });
     on("EditDelete2", [this] { EditDelete2Execute(); });
     on("EditSelectAll2", [this] { EditSelectAll2Execute(); });
-    for (const char *name : {"EditCut1", "EditCopy1", "EditPaste1", "EditSelectAll1", "EditUndo1", "EditDelete1"})
+    for (const char *name :
+         {"EditCut1", "EditCopy1", "EditPaste1", "EditSelectAll1", "EditUndo1", "EditDelete1"})
         on(name, [this, name] { runEditAction(QString::fromLatin1(name)); });
     for (const char *name : {"EditCut2", "EditCopy2", "EditPaste2"})
         on(name, [this, name] { runGridClipboard(QString::fromLatin1(name)); });
@@ -329,7 +331,8 @@ void TfrmTolvexMain::CalcAll()
     Totals::Input input;
     input.rows.reserve(size_t(items->rowCount()));
     for (const InvoiceItem &item : items->items()) {
-        input.rows.push_back({item.cells[InvoiceItemsModel::ColQuantity - 1], item.cells[InvoiceItemsModel::ColUnitPrice - 1],
+        input.rows.push_back({item.cells[InvoiceItemsModel::ColQuantity - 1],
+                              item.cells[InvoiceItemsModel::ColUnitPrice - 1],
                               item.cells[InvoiceItemsModel::ColTotal - 1]});
     }
     input.discount = edtRO1->text();
@@ -399,8 +402,7 @@ void TfrmTolvexMain::actAboutExecute()
 namespace {
 
 // The standard edit commands on a line edit or a memo.
-template <typename Edit>
-void applyEditCommand(Edit *edit, const QString &name)
+template <typename Edit> void applyEditCommand(Edit *edit, const QString &name)
 {
     if (name == QLatin1String("EditCut1")) {
         edit->cut();

@@ -5,11 +5,11 @@
 #include "InvoiceVariables.h"
 #include "ReportTemplate.h"
 
+#include <memory>
+#include <optional>
 #include <QHash>
 #include <QLocale>
 #include <QMainWindow>
-#include <memory>
-#include <optional>
 
 class InvoiceGrid;
 class QAction;
@@ -43,12 +43,13 @@ class TfrmTolvexMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    struct Options {
-        QStringList arguments;  // the command line after the program name
+    struct Options
+    {
+        QStringList arguments; // the command line after the program name
         bool showSplash = true;
-        QString settingsPath;   // empty: the user's settings file
-        bool readOnlySettings = false;  // read the settings, never write them (batch export)
-        QString goodsPath;              // empty: the goods file's usual place
+        QString settingsPath;          // empty: the user's settings file
+        bool readOnlySettings = false; // read the settings, never write them (batch export)
+        QString goodsPath;             // empty: the goods file's usual place
     };
     static QString defaultSettingsPath();
 

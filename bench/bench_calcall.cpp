@@ -8,10 +8,10 @@
 #include "TfrmTolvexMain.h"
 #include "Totals.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-#include <QLineEdit>
 #include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTemporaryDir>
 
 void tolvexInitAssets();
 

@@ -6,13 +6,13 @@
 #include "Output.h"
 #include "PictureReader.h"
 
+#include <benchmark/benchmark.h>
+#include <cstring>
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <cstring>
-#include <benchmark/benchmark.h>
 
 void tolvexInitAssets();
 

@@ -35,11 +35,12 @@ int main(int argc, char **argv)
     if (!invoice.open(QIODevice::WriteOnly) || invoice.write(InvoiceFile::encode(content)) < 0)
         return 1;
     const QString html =
-        QStringLiteral("<!DOCTYPE html><html dir=\"rtl\"><head><meta charset=\"utf-8\"><style>body{font-family:Tahoma,"
-                       "'Noto Sans Arabic UI',sans-serif;font-size:10pt}table{border-collapse:collapse;width:100%}"
-                       "td,th{border:1px solid #000;padding:2px}</style></head><body><p>شماره : %1 تاریخ : %2</p>"
-                       "<h2>%3</h2><p>صورتحساب : %4</p><table><tr><th>ردیف</th><th>شرح</th><th>تعداد</th><th>فی</th>"
-                       "<th>قیمت كل</th><th>ملاحظات</th></tr>\n%5</table></body></html>\n")
+        QStringLiteral(
+            "<!DOCTYPE html><html dir=\"rtl\"><head><meta charset=\"utf-8\"><style>body{font-family:Tahoma,"
+            "'Noto Sans Arabic UI',sans-serif;font-size:10pt}table{border-collapse:collapse;width:100%}"
+            "td,th{border:1px solid #000;padding:2px}</style></head><body><p>شماره : %1 تاریخ : %2</p>"
+            "<h2>%3</h2><p>صورتحساب : %4</p><table><tr><th>ردیف</th><th>شرح</th><th>تعداد</th><th>فی</th>"
+            "<th>قیمت كل</th><th>ملاحظات</th></tr>\n%5</table></body></html>\n")
             .arg(content.number, content.date, content.company, content.customerName, table);
     QFile page(QString::fromLocal8Bit(argv[3]));
     if (!page.open(QIODevice::WriteOnly) || page.write(html.toUtf8()) < 0)

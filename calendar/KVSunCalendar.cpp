@@ -26,7 +26,8 @@ QString plainDate(int year, int month, int day)
 
 KVSunCalendar::KVSunCalendar(UserMessages *messages, bool setOffDay, const QDate &clock, QWidget *parent)
     : QFrame(parent), m_messages(messages),
-      m_dates(messages, SolarCalendar::TextToParts(SolarCalendar::todayFromClock(clock)).year), FSetOffDay(setOffDay)
+      m_dates(messages, SolarCalendar::TextToParts(SolarCalendar::todayFromClock(clock)).year),
+      FSetOffDay(setOffDay)
 {
     setObjectName(QStringLiteral("KVSunCalendar"));
     setLayoutDirection(Qt::RightToLeft);
@@ -148,7 +149,8 @@ void KVSunCalendar::saveOffDays()
         bytes += Windows1256::encode(entry) + "\r\n";
     QString reason;
     if (!SafeFile::write(offDayFilePath(), bytes, &reason) && m_messages)
-        m_messages->showError(QStringLiteral("پرونده روزهای تعطیل «%1» ذخیره نشد: %2").arg(offDayFilePath(), reason));
+        m_messages->showError(
+            QStringLiteral("پرونده روزهای تعطیل «%1» ذخیره نشد: %2").arg(offDayFilePath(), reason));
 }
 
 void KVSunCalendar::reportClock(UserMessages *messages, const QDate &clock)
@@ -160,12 +162,14 @@ void KVSunCalendar::reportClock(UserMessages *messages, const QDate &clock)
     if (SolarCalendar::ToGregorian(SolarCalendar::TextToParts(today)) == clock)
         return;
     told = clock;
-    messages->showError(QStringLiteral("تاریخ سیستم (%1) بیرون از محدوده تقویم است؛ تقویم سال‌های %2 تا %3 را "
-                                       "می‌شناسد و امروز را %4 گرفت. تاریخ سیستم را درست کنید.")
-                            .arg(clock.toString(QStringLiteral("yyyy/MM/dd")))
-                            .arg(SolarCalendar::FirstYear)
-                            .arg(SolarCalendar::LastYear)
-                            .arg(today));
+    messages->showError(
+        QStringLiteral(
+            "تاریخ سیستم (%1) بیرون از محدوده تقویم است؛ تقویم سال‌های %2 تا %3 را "
+            "می‌شناسد و امروز را %4 گرفت. تاریخ سیستم را درست کنید.")
+            .arg(clock.toString(QStringLiteral("yyyy/MM/dd")))
+            .arg(SolarCalendar::FirstYear)
+            .arg(SolarCalendar::LastYear)
+            .arg(today));
 }
 
 void KVSunCalendar::InitFromClock(const QDate &clock)
@@ -194,7 +198,8 @@ void KVSunCalendar::FillGrid()
     const int prevYear = FMah == 1 ? FSal - 1 : FSal;
     const int nextMonth = FMah == 12 ? 1 : FMah + 1;
     const int nextYear = FMah == 12 ? FSal + 1 : FSal;
-    const int pl = SolarCalendar::MonthDays[prevMonth - 1] + (FMah == 1 && SolarCalendar::IsKabise(prevYear) ? 1 : 0);
+    const int pl =
+        SolarCalendar::MonthDays[prevMonth - 1] + (FMah == 1 && SolarCalendar::IsKabise(prevYear) ? 1 : 0);
     const int cl = SolarCalendar::monthLength(FSal, FMah);
 
     TKVColor2DOpenArray &colours = FStringGrid->cellColors();

@@ -21,8 +21,8 @@ class KVSunCalendar : public QFrame
 public:
     // clock: the computer's date to take today from. setOffDay: off-day editing, with the
     // list read from and written to "OffDays.Txt" in the working folder; fixed at creation.
-    explicit KVSunCalendar(UserMessages *messages, bool setOffDay = false, const QDate &clock = QDate::currentDate(),
-                           QWidget *parent = nullptr);
+    explicit KVSunCalendar(UserMessages *messages, bool setOffDay = false,
+                           const QDate &clock = QDate::currentDate(), QWidget *parent = nullptr);
     ~KVSunCalendar() override;
 
     static QString offDayFilePath();
@@ -81,8 +81,8 @@ public:
     void TodayLabelClick();
 
 Q_SIGNALS:
-    void clicked();        // the user selected a day in the grid
-    void doubleClicked();  // the user double-clicked a cell of the grid
+    void clicked();       // the user selected a day in the grid
+    void doubleClicked(); // the user double-clicked a cell of the grid
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -69,18 +69,20 @@ const std::array<int, 12> SolarCalendar::MonthDays{31, 31, 31, 31, 31, 31, 30, 3
 
 const QStringList &SolarCalendar::WeekDayNames()
 {
-    static const QStringList names{QStringLiteral("شنبه"),     QStringLiteral("يكشنبه"),   QStringLiteral("دوشنبه"),
-                                   QStringLiteral("سه شنبه"),  QStringLiteral("چهارشنبه"), QStringLiteral("پنج شنبه"),
+    static const QStringList names{QStringLiteral("شنبه"),     QStringLiteral("يكشنبه"),
+                                   QStringLiteral("دوشنبه"),   QStringLiteral("سه شنبه"),
+                                   QStringLiteral("چهارشنبه"), QStringLiteral("پنج شنبه"),
                                    QStringLiteral("آدينه")};
     return names;
 }
 
 const QStringList &SolarCalendar::MonthNames()
 {
-    static const QStringList names{QStringLiteral("فروردين"), QStringLiteral("ارديبهشت"), QStringLiteral("خرداد"),
-                                   QStringLiteral("تير"),     QStringLiteral("مرداد"),    QStringLiteral("شهريور"),
-                                   QStringLiteral("مهر"),     QStringLiteral("آبان"),     QStringLiteral("آذر"),
-                                   QStringLiteral("دي"),      QStringLiteral("بهمن"),     QStringLiteral("اسفند")};
+    static const QStringList names{
+        QStringLiteral("فروردين"), QStringLiteral("ارديبهشت"), QStringLiteral("خرداد"),
+        QStringLiteral("تير"),     QStringLiteral("مرداد"),    QStringLiteral("شهريور"),
+        QStringLiteral("مهر"),     QStringLiteral("آبان"),     QStringLiteral("آذر"),
+        QStringLiteral("دي"),      QStringLiteral("بهمن"),     QStringLiteral("اسفند")};
     return names;
 }
 
@@ -313,8 +315,8 @@ QString SolarCalendar::WhatDayIsIt(const QString &t1) const
     return WeekDayNames().at(WeekDayIndex(t1));
 }
 
-int SolarCalendar::Intersect(const QString &Date1, const QString &Date2, const QString &Date3, const QString &Date4,
-                             QString &Date5, QString &Date6) const
+int SolarCalendar::Intersect(const QString &Date1, const QString &Date2, const QString &Date3,
+                             const QString &Date4, QString &Date5, QString &Date6) const
 {
     QString texts[4] = {Date1, Date2, Date3, Date4};
     for (QString &text : texts) {

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <array>
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <array>
 #include <stdexcept>
 
 class UserMessages;
 
 // A date of the Solar Hijri calendar as day, month and full year.
-struct TDateParts {
+struct TDateParts
+{
     int day = 0;
     int month = 0;
     int year = 0;
@@ -34,7 +35,7 @@ class SolarCalendar
 public:
     static constexpr int FirstYear = 1300;
     static constexpr int LastYear = 1499;
-    static const std::array<int, 12> MonthDays;  // Esfand's leap day is not in the table
+    static const std::array<int, 12> MonthDays; // Esfand's leap day is not in the table
     static const QStringList &WeekDayNames();
     static const QStringList &MonthNames();
     static QString WeekDayBase() { return QStringLiteral("1381/09/23"); }

@@ -22,9 +22,9 @@ QString foldDigits(QString text)
 {
     for (QChar &c : text) {
         const char16_t code = c.unicode();
-        if (code >= 0x06F0 && code <= 0x06F9)  // Persian
+        if (code >= 0x06F0 && code <= 0x06F9) // Persian
             c = QLatin1Char(char('0' + (code - 0x06F0)));
-        else if (code >= 0x0660 && code <= 0x0669)  // Arabic-Indic
+        else if (code >= 0x0660 && code <= 0x0669) // Arabic-Indic
             c = QLatin1Char(char('0' + (code - 0x0660)));
     }
     return text;
@@ -33,7 +33,8 @@ QString foldDigits(QString text)
 } // namespace
 
 TKVCalendarEdit::TKVCalendarEdit(UserMessages *messages, QWidget *parent, Clock clock)
-    : QFrame(parent), m_messages(messages), m_clock(clock ? std::move(clock) : Clock([] { return QDate::currentDate(); }))
+    : QFrame(parent), m_messages(messages),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDate::currentDate(); }))
 {
     setFrameShape(QFrame::NoFrame);
     auto *layout = new QHBoxLayout(this);
@@ -102,7 +103,8 @@ QString TKVCalendarEdit::typedDate() const
 bool TKVCalendarEdit::CorrectDate() const
 {
     QString date = typedDate();
-    return SolarCalendar(m_messages, SolarCalendar::TextToParts(SolarCalendar::todayFromClock(m_clock())).year)
+    return SolarCalendar(m_messages,
+                         SolarCalendar::TextToParts(SolarCalendar::todayFromClock(m_clock())).year)
         .CheckDate(date);
 }
 
@@ -110,7 +112,7 @@ void TKVCalendarEdit::paintEvent(QPaintEvent *)
 {
     // The frame and base of a line edit, as the fields beside it have.
     QStyleOptionFrame frame;
-    frame.initFrom(this);  // the focus of the text box, through the focus proxy
+    frame.initFrom(this); // the focus of the text box, through the focus proxy
     frame.lineWidth = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, this);
     frame.midLineWidth = 0;
     frame.state |= QStyle::State_Sunken;
@@ -161,8 +163,9 @@ void TKVCalendarEdit::passPressOn(const QMouseEvent &press)
         if (focus->isWindow())
             break;
     }
-    QMouseEvent passed(QEvent::MouseButtonPress, target->mapFromGlobal(press.globalPosition()), press.globalPosition(),
-                       press.button(), press.buttons(), press.modifiers(), press.pointingDevice());
+    QMouseEvent passed(QEvent::MouseButtonPress, target->mapFromGlobal(press.globalPosition()),
+                       press.globalPosition(), press.button(), press.buttons(), press.modifiers(),
+                       press.pointingDevice());
     QCoreApplication::sendEvent(target, &passed);
 }
 
@@ -173,7 +176,7 @@ void TKVCalendarEdit::placePopup()
     const QPoint below = Btn->mapToGlobal(QPoint(0, Btn->height()));
     QPoint topLeft = below;
     if (const QScreen *screen = QGuiApplication::screenAt(below) ? QGuiApplication::screenAt(below)
-                                                                   : QGuiApplication::primaryScreen()) {
+                                                                 : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         const QSize size = frmParent->size();
         if (topLeft.x() + size.width() > area.right() + 1)

@@ -3,10 +3,10 @@
 #include "KVSunCalendar.h"
 #include "SolarCalendar.h"
 
+#include <functional>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
-#include <functional>
 
 class QToolButton;
 class UserMessages;

@@ -18,7 +18,7 @@ public:
     QRgb GetItem(int ACol, int ARow) const;
 
 private:
-    QVector<QVector<QRgb>> m_array;  // first index column, second row
+    QVector<QVector<QRgb>> m_array; // first index column, second row
     int m_colCount = 0;
     int m_rowCount = 0;
 };

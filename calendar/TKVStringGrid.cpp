@@ -138,7 +138,8 @@ void TKVStringGrid::paintEvent(QPaintEvent *)
                 painter.setRenderHint(QPainter::Antialiasing);
                 painter.setPen(QPen(FCal->FocusedCellColor(), 1));
                 painter.setBrush(Qt::NoBrush);
-                painter.drawEllipse(QRectF(cell.left() + 0.5, cell.top() + 1.5, cell.width() - 1, cell.height() - 3));
+                painter.drawEllipse(
+                    QRectF(cell.left() + 0.5, cell.top() + 1.5, cell.width() - 1, cell.height() - 3));
                 painter.restore();
             }
         }
@@ -186,7 +187,7 @@ void TKVStringGrid::keyPressEvent(QKeyEvent *event)
     int col = m_col;
     int row = m_row;
     switch (event->key()) {
-    case Qt::Key_Left:  // right to left: leftwards is the next weekday
+    case Qt::Key_Left: // right to left: leftwards is the next weekday
         col = qMin(col + 1, ColCount - 1);
         break;
     case Qt::Key_Right:
@@ -198,7 +199,7 @@ void TKVStringGrid::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Down:
         row = qMin(row + 1, RowCount - 1);
         break;
-    case Qt::Key_PageUp:    // a month back; with Ctrl a year
+    case Qt::Key_PageUp: // a month back; with Ctrl a year
     case Qt::Key_PageDown:
         FCal->stepByKey(event->key() == Qt::Key_PageDown, event->modifiers() & Qt::ControlModifier);
         return;

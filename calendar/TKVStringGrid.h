@@ -2,8 +2,8 @@
 
 #include "TKVColor2DOpenArray.h"
 
-#include <QWidget>
 #include <array>
+#include <QWidget>
 
 class KVSunCalendar;
 

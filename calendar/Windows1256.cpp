@@ -1,11 +1,11 @@
 #include "Windows1256.h"
 
+#include <array>
+#include <optional>
 #include <QHash>
 #include <QList>
 #include <QStringDecoder>
 #include <QStringList>
-#include <array>
-#include <optional>
 #include <string_view>
 
 namespace Windows1256 {
@@ -16,7 +16,8 @@ namespace {
 // it holds. A range and a replacement of the same length go character by character (the
 // digits); otherwise every character of the range becomes the whole replacement, and an
 // empty one leaves the character out.
-struct BestFit {
+struct BestFit
+{
     char32_t first;
     char32_t last;
     std::u16string_view to;
@@ -24,32 +25,32 @@ struct BestFit {
 
 constexpr BestFit kBestFit[] = {
     // What a Persian keyboard types.
-    {0x06CC, 0x06CC, u"\u064A"},  // Persian yeh: Arabic yeh
-    {0x06F0, 0x06F9, u"0123456789"},  // Persian digits
-    {0x0660, 0x0669, u"0123456789"},  // Arabic-Indic digits
-    {0x06C0, 0x06C0, u"\u0647"},  // heh with yeh above (ezafe): heh, as many write it anyway
-    {0x066B, 0x066B, u"."},  // Arabic decimal separator
-    {0x066C, 0x066C, u","},  // Arabic thousands separator
-    {0x066A, 0x066A, u"%"},  // Arabic percent sign
-    {0x066D, 0x066D, u"*"},  // Arabic five-pointed star, the Arabic asterisk
-    {0xFDFC, 0xFDFC, u"\u0631\u064A\u0627\u0644"},  // rial sign: the word, with Arabic yeh
-    {0x0671, 0x0671, u"\u0627"},  // alef wasla: alef
+    {0x06CC, 0x06CC, u"\u064A"},                   // Persian yeh: Arabic yeh
+    {0x06F0, 0x06F9, u"0123456789"},               // Persian digits
+    {0x0660, 0x0669, u"0123456789"},               // Arabic-Indic digits
+    {0x06C0, 0x06C0, u"\u0647"},                   // heh with yeh above (ezafe): heh, as many write it anyway
+    {0x066B, 0x066B, u"."},                        // Arabic decimal separator
+    {0x066C, 0x066C, u","},                        // Arabic thousands separator
+    {0x066A, 0x066A, u"%"},                        // Arabic percent sign
+    {0x066D, 0x066D, u"*"},                        // Arabic five-pointed star, the Arabic asterisk
+    {0xFDFC, 0xFDFC, u"\u0631\u064A\u0627\u0644"}, // rial sign: the word, with Arabic yeh
+    {0x0671, 0x0671, u"\u0627"},                   // alef wasla: alef
     // Madda above, hamza above and below that made no letter of the code page with the
     // letter before them (alef, waw and yeh do): the letter stays without the mark.
     {0x0653, 0x0655, u""},
     // Spaces, dashes and quotes of word processors and web pages.
-    {0x2000, 0x200A, u" "},  // typographic spaces of fixed widths
-    {0x202F, 0x202F, u"\u00A0"},  // narrow no-break space: no-break space
-    {0x200B, 0x200B, u""},  // zero width space: shows nothing
-    {0x2060, 0x2060, u""},  // word joiner: shows nothing
-    {0xFEFF, 0xFEFF, u""},  // zero width no-break space, a pasted byte-order mark
-    {0x2010, 0x2012, u"-"},  // hyphen, non-breaking hyphen, figure dash
-    {0x2212, 0x2212, u"-"},  // minus sign
-    {0x2015, 0x2015, u"\u2014"},  // horizontal bar: em dash
-    {0x201B, 0x201B, u"\u2018"},  // reversed single quotation mark
-    {0x201F, 0x201F, u"\u201C"},  // reversed double quotation mark
-    {0x2032, 0x2032, u"'"},  // prime (feet, minutes)
-    {0x2033, 0x2033, u"\""},  // double prime (inches, seconds)
+    {0x2000, 0x200A, u" "},      // typographic spaces of fixed widths
+    {0x202F, 0x202F, u"\u00A0"}, // narrow no-break space: no-break space
+    {0x200B, 0x200B, u""},       // zero width space: shows nothing
+    {0x2060, 0x2060, u""},       // word joiner: shows nothing
+    {0xFEFF, 0xFEFF, u""},       // zero width no-break space, a pasted byte-order mark
+    {0x2010, 0x2012, u"-"},      // hyphen, non-breaking hyphen, figure dash
+    {0x2212, 0x2212, u"-"},      // minus sign
+    {0x2015, 0x2015, u"\u2014"}, // horizontal bar: em dash
+    {0x201B, 0x201B, u"\u2018"}, // reversed single quotation mark
+    {0x201F, 0x201F, u"\u201C"}, // reversed double quotation mark
+    {0x2032, 0x2032, u"'"},      // prime (feet, minutes)
+    {0x2033, 0x2033, u"\""},     // double prime (inches, seconds)
 };
 
 // Presentation forms (ligatures, the contextual shapes of Arabic letters) are written as
@@ -66,7 +67,8 @@ bool isMark(char32_t c)
            category == QChar::Mark_Enclosing;
 }
 
-struct CodePage {
+struct CodePage
+{
     QHash<char32_t, char> byteOf;
     std::array<char32_t, 256> charOf{};
 };
@@ -143,7 +145,8 @@ std::optional<char> joined(char letter, char32_t mark)
     return *byte;
 }
 
-struct Encoded {
+struct Encoded
+{
     QByteArray bytes;
     QString unmappable;
 };

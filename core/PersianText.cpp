@@ -45,13 +45,13 @@ QString displayPath(const QString &path)
 {
     QString shown;
     shown.reserve(path.size() + 8);
-    shown += QChar(0x2066);  // left-to-right isolate
+    shown += QChar(0x2066); // left-to-right isolate
     for (const QChar c : path) {
         shown += c;
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            shown += QChar(0x200E);  // left-to-right mark
+            shown += QChar(0x200E); // left-to-right mark
     }
-    shown += QChar(0x2069);  // pop directional isolate
+    shown += QChar(0x2069); // pop directional isolate
     return shown;
 }
 

@@ -44,7 +44,9 @@ QString diagnose(const QString &path, int error, const QString &fallback)
     if (error != 0)
         return reasonForError(error, fallback);
 #ifdef Q_OS_UNIX
-    struct statvfs disk {};
+    struct statvfs disk
+    {
+    };
     if (::statvfs(QFile::encodeName(folder.absoluteFilePath()).constData(), &disk) == 0) {
         if (disk.f_flag & ST_RDONLY)
             return kReadOnlyDisk;
@@ -104,7 +106,8 @@ QString reasonForError(int error, const QString &text)
         return QStringLiteral("سهمیه شما از فضای دیسک پر شده است");
 #endif
     case EFBIG:
-        return QStringLiteral("پرونده از بیشترین اندازه‌ای که دیسک یا سیستم می‌پذیرد بزرگ‌تر می‌شود");
+        return QStringLiteral(
+            "پرونده از بیشترین اندازه‌ای که دیسک یا سیستم می‌پذیرد بزرگ‌تر می‌شود");
     case EACCES:
     case EPERM:
         return kNoPermission;
@@ -126,10 +129,12 @@ QString reasonForError(int error, const QString &text)
 #endif
         return QStringLiteral("در دست برنامه دیگری است");
     case ELOOP:
-        return QStringLiteral("پیوندهای نمادین مسیر آن به خودشان برمی‌گردند");
+        return QStringLiteral(
+            "پیوندهای نمادین مسیر آن به خودشان برمی‌گردند");
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("پرونده‌های باز بیش از اندازه‌اند؛ برنامه‌ای را ببندید و دوباره امتحان کنید");
+        return QStringLiteral(
+            "پرونده‌های باز بیش از اندازه‌اند؛ برنامه‌ای را ببندید و دوباره امتحان کنید");
     case ENOMEM:
         return QStringLiteral("حافظه کافی نیست");
     default:
@@ -141,7 +146,8 @@ QString reasonForError(int error, const QString &text)
     return error ? systemText(error) : QStringLiteral("خطای ناشناخته");
 }
 
-struct WriteBatch::Pending {
+struct WriteBatch::Pending
+{
     QString path;
     QSaveFile file;
     explicit Pending(const QString &target) : path(target), file(target) {}
@@ -225,8 +231,8 @@ ReadResult read(const QString &path, qint64 maxBytes, QByteArray *bytes, QString
         *reason = QStringLiteral("وجود ندارد");
         return ReadResult::Missing;
     }
-    const QString notRegular = info.isDir() ? kIsFolder
-                                            : QStringLiteral("پرونده معمولی نیست (دستگاه، لوله یا سوکت است)");
+    const QString notRegular =
+        info.isDir() ? kIsFolder : QStringLiteral("پرونده معمولی نیست (دستگاه، لوله یا سوکت است)");
     if (!info.isFile()) {
         *reason = notRegular;
         return ReadResult::NotRegular;
@@ -241,7 +247,9 @@ ReadResult read(const QString &path, qint64 maxBytes, QByteArray *bytes, QString
         *reason = reasonForError(error, systemText(error));
         return ReadResult::Failed;
     }
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(handle);
         *reason = notRegular;
@@ -274,7 +282,8 @@ ReadResult read(const QString &path, qint64 maxBytes, QByteArray *bytes, QString
         bytes->append(part);
         if (bytes->size() > maxBytes) {
             bytes->clear();
-            *reason = QStringLiteral("بزرگ‌تر از %1 مگابایت است").arg(maxBytes / (1024 * 1024));
+            *reason =
+                QStringLiteral("بزرگ‌تر از %1 مگابایت است").arg(maxBytes / (1024 * 1024));
             return ReadResult::TooLarge;
         }
     }

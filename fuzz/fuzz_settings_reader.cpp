@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         __builtin_trap();
     }
     if (IniFile::serialise(again) != written) {
-        fprintf(stderr, "FIRST:\n%s\nSECOND:\n%s\n", written.toHex(' ').constData(), IniFile::serialise(again).toHex(' ').constData());
+        fprintf(stderr, "FIRST:\n%s\nSECOND:\n%s\n", written.toHex(' ').constData(),
+                IniFile::serialise(again).toHex(' ').constData());
         __builtin_trap();
     }
     return 0;

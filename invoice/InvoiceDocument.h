@@ -2,8 +2,8 @@
 
 #include "InvoiceItemsModel.h"
 
-#include <QObject>
 #include <array>
+#include <QObject>
 
 // The invoice being edited: its header fields, amounts and notes, its line items, the file
 // it belongs to and whether it has unsaved changes. Windows show it and forward edits.

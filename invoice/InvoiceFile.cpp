@@ -100,7 +100,8 @@ QList<TInvoiceRec> records(const InvoiceContent &content)
 }
 
 // A field of a record, by the name the user knows it by.
-struct Slot {
+struct Slot
+{
     QString TInvoiceRec::*text;
     int capacity;
     QString name;
@@ -169,7 +170,8 @@ bool Writer::write(QIODevice *device, const InvoiceContent &content)
     while (written < bytes.size()) {
         const qint64 chunk = device->write(bytes.constData() + written, bytes.size() - written);
         if (chunk <= 0) {
-            m_error = device->errorString().isEmpty() ? QStringLiteral("write failed") : device->errorString();
+            m_error =
+                device->errorString().isEmpty() ? QStringLiteral("write failed") : device->errorString();
             return false;
         }
         written += chunk;
@@ -182,7 +184,8 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
     m_records = 0;
     m_error.clear();
     if (device->size() > MaxFileSize) {
-        m_error = QStringLiteral("بزرگ‌تر از 64 مگابایت است و فاکتور تولوکس نیست");
+        m_error = QStringLiteral(
+            "بزرگ‌تر از 64 مگابایت است و فاکتور تولوکس نیست");
         return false;
     }
     auto next = [&](QByteArray &record) {
@@ -191,7 +194,8 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
     };
     QByteArray record;
     if (!next(record)) {
-        m_error = QStringLiteral("کوتاه‌تر از دو رکورد است و فاکتور تولوکس نیست");
+        m_error = QStringLiteral(
+            "کوتاه‌تر از دو رکورد است و فاکتور تولوکس نیست");
         return false;
     }
     const TInvoiceRec header = decodeRecord(record.constData());
@@ -202,7 +206,8 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
     content.address = header.Long2;
     m_records = 1;
     if (!next(record)) {
-        m_error = QStringLiteral("کوتاه‌تر از دو رکورد است و فاکتور تولوکس نیست");
+        m_error = QStringLiteral(
+            "کوتاه‌تر از دو رکورد است و فاکتور تولوکس نیست");
         return false;
     }
     const TInvoiceRec amounts = decodeRecord(record.constData());
@@ -216,7 +221,8 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
     // Devices that report no size (a pipe, a device) are held to the same limit as files.
     while (next(record)) {
         if (qint64(m_records + 1) * RecordSize > MaxFileSize) {
-            m_error = QStringLiteral("بزرگ‌تر از 64 مگابایت است و فاکتور تولوکس نیست");
+            m_error = QStringLiteral(
+                "بزرگ‌تر از 64 مگابایت است و فاکتور تولوکس نیست");
             return false;
         }
         const TInvoiceRec item = decodeRecord(record.constData());

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <array>
+#include <functional>
 #include <QIODevice>
 #include <QList>
 #include <QString>
-#include <array>
-#include <functional>
 
 // One 265-byte record of an invoice file: two long and three short length-prefixed texts.
-struct TInvoiceRec {
+struct TInvoiceRec
+{
     QString Long1;
     QString Long2;
     QString Short1;
@@ -16,7 +17,8 @@ struct TInvoiceRec {
 };
 
 // What an invoice file holds: the header and amounts records and one record per item row.
-struct InvoiceContent {
+struct InvoiceContent
+{
     QString customerName;
     QString address;
     QString number;
@@ -25,14 +27,15 @@ struct InvoiceContent {
     QString discount;
     QString costs;
     QString status;
-    QString notes;  // line breaks as "\n" here, as CR LF in the file
-    QList<std::array<QString, 5>> items;  // description, quantity, unit price, row total, remarks
+    QString notes;                       // line breaks as "\n" here, as CR LF in the file
+    QList<std::array<QString, 5>> items; // description, quantity, unit price, row total, remarks
 };
 
 // A field saved with "?" in place of characters the code page has no equivalent for.
-struct LostCharacters {
-    QString field;       // its name for the user: «نام مشتری», «ردیف 2، شرح»
-    QString characters;  // each once, in the order they first appear
+struct LostCharacters
+{
+    QString field;      // its name for the user: «نام مشتری», «ردیف 2، شرح»
+    QString characters; // each once, in the order they first appear
 };
 
 // The ".KVT" record format. Texts are single-byte Windows-1256; a text longer than its
@@ -85,7 +88,8 @@ private:
 // new content goes to a temporary file in the same folder that replaces the old one only
 // once complete. write is the writing step (replaceable for tests).
 using WriteStep = std::function<bool(QIODevice *, const InvoiceContent &, QString *)>;
-bool saveToFile(const QString &path, const InvoiceContent &content, QString *error, const WriteStep &write = {});
+bool saveToFile(const QString &path, const InvoiceContent &content, QString *error,
+                const WriteStep &write = {});
 bool loadFromFile(const QString &path, InvoiceContent &content, int *recordsRead, QString *error);
 
 } // namespace InvoiceFile

@@ -80,7 +80,7 @@ QVariant InvoiceItemsModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     static const std::array<QString, ColumnCount> headers{
-        QStringLiteral("رديف"), QStringLiteral("شرح"),    QStringLiteral("تعداد"),
+        QStringLiteral("رديف"), QStringLiteral("شرح"),     QStringLiteral("تعداد"),
         QStringLiteral("في"),   QStringLiteral("قيمت كل"), QStringLiteral("ملاحظات")};
     switch (role) {
     case Qt::DisplayRole:

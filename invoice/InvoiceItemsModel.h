@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QAbstractTableModel>
-#include <QStringList>
 #include <array>
 #include <optional>
+#include <QAbstractTableModel>
+#include <QStringList>
 #include <vector>
 
 // One line item: its five texts (description, quantity, unit price, row total, remarks) and
 // whether the user edited it since it was loaded.
-struct InvoiceItem {
+struct InvoiceItem
+{
     std::array<QString, 5> cells;
-    QString number;  // the row number shown in column 0
+    QString number; // the row number shown in column 0
     bool edited = false;
 };
 
@@ -34,8 +35,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool insertRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
     bool removeRows(int row, int count, const QModelIndex &parent = QModelIndex()) override;
-    bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count, const QModelIndex &destinationParent,
-                  int destinationChild) override;
+    bool moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
+                  const QModelIndex &destinationParent, int destinationChild) override;
 
     QString cell(int row, int column) const;
     // Writes a derived value (a row total, a row number); not a change the grid reports.

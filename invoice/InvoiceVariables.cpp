@@ -28,9 +28,9 @@ std::optional<QString> resolveInvoiceVariable(const InvoiceView &view, const QSt
     if (view.persianDigits && PersianText::isFigure(*value))
         return PersianText::withPersianDigits(*value);
     // The invoice's own texts; numbers, the date and the amount in words are the program's.
-    const bool ownText = name == QLatin1String("C1") || name == QLatin1String("C5") || name == QLatin1String("R3") ||
-                         name == QLatin1String("edtCustName") || name == QLatin1String("edtCompany") ||
-                         name == QLatin1String("edtAdr");
+    const bool ownText = name == QLatin1String("C1") || name == QLatin1String("C5") ||
+                         name == QLatin1String("R3") || name == QLatin1String("edtCustName") ||
+                         name == QLatin1String("edtCompany") || name == QLatin1String("edtAdr");
     if (view.persianLetters && ownText)
         return PersianText::withPersianLetters(*value);
     if (view.persianLetters && name.startsWith(QLatin1String("mem"))) {

@@ -2,26 +2,27 @@
 
 #include "InvoiceItemsModel.h"
 
+#include <array>
+#include <optional>
 #include <QHash>
 #include <QLocale>
 #include <QString>
-#include <array>
-#include <optional>
 
 // What the printed invoice shows, as the report's variables ask for it: the item rows, the
 // footer totals, the amount fields, the final amount and the named fields of the invoice.
-struct InvoiceView {
+struct InvoiceView
+{
     QList<InvoiceItem> items;
     std::array<QString, InvoiceItemsModel::ColumnCount> footer;
-    std::array<QString, 4> amountFields;  // [1] discount, [2] costs, [3] status
+    std::array<QString, 4> amountFields; // [1] discount, [2] costs, [3] status
     QString finalFigures;
     QString finalWords;
     QString date;
-    QHash<QString, QString> fields;  // edtNumber, edtCustName, edtCompany, edtAdr
-    QHash<QString, QString> memos;   // memNote, lines separated by "\n"
+    QHash<QString, QString> fields; // edtNumber, edtCustName, edtCompany, edtAdr
+    QHash<QString, QString> memos;  // memNote, lines separated by "\n"
     QLocale locale;
-    bool persianLetters = false;  // the invoice's own texts with Persian yeh and kaf
-    bool persianDigits = false;   // figures and the date in Persian digits
+    bool persianLetters = false; // the invoice's own texts with Persian yeh and kaf
+    bool persianDigits = false;  // figures and the date in Persian digits
 };
 
 // Answers a report variable for the item row recNo (from 0):

@@ -10,9 +10,10 @@ namespace {
 
 using Row = std::array<const char16_t *, 10>;
 
-constexpr Row kHundreds{u"",        u"يكصد و",  u"دويست و", u"سيصد و",  u"چهارصد و",
+constexpr Row kHundreds{u"",        u"يكصد و", u"دويست و", u"سيصد و",  u"چهارصد و",
                         u"پانصد و", u"ششصد و", u"هفتصد و", u"هشتصد و", u"نهصد و"};
-constexpr Row kTens{u"", u"", u"بيست و", u"سي و", u"چهل و", u"پنجاه و", u"شصت و", u"هفتاد و", u"هشتاد و", u"نود و"};
+constexpr Row kTens{u"",        u"",      u"بيست و",  u"سي و",    u"چهل و",
+                    u"پنجاه و", u"شصت و", u"هفتاد و", u"هشتاد و", u"نود و"};
 constexpr Row kUnits{u"", u"يك", u"دوو", u"سه", u"چهار", u"پنج", u"شش", u"هفت", u"هشت", u"نه"};
 constexpr Row kTeens{u"ده",     u"يازده",  u"دوازده", u"سيزده", u"چهارده",
                      u"پانزده", u"شانزده", u"هفده",   u"هجده",  u"نوزده"};
@@ -73,7 +74,8 @@ QString oneGroup(const QString &group)
 } // namespace
 
 NumberConversionError::NumberConversionError(const QString &text)
-    : std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString()), m_text(text)
+    : std::runtime_error(QStringLiteral("'%1' is not a valid integer value").arg(text).toStdString()),
+      m_text(text)
 {
 }
 

@@ -102,13 +102,14 @@ std::optional<long double> lenientValue(const QString &text, const QLocale &loca
     // a dropped "-" or enclosing parentheses make the value negative.
     // Digits of any script can begin and make up a number here; only ASCII ones make it valid.
     bool foreignDigit = false;
-    const bool parenthesised = text.size() >= 2 && text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'));
+    const bool parenthesised =
+        text.size() >= 2 && text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'));
     bool negative = parenthesised;
     qsizetype start = 0;
     while (text.size() - start >= 2) {
         const QChar c = text.at(start);
-        if (c.isDigit() || c == QLatin1Char('e') || c == QLatin1Char('E') || startsWithAt(text, start, group) ||
-            startsWithAt(text, start, decimal))
+        if (c.isDigit() || c == QLatin1Char('e') || c == QLatin1Char('E') ||
+            startsWithAt(text, start, group) || startsWithAt(text, start, decimal))
             break;
         if (c == QLatin1Char('-'))
             negative = true;
@@ -213,7 +214,8 @@ QString formatGeneral(long double value, const QLocale &locale)
             text += point + QString::fromLatin1(digits.substr(size_t(exponent) + 1));
         return text;
     }
-    return text + QLatin1Char('0') + point + QString(-exponent - 1, QLatin1Char('0')) + QString::fromLatin1(digits);
+    return text + QLatin1Char('0') + point + QString(-exponent - 1, QLatin1Char('0')) +
+           QString::fromLatin1(digits);
 }
 
 qint64 wholeUnits(qint64 amount)
@@ -247,7 +249,7 @@ std::optional<qint64> toFixed(long double value)
         return std::nullopt;
     // The current rounding mode is to nearest, ties to even.
     const long double rounded = std::nearbyint(value);
-    constexpr long double limit = 9223372036854775808.0L;  // 2^63
+    constexpr long double limit = 9223372036854775808.0L; // 2^63
     if (rounded < -limit || rounded >= limit)
         return std::nullopt;
     return qint64(rounded);
@@ -295,7 +297,8 @@ Result calculate(const Input &input)
             const auto quantity = intTextValue(row.quantity);
             const auto price = intTextValue(row.unitPrice);
             if (quantity && price) {
-                result.rowTotals[i] = formatGeneral((long double)*quantity * (long double)*price, input.locale);
+                result.rowTotals[i] =
+                    formatGeneral((long double)*quantity * (long double)*price, input.locale);
                 total = &*result.rowTotals[i];
             }
         }
@@ -320,7 +323,8 @@ Result calculate(const Input &input)
         result.figures = formatThousands(*result.finalAmount, input.locale);
         const qint64 units = wholeUnits(*result.finalAmount);
         try {
-            result.words = NumberToStr(QString::number(units < 0 ? -units : units)) + QLatin1Char(' ') + input.currency;
+            result.words =
+                NumberToStr(QString::number(units < 0 ? -units : units)) + QLatin1Char(' ') + input.currency;
         } catch (const NumberConversionError &) {
             result.words = QStringLiteral("-");
         }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <vector>
 
 // The number rules of the invoice: what counts as a whole number, how cells are summed,
@@ -41,8 +41,10 @@ std::optional<qint64> toFixed(long double value);
 // The file-name part of a path: the text after the last "/", "\" or drive colon.
 QString fileNamePart(const QString &path);
 
-struct Input {
-    struct Row {
+struct Input
+{
+    struct Row
+    {
         QString quantity;
         QString unitPrice;
         QString total;
@@ -56,7 +58,8 @@ struct Input {
     QLocale locale;
 };
 
-struct Result {
+struct Result
+{
     // Per item row: the computed row total, or nothing when the row keeps its own text.
     std::vector<std::optional<QString>> rowTotals;
     QString footerCount;
@@ -66,9 +69,9 @@ struct Result {
     bool costsValid = true;
     // Empty when the final amount is beyond the fixed-point range.
     std::optional<qint64> finalAmount;
-    QString figures;  // the final amount in figures, or the out-of-range text
-    QString words;    // the amount in words with the currency word, or the out-of-range text
-    QString caption;  // the ribbon caption
+    QString figures; // the final amount in figures, or the out-of-range text
+    QString words;   // the amount in words with the currency word, or the out-of-range text
+    QString caption; // the ribbon caption
 };
 
 Result calculate(const Input &input);

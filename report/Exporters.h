@@ -21,8 +21,8 @@ bool writeHtml(const Prepared &report, const QString &path, const QString &title
 QStringList imageFileNames(const QString &path, int pages);
 // One image per page on white at the given resolution: jpg (quality 90), bmp, or gif (at
 // most 256 colours).
-bool writeImages(const Prepared &report, const QString &path, const QString &format, int dotsPerInch, QString *error,
-                 const Progress &progress = {});
+bool writeImages(const Prepared &report, const QString &path, const QString &format, int dotsPerInch,
+                 QString *error, const Progress &progress = {});
 QImage renderPageImage(const Page &page, int dotsPerInch);
 // A GIF of one image: its own colours when it has 256 or fewer, otherwise quantised to 256.
 bool writeGif(const QImage &image, QIODevice *device, QString *error);

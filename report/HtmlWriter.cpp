@@ -45,14 +45,14 @@ bool writeHtml(const Prepared &report, const QString &path, const QString &title
     // The pictures' links are relative URLs, which a '#', '?' or '%' in the name would cut
     // short or change.
     const QString folderLink = QString::fromLatin1(QUrl::toPercentEncoding(folderName));
-    QString html = QStringLiteral(
-        "<!DOCTYPE html>\n<html dir=\"rtl\"><head><meta charset=\"utf-8\"/><title>%1</title>\n"
-        "<style>body{margin:0;background:#808080;}"
-        ".page{position:relative;background:#fff;margin:0 auto 4mm auto;overflow:hidden;}"
-        ".page div{position:absolute;box-sizing:border-box;}"
-        ".t{overflow:hidden;white-space:pre;color:#000;}"
-        ".page img{position:absolute;}</style></head>\n<body>\n")
-                       .arg(title.toHtmlEscaped());
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html dir=\"rtl\"><head><meta charset=\"utf-8\"/><title>%1</title>\n"
+                       "<style>body{margin:0;background:#808080;}"
+                       ".page{position:relative;background:#fff;margin:0 auto 4mm auto;overflow:hidden;}"
+                       ".page div{position:absolute;box-sizing:border-box;}"
+                       ".t{overflow:hidden;white-space:pre;color:#000;}"
+                       ".page img{position:absolute;}</style></head>\n<body>\n")
+            .arg(title.toHtmlEscaped());
     // The page and its pictures are written as one; the pictures' folder is made only in a
     // folder that exists, and taken away again when the export fails.
     const QString folder = target.dir().filePath(folderName);
@@ -72,7 +72,8 @@ bool writeHtml(const Prepared &report, const QString &path, const QString &title
     int pictureCount = 0;
     for (qsizetype p = 0; p < report.pages.size(); ++p) {
         const Page &page = report.pages.at(p);
-        html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2;\">\n").arg(mm(page.width), mm(page.height));
+        html += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2;\">\n")
+                    .arg(mm(page.width), mm(page.height));
         for (const PictureItem &picture : page.pictures) {
             if (picture.image.isNull())
                 continue;
@@ -115,16 +116,17 @@ bool writeHtml(const Prepared &report, const QString &path, const QString &title
             QStringList lines;
             for (const QString &line : text.lines)
                 lines.append(line.toHtmlEscaped());
-            const QString align = text.align == HAlign::Left ? QStringLiteral("left")
+            const QString align = text.align == HAlign::Left    ? QStringLiteral("left")
                                   : text.align == HAlign::Right ? QStringLiteral("right")
                                                                 : QStringLiteral("center");
-            html += QStringLiteral("<div class=\"t\" dir=\"%1\" style=\"%2padding:%3 %4 0 %4;font-family:%5;"
-                                   "font-size:%6pt;font-weight:%7;text-align:%8;line-height:%9;\">%10</div>\n")
-                        .arg(text.rightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr"), box(text.rect),
-                             mm(text.gapY), mm(text.gapX), fontFamily(text.font.family).toHtmlEscaped(),
-                             QString::number(text.font.pointSize), text.font.bold ? QStringLiteral("bold")
-                                                                                  : QStringLiteral("normal"),
-                             align, mm(text.lineHeight), lines.join(QStringLiteral("<br/>")));
+            html +=
+                QStringLiteral("<div class=\"t\" dir=\"%1\" style=\"%2padding:%3 %4 0 %4;font-family:%5;"
+                               "font-size:%6pt;font-weight:%7;text-align:%8;line-height:%9;\">%10</div>\n")
+                    .arg(text.rightToLeft ? QStringLiteral("rtl") : QStringLiteral("ltr"), box(text.rect),
+                         mm(text.gapY), mm(text.gapX), fontFamily(text.font.family).toHtmlEscaped(),
+                         QString::number(text.font.pointSize),
+                         text.font.bold ? QStringLiteral("bold") : QStringLiteral("normal"), align,
+                         mm(text.lineHeight), lines.join(QStringLiteral("<br/>")));
         }
         html += QStringLiteral("</div>\n");
         if (progress && !progress(int(p + 1), int(report.pages.size())))

@@ -9,8 +9,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
-#include <gif_lib.h>
 #include <cmath>
+#include <gif_lib.h>
 #include <vector>
 
 namespace Report {
@@ -92,7 +92,8 @@ bool writeGif(const QImage &source, QIODevice *device, QString *error)
                 const int index = int(exact.size());
                 exact.insert(rgb, index);
                 if (index < 256)
-                    palette[size_t(index)] = {GifByteType(qRed(rgb)), GifByteType(qGreen(rgb)), GifByteType(qBlue(rgb))};
+                    palette[size_t(index)] = {GifByteType(qRed(rgb)), GifByteType(qGreen(rgb)),
+                                              GifByteType(qBlue(rgb))};
             }
             indices[size_t(y) * size_t(width) + size_t(x)] = GifByteType(exact.value(rgb));
         }
@@ -110,8 +111,8 @@ bool writeGif(const QImage &source, QIODevice *device, QString *error)
                 blue[at] = GifByteType(qBlue(line[x]));
             }
         }
-        if (GifQuantizeBuffer(unsigned(width), unsigned(height), &colours, red.data(), green.data(), blue.data(),
-                              indices.data(), palette.data()) == GIF_ERROR) {
+        if (GifQuantizeBuffer(unsigned(width), unsigned(height), &colours, red.data(), green.data(),
+                              blue.data(), indices.data(), palette.data()) == GIF_ERROR) {
             *error = QStringLiteral("رنگ‌های تصویر به 256 رنگ کاسته نشد");
             return false;
         }
@@ -157,8 +158,8 @@ bool writeGif(const QImage &source, QIODevice *device, QString *error)
     return ok;
 }
 
-bool writeImages(const Prepared &report, const QString &path, const QString &format, int dotsPerInch, QString *error,
-                 const Progress &progress)
+bool writeImages(const Prepared &report, const QString &path, const QString &format, int dotsPerInch,
+                 QString *error, const Progress &progress)
 {
     const QStringList names = imageFileNames(path, int(report.pages.size()));
     // Every page is written before any replaces an earlier export.
@@ -183,7 +184,8 @@ bool writeImages(const Prepared &report, const QString &path, const QString &for
             // Without Qt's plugin for the format nothing can be written; anything else is rare.
             if (!written)
                 *error = writer.error() == QImageWriter::UnsupportedFormatError
-                             ? QStringLiteral("این سیستم تصویر %1 نمی‌سازد").arg(format.toUpper())
+                             ? QStringLiteral("این سیستم تصویر %1 نمی‌سازد")
+                                   .arg(format.toUpper())
                              : QStringLiteral("تصویر صفحه %1 ساخته نشد").arg(i + 1);
         }
         if (!written)

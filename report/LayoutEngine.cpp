@@ -4,12 +4,12 @@
 #include "PictureReader.h"
 #include "PrintFont.h"
 
+#include <cmath>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextLayout>
-#include <cmath>
 
 namespace Report {
 
@@ -34,18 +34,20 @@ const QImage &referenceDevice()
 // Figures smaller than this are not read reliably on paper.
 constexpr double kSmallestFigure = 6;
 
-struct MemoLayout {
+struct MemoLayout
+{
     LayoutEngine::TextLayout text;
-    Font font;  // the object's, or smaller for a figure that would not fit
-    double lowered = 0;  // a smaller figure sits on the line its full size would have
+    Font font;          // the object's, or smaller for a figure that would not fit
+    double lowered = 0; // a smaller figure sits on the line its full size would have
     double width = 0;
     double textHeight = 0;
-    bool overflowed = false;  // grew to the edge of the paper and wraps there
+    bool overflowed = false; // grew to the edge of the paper and wraps there
 };
 
-struct BandLayout {
+struct BandLayout
+{
     double height = 0;
-    QList<MemoLayout> memos;  // one per object; empty for objects that are not memos
+    QList<MemoLayout> memos; // one per object; empty for objects that are not memos
 };
 
 class Run
@@ -66,7 +68,7 @@ private:
     {
         return m_template.persianDigits ? PersianText::withPersianDigits(number) : number;
     }
-    double roomFor(const Object &object) const;  // widest an auto-width memo may grow
+    double roomFor(const Object &object) const; // widest an auto-width memo may grow
     BandLayout measure(const Band &band, int record) const;
     MemoLayout fitFigure(const QString &text, const Object &object, double room, bool autoWidth) const;
     void place(const Band &band, const BandLayout &layout, double y);
@@ -77,12 +79,12 @@ private:
     int m_records;
     const Resolver &m_resolve;
     int m_totalPages;
-    QList<BandLayout> *m_rows;  // item rows measured once, shared by both runs
+    QList<BandLayout> *m_rows; // item rows measured once, shared by both runs
     double m_bandWidth;
     double m_bottom;
     Prepared m_out;
     double m_y = 0;
-    QHash<QString, QImage> m_pictures;  // a logo on every page is read once
+    QHash<QString, QImage> m_pictures; // a logo on every page is read once
 };
 
 QString Run::substitute(const QString &text, int record) const
@@ -174,13 +176,16 @@ MemoLayout Run::fitFigure(const QString &text, const Object &object, double room
     // place, as a spreadsheet shows a number too wide for its column.
     if (memo.text.naturalWidth > available) {
         QString marks = QStringLiteral("#");
-        while (LayoutEngine::layoutText(marks + QLatin1Char('#'), memo.font, available, NoWrap).naturalWidth <= available)
+        while (
+            LayoutEngine::layoutText(marks + QLatin1Char('#'), memo.font, available, NoWrap).naturalWidth <=
+            available)
             marks += QLatin1Char('#');
         memo.text = LayoutEngine::layoutText(marks, memo.font, available, NoWrap);
     }
     memo.width = autoWidth ? std::min(room, memo.text.naturalWidth + 2 * LayoutEngine::GapX) : object.width;
     if (memo.font.pointSize < object.font.pointSize)
-        memo.lowered = LayoutEngine::layoutText(text, object.font, available, NoWrap).ascent - memo.text.ascent;
+        memo.lowered =
+            LayoutEngine::layoutText(text, object.font, available, NoWrap).ascent - memo.text.ascent;
     return memo;
 }
 
@@ -209,7 +214,10 @@ void Run::place(const Band &band, const BandLayout &layout, double y)
                 // The first run only counts pages, and pictures never change the layout.
                 if (m_totalPages > 0) {
                     const QSize limit(int(object.width / 25.4 * 300), int(object.height / 25.4 * 300));
-                    const QString key = QStringLiteral("%1x%2:%3").arg(limit.width()).arg(limit.height()).arg(object.fileLink);
+                    const QString key = QStringLiteral("%1x%2:%3")
+                                            .arg(limit.width())
+                                            .arg(limit.height())
+                                            .arg(object.fileLink);
                     auto found = m_pictures.constFind(key);
                     if (found == m_pictures.constEnd())
                         found = m_pictures.insert(key, readPictureWithin(object.fileLink, limit));
@@ -325,7 +333,8 @@ Prepared Run::run()
 
 } // namespace
 
-LayoutEngine::TextLayout LayoutEngine::layoutText(const QString &text, const Font &font, double width, int flags)
+LayoutEngine::TextLayout LayoutEngine::layoutText(const QString &text, const Font &font, double width,
+                                                  int flags)
 {
     TextLayout result;
     const QImage &device = referenceDevice();
@@ -347,7 +356,8 @@ LayoutEngine::TextLayout LayoutEngine::layoutText(const QString &text, const Fon
     const double widthPx = (flags & NoWrap) ? 1e9 : std::max(1.0, width / kMmPerPx);
 
     QString normalised = text;
-    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    normalised.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     for (const QString &paragraph : normalised.split(QLatin1Char('\n'))) {
         if (paragraph.isEmpty()) {
             result.lines.append(QString());

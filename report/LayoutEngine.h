@@ -24,7 +24,8 @@ public:
     // width, the height of one line and the distance from a line's top to its baseline, in
     // millimetres. Lines are as high as in the font the screens show for the template's font,
     // so that rows and pages come out the same whichever font prints the glyphs.
-    struct TextLayout {
+    struct TextLayout
+    {
         QStringList lines;
         double naturalWidth = 0;
         double lineHeight = 0;

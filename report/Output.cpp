@@ -19,12 +19,14 @@ QPageSize pageSizeOf(const Prepared &report)
     if (report.paperCode == 9)
         return QPageSize(QPageSize::A4);
     return QPageSize(QSizeF(report.pageWidth, report.pageHeight), QPageSize::Millimeter,
-                     QStringLiteral("%1 x %2 mm").arg(report.pageWidth).arg(report.pageHeight), QPageSize::ExactMatch);
+                     QStringLiteral("%1 x %2 mm").arg(report.pageWidth).arg(report.pageHeight),
+                     QPageSize::ExactMatch);
 }
 
 // Draws every page on a device whose page is the whole paper, at the page's true size in the
 // middle of the paper, or smaller, in both directions alike, when the paper is smaller.
-bool paintPages(const Prepared &report, QPagedPaintDevice *device, QPainter &painter, const Progress &progress)
+bool paintPages(const Prepared &report, QPagedPaintDevice *device, QPainter &painter,
+                const Progress &progress)
 {
     for (qsizetype i = 0; i < report.pages.size(); ++i) {
         if (i > 0 && !device->newPage())
@@ -41,8 +43,10 @@ bool paintPages(const Prepared &report, QPagedPaintDevice *device, QPainter &pai
 QRectF placeOnPaper(const Page &page, const QPaintDevice &device)
 {
     const QSizeF paper(device.width(), device.height());
-    const QSizeF trueSize(page.width / 25.4 * device.physicalDpiX(), page.height / 25.4 * device.physicalDpiY());
-    const double scale = std::min({1.0, paper.width() / trueSize.width(), paper.height() / trueSize.height()});
+    const QSizeF trueSize(page.width / 25.4 * device.physicalDpiX(),
+                          page.height / 25.4 * device.physicalDpiY());
+    const double scale =
+        std::min({1.0, paper.width() / trueSize.width(), paper.height() / trueSize.height()});
     const QSizeF drawn = trueSize * scale;
     return QRectF(QPointF((paper.width() - drawn.width()) / 2, (paper.height() - drawn.height()) / 2), drawn);
 }

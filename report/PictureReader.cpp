@@ -2,9 +2,9 @@
 
 #include "SafeFile.h"
 
+#include <png.h>
 #include <QFile>
 #include <QImageReader>
-#include <png.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -48,7 +48,7 @@ QImage readLargePng(const QString &path, QSize limit)
     // Declared before setjmp so a longjmp out of libpng frees them normally.
     std::vector<png_byte> row;
     std::vector<quint64> sums;
-    std::vector<png_uint_32> start;  // first source column of each result column, and the end
+    std::vector<png_uint_32> start; // first source column of each result column, and the end
     QImage result;
     if (setjmp(png_jmpbuf(guard.png)))
         return {};
@@ -69,16 +69,17 @@ QImage readLargePng(const QString &path, QSize limit)
     if (png_get_rowbytes(guard.png, guard.info) != size_t(width) * 4)
         return {};
 
-    const QSize target = QSize(int(qMin<png_uint_32>(width, INT_MAX)), int(qMin<png_uint_32>(height, INT_MAX)))
-                             .scaled(limit.boundedTo(QSize(int(width), int(height))), Qt::KeepAspectRatio)
-                             .expandedTo(QSize(1, 1));
+    const QSize target =
+        QSize(int(qMin<png_uint_32>(width, INT_MAX)), int(qMin<png_uint_32>(height, INT_MAX)))
+            .scaled(limit.boundedTo(QSize(int(width), int(height))), Qt::KeepAspectRatio)
+            .expandedTo(QSize(1, 1));
     const int tw = target.width();
     const int th = target.height();
     result = QImage(target, QImage::Format_ARGB32);
     if (result.isNull())
         return {};
     row.resize(size_t(width) * 4);
-    sums.assign(size_t(tw) * 5, 0);  // r, g, b, a, count per target pixel
+    sums.assign(size_t(tw) * 5, 0); // r, g, b, a, count per target pixel
     start.resize(size_t(tw) + 1);
     for (int tx = 0; tx <= tw; ++tx)
         start[size_t(tx)] = png_uint_32((quint64(tx) * width + tw - 1) / quint64(tw));
@@ -135,7 +136,8 @@ QImage readPictureWithin(const QString &path, QSize limit)
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid() && reader.format() == "png" && qint64(size.width()) * size.height() * 4 > WholeDecodeLimit)
+    if (size.isValid() && reader.format() == "png" &&
+        qint64(size.width()) * size.height() * 4 > WholeDecodeLimit)
         return readLargePng(path, limit);
     if (size.isValid() && (size.width() > limit.width() || size.height() > limit.height()))
         reader.setScaledSize(size.scaled(limit, Qt::KeepAspectRatio));

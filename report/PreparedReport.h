@@ -11,13 +11,14 @@
 // corner. Text is already broken into lines, so every output shows the same line breaks.
 namespace Report {
 
-struct TextItem {
-    QRectF rect;          // the memo's box; text is clipped to it
-    QStringList lines;    // the lines in logical order, top to bottom
+struct TextItem
+{
+    QRectF rect;       // the memo's box; text is clipped to it
+    QStringList lines; // the lines in logical order, top to bottom
     double lineHeight = 0;
-    double ascent = 0;    // from a line's top to its baseline
-    double gapX = 0;      // inner margin left and right
-    double gapY = 0;      // inner margin at the top
+    double ascent = 0; // from a line's top to its baseline
+    double gapX = 0;   // inner margin left and right
+    double gapY = 0;   // inner margin at the top
     Font font;
     HAlign align = HAlign::Right;
     bool rightToLeft = true;
@@ -25,18 +26,21 @@ struct TextItem {
     QString text() const { return lines.join(QLatin1Char('\n')); }
 };
 
-struct LineItem {
+struct LineItem
+{
     QPointF from;
     QPointF to;
 };
 
-struct PictureItem {
+struct PictureItem
+{
     QRectF frame;
-    QRectF drawn;  // the picture's place inside the frame, aspect ratio kept
+    QRectF drawn; // the picture's place inside the frame, aspect ratio kept
     QImage image;
 };
 
-struct Page {
+struct Page
+{
     double width = 0;
     double height = 0;
     QList<PictureItem> pictures;
@@ -45,7 +49,8 @@ struct Page {
     QList<TextItem> texts;
 };
 
-struct Prepared {
+struct Prepared
+{
     QString templateName;
     int paperCode = 0;
     double pageWidth = 0;

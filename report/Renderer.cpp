@@ -18,7 +18,9 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
 {
     const double sx = target.width() / page.width;
     const double sy = target.height() / page.height;
-    auto map = [&](const QPointF &mm) { return QPointF(target.left() + mm.x() * sx, target.top() + mm.y() * sy); };
+    auto map = [&](const QPointF &mm) {
+        return QPointF(target.left() + mm.x() * sx, target.top() + mm.y() * sy);
+    };
     auto mapRect = [&](const QRectF &mm) { return QRectF(map(mm.topLeft()), map(mm.bottomRight())); };
 
     painter.save();
@@ -54,10 +56,12 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
         font.setPointSizeF(text.font.pointSize * fontScale);
         painter.setFont(font);
         // The line's baseline where the layout put it, whatever the printing font's own ascent.
-        const double shift = text.ascent > 0 ? QFontMetricsF(font, painter.device()).ascent() / sy - text.ascent : 0;
+        const double shift =
+            text.ascent > 0 ? QFontMetricsF(font, painter.device()).ascent() / sy - text.ascent : 0;
         Qt::Alignment align = Qt::AlignTop | Qt::AlignAbsolute;
-        align |= text.align == HAlign::Left ? Qt::AlignLeft : text.align == HAlign::Right ? Qt::AlignRight
-                                                                                          : Qt::AlignHCenter;
+        align |= text.align == HAlign::Left    ? Qt::AlignLeft
+                 : text.align == HAlign::Right ? Qt::AlignRight
+                                               : Qt::AlignHCenter;
         QTextOption option(align);
         option.setTextDirection(text.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(QTextOption::NoWrap);

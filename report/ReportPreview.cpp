@@ -4,10 +4,10 @@
 #include "TextFolding.h"
 #include "Zoom.h"
 
-#include <QPaintEvent>
-#include <QPainter>
-#include <QScrollBar>
 #include <cmath>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
 
 namespace Report {
 
@@ -39,7 +39,8 @@ protected:
                 const double scale = m_preview->pixelsPerMm();
                 const QRectF mark(rect.left() + m_preview->m_highlight.left() * scale,
                                   rect.top() + m_preview->m_highlight.top() * scale,
-                                  m_preview->m_highlight.width() * scale, m_preview->m_highlight.height() * scale);
+                                  m_preview->m_highlight.width() * scale,
+                                  m_preview->m_highlight.height() * scale);
                 painter.fillRect(mark, QColor(255, 200, 0, 90));
                 painter.setPen(QPen(QColor(230, 120, 0), 1.5));
                 painter.drawRect(mark);
@@ -104,7 +105,8 @@ double ReportPreview::fittedZoom(ZoomMode mode) const
     if (m_report.pageWidth <= 0)
         return m_zoom;
     const double width = std::max(1, viewport()->width() - 2 * kGap - 4) / (m_report.pageWidth * 96.0 / 25.4);
-    const double height = std::max(1, viewport()->height() - 2 * kGap - 4) / (m_report.pageHeight * 96.0 / 25.4);
+    const double height =
+        std::max(1, viewport()->height() - 2 * kGap - 4) / (m_report.pageHeight * 96.0 / 25.4);
     const double fitted = mode == ZoomMode::PageWidth ? width : std::min(width, height);
     return std::max(Zoom::Minimum, fitted);
 }

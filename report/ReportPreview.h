@@ -22,11 +22,11 @@ public:
     void setReport(const Prepared &report);
     const Prepared &report() const { return m_report; }
     int pageCount() const { return int(m_report.pages.size()); }
-    int currentPage() const { return m_currentPage; }  // from 1; 0 without pages
+    int currentPage() const { return m_currentPage; } // from 1; 0 without pages
     void showPage(int page);
 
     double zoom() const { return m_zoom; }
-    void setZoom(double factor);  // explicit-factor mode; never below 0.25
+    void setZoom(double factor); // explicit-factor mode; never below 0.25
     ZoomMode zoomMode() const { return m_mode; }
     void setZoomMode(ZoomMode mode);
 

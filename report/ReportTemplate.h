@@ -14,46 +14,50 @@ enum class HAlign { Left, Right, Center };
 
 enum MemoFlag {
     NoFlags = 0,
-    AutoWidth = 1,       // printed as wide as its text; keeps its right edge, centre or left edge
-    CentredOnBand = 2,   // placed in the horizontal middle of its band
-    NoWrap = 4,          // one line, however long
-    WordBreak = 8,       // words longer than the width are broken inside
-    StretchToBand = 16,  // takes the band's height after the band has grown
-    FrameLeft = 32,      // a line along the left edge over the whole height
-    FrameRight = 64,     // a line along the right edge over the whole height
+    AutoWidth = 1,      // printed as wide as its text; keeps its right edge, centre or left edge
+    CentredOnBand = 2,  // placed in the horizontal middle of its band
+    NoWrap = 4,         // one line, however long
+    WordBreak = 8,      // words longer than the width are broken inside
+    StretchToBand = 16, // takes the band's height after the band has grown
+    FrameLeft = 32,     // a line along the left edge over the whole height
+    FrameRight = 64,    // a line along the right edge over the whole height
 };
 
-struct Font {
+struct Font
+{
     QString family = QStringLiteral("Tahoma");
     double pointSize = 10;
     bool bold = false;
 };
 
-struct Object {
+struct Object
+{
     ObjectKind kind = ObjectKind::Memo;
     QString name;
     double left = 0;
     double top = 0;
     double width = 0;
     double height = 0;
-    QString text;  // memos: fixed text with [Variable] parts
+    QString text; // memos: fixed text with [Variable] parts
     Font font;
     HAlign align = HAlign::Right;
     int flags = NoFlags;
-    QString fileLink;  // pictures: the file shown instead of the stored picture when set
-    QImage picture;    // pictures: the stored picture
+    QString fileLink; // pictures: the file shown instead of the stored picture when set
+    QImage picture;   // pictures: the stored picture
 };
 
 enum class BandKind { PageHeader, MasterData, ColumnFooter, ReportSummary };
 
-struct Band {
+struct Band
+{
     BandKind kind;
     double height;
-    bool stretch;  // grows to its tallest text
+    bool stretch; // grows to its tallest text
     QList<Object> objects;
 };
 
-struct Template {
+struct Template
+{
     QString name;
     QString pageName = QStringLiteral("Page1");
     double pageWidth = 210;
@@ -63,7 +67,7 @@ struct Template {
     double topMargin = 5;
     double rightMargin = 5;
     double bottomMargin = 5;
-    bool persianDigits = false;  // page numbers in Persian digits
+    bool persianDigits = false; // page numbers in Persian digits
     QList<Band> bands;
 
     Object *findObject(const QString &name);
@@ -74,7 +78,8 @@ struct Template {
 Template a4Invoice();
 Template a5Invoice();
 
-struct PageMargins {
+struct PageMargins
+{
     double top = 0;
     double bottom = 0;
     double left = 0;

@@ -3,10 +3,10 @@
 #include "LayoutEngine.h"
 #include "SafeFile.h"
 
-#include <QBuffer>
-#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <QBuffer>
+#include <QHash>
 
 // Each page is one table on a grid made of the edges of everything on it: every text and
 // picture gets a cell of its own, lines and rectangles become cell borders. Word processors
@@ -124,23 +124,25 @@ private:
 };
 
 // A border along x = at (down the page) or y = at (across it), from one position to another.
-struct Segment {
+struct Segment
+{
     int at;
     int from;
     int to;
 };
 
 // A text or picture, or a border standing in its way; twips from the page's corner.
-struct Block {
+struct Block
+{
     const TextItem *text = nullptr;
     const PictureItem *picture = nullptr;
     int left = 0;
     int top = 0;
     int right = 0;
     int bottom = 0;
-    int contentBottom = 0;  // below it a text's box is empty
-    int natural = 0;        // a text's widest line
-    int row1 = 0;           // grid rows [row1, row2) and columns [column1, column2)
+    int contentBottom = 0; // below it a text's box is empty
+    int natural = 0;       // a text's widest line
+    int row1 = 0;          // grid rows [row1, row2) and columns [column1, column2)
     int row2 = 0;
     int column1 = 0;
     int column2 = 0;
@@ -187,7 +189,8 @@ bool giveWay(Block &block, Block &earlier, bool earlierMayShrink)
 }
 
 // A horizontal border, drawn as the top of a grid row or as the bottom of one.
-struct Ledge {
+struct Ledge
+{
     Segment segment;
     int row;
     bool bottom;
@@ -223,8 +226,8 @@ private:
     QList<Segment> m_across;
     QList<Segment> m_down;
     QList<Block> m_borders;
-    QList<Block> m_boxes;  // pictures, then texts, as laid out
-    QList<Block> m_cells;  // the same with room for wider fonts
+    QList<Block> m_boxes; // pictures, then texts, as laid out
+    QList<Block> m_cells; // the same with room for wider fonts
     Axis m_rows;
     QList<Ledge> m_ledges;
 };

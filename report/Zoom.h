@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <optional>
+#include <QString>
 
 // The zoom steps and the zoom list of the preview page.
 namespace Zoom {

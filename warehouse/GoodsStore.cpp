@@ -5,16 +5,16 @@
 #include "Totals.h"
 #include "Windows1256.h"
 
+#include <charconv>
+#include <cstdlib>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtEndian>
-#include <charconv>
-#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -52,7 +52,9 @@ std::optional<qint64> readPrice(const QString &text, const QLocale &locale)
 
 } // namespace
 
-GoodsStore::GoodsStore(QString path, QLocale locale) : DataPath(std::move(path)), m_locale(std::move(locale)) {}
+GoodsStore::GoodsStore(QString path, QLocale locale) : DataPath(std::move(path)), m_locale(std::move(locale))
+{
+}
 
 QByteArray GoodsStore::encode(const QList<TDataMem> &goods)
 {
@@ -124,9 +126,10 @@ bool GoodsStore::change(const std::function<bool(QString *)> &apply, QString *er
     const QString lockPath = DataPath + QStringLiteral(".lock");
     QLockFile lock(lockPath);
     if (!lock.tryLock(kLockWaitMs)) {
-        *error = fileError(kNotSaved, lock.error() == QLockFile::LockFailedError
-                                          ? QStringLiteral("برنامه دیگری در حال نوشتن آن است؛ کمی بعد دوباره امتحان کنید")
-                                          : SafeFile::placeProblem(lockPath));
+        *error = fileError(
+            kNotSaved, lock.error() == QLockFile::LockFailedError
+                           ? QStringLiteral("برنامه دیگری در حال نوشتن آن است؛ کمی بعد دوباره امتحان کنید")
+                           : SafeFile::placeProblem(lockPath));
         return false;
     }
     QByteArray current;
@@ -165,7 +168,7 @@ void GoodsStore::reloadIfChanged(const QByteArray &current)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QString ignored;
-    decode(&buffer, fresh, &ignored);  // a broken last record is left out, as on loading
+    decode(&buffer, fresh, &ignored); // a broken last record is left out, as on loading
     // Order counts live only here: they follow their goods into the fresh list.
     QList<bool> taken(fresh.size(), false);
     for (int position = 0; position < memData.size(); ++position) {
@@ -190,8 +193,8 @@ int GoodsStore::locate(const QList<TDataMem> &goods, const TDataMem &seen, int p
 {
     const auto same = [&](int i) {
         const TDataMem &item = goods.at(i);
-        return !taken.value(i) && item.Code == seen.Code && item.Name == seen.Name && item.Price == seen.Price &&
-               (match == Match::IgnoringStock || item.CountEx == seen.CountEx);
+        return !taken.value(i) && item.Code == seen.Code && item.Name == seen.Name &&
+               item.Price == seen.Price && (match == Match::IgnoringStock || item.CountEx == seen.CountEx);
     };
     // Where it was, else the nearest record that is the same goods.
     int best = -1;
@@ -272,7 +275,8 @@ bool GoodsStore::update(int index, const Entry &entry, QString *error)
     const auto item = convert(entry, error);
     if (!item)
         return false;
-    return changeRecord(index, [&](int at) { memData[at] = *item; }, error);
+    return changeRecord(
+        index, [&](int at) { memData[at] = *item; }, error);
 }
 
 void GoodsStore::DeleteMem(int Index)
@@ -285,7 +289,8 @@ bool GoodsStore::deleteRecord(int index, QString *error)
 {
     if (index < 0 || index >= memData.size())
         return false;
-    return changeRecord(index, [this](int at) { DeleteMem(at); }, error);
+    return changeRecord(
+        index, [this](int at) { DeleteMem(at); }, error);
 }
 
 bool GoodsStore::changeRecord(int index, const std::function<void(int)> &apply, QString *error)
@@ -309,9 +314,11 @@ bool GoodsStore::DoBuy(QString *error)
     return change(
         [this](QString *why) {
             if (!m_lostOrders.isEmpty()) {
-                *why = QStringLiteral("این کالاهای سفارش داده شده در این میان در برنامه دیگری تغییر کرده یا پاک شده‌اند: "
-                                      "«%1». فهرست تازه شد و چیزی از موجودی کم نشد؛ سفارش را دوباره بررسی کنید.")
-                           .arg(m_lostOrders.join(QStringLiteral("»، «")));
+                *why =
+                    QStringLiteral(
+                        "این کالاهای سفارش داده شده در این میان در برنامه دیگری تغییر کرده یا پاک شده‌اند: "
+                        "«%1». فهرست تازه شد و چیزی از موجودی کم نشد؛ سفارش را دوباره بررسی کنید.")
+                        .arg(m_lostOrders.join(QStringLiteral("»، «")));
                 return false;
             }
             for (TDataMem &item : memData)
@@ -339,8 +346,8 @@ QString GoodsStore::defaultPath(const QString &programFolder)
     const QString beside = QDir(programFolder).filePath(QStringLiteral("Data.kvdf"));
     if (QFileInfo(programFolder).isWritable())
         return beside;
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Quarnel/Tolvex2");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/Quarnel/Tolvex2");
     const QString own = QDir(folder).filePath(QStringLiteral("Data.kvdf"));
     if (!QFile::exists(own) && QFile::exists(beside)) {
         QDir().mkpath(folder);

@@ -1,19 +1,20 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <QIODevice>
 #include <QList>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <optional>
 
 // One goods item of the catalogue. Count is the order count picked in the warehouse window;
 // it lives only in memory.
-struct TDataMem {
+struct TDataMem
+{
     quint32 Code = 0;
     QString Name;
-    qint64 Price = 0;  // ten-thousandths
+    qint64 Price = 0; // ten-thousandths
     qint16 CountEx = 0;
     qint16 Count = 0;
 };
@@ -36,7 +37,8 @@ public:
     static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
     // The texts of the window's entry fields.
-    struct Entry {
+    struct Entry
+    {
         QString code;
         QString name;
         QString price;
@@ -97,7 +99,7 @@ private:
     QString fileError(const QString &what, const QString &reason) const;
 
     QLocale m_locale;
-    QByteArray m_knownContent;  // the file as last read or written by this store
-    QStringList m_lostOrders;   // ordered goods another copy changed or deleted
+    QByteArray m_knownContent; // the file as last read or written by this store
+    QStringList m_lostOrders;  // ordered goods another copy changed or deleted
     bool m_reloaded = false;
 };

@@ -1,8 +1,8 @@
 #include "TfrmBank.h"
 
 #include "DigitKeysOnly.h"
-#include "TKVImageBtn.h"
 #include "TextFolding.h"
+#include "TKVImageBtn.h"
 #include "Totals.h"
 #include "UserMessages.h"
 #include "Windows1256.h"
@@ -166,8 +166,8 @@ void TfrmBank::buildWindow()
 
     // Focus order: list, code, name, price, stock, save, tabs, delete, up-down, order count,
     // search, new.
-    QWidget *order[] = {lv1, edtCode, edtName, edtPrice, edtCountEx, btnADD, PageSel,
-                        btnDelete, ud1,  edtCount, edtSearch, btnNew};
+    QWidget *order[] = {lv1,     edtCode,   edtName, edtPrice, edtCountEx, btnADD,
+                        PageSel, btnDelete, ud1,     edtCount, edtSearch,  btnNew};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -220,17 +220,20 @@ QWidget *TfrmBank::buildEntryRows()
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(1);
     auto *wholeNumber = new DigitKeysOnly(this);
-    wholeNumber->setRefusalTip(QStringLiteral("در این خانه فقط رقم نوشته می‌شود."));
+    wholeNumber->setRefusalTip(
+        QStringLiteral("در این خانه فقط رقم نوشته می‌شود."));
     // The code is stored unsigned but read back as a signed 32-bit number: a larger one
     // could never be saved.
     auto *code = new DigitKeysOnly(this);
     code->setMaximum(quint64(std::numeric_limits<qint32>::max()));
-    code->setRefusalTip(QStringLiteral("کد فقط رقم می‌پذیرد و از 2147483647 بزرگ‌تر نمی‌شود."));
+    code->setRefusalTip(QStringLiteral(
+        "کد فقط رقم می‌پذیرد و از 2147483647 بزرگ‌تر نمی‌شود."));
     // The catalogue reads prices with its locale's decimal separator.
     auto *price = new DigitKeysOnly(this);
     price->setDecimalPoint(m_store.locale());
     price->setRefusalTip(
-        QStringLiteral("قیمت فقط رقم و یک «%1» برای اعشار می‌پذیرد.").arg(m_store.locale().decimalPoint()));
+        QStringLiteral("قیمت فقط رقم و یک «%1» برای اعشار می‌پذیرد.")
+            .arg(m_store.locale().decimalPoint()));
     // The fields keep their widths while there is room and give way down to what still
     // shows their numbers; the name takes what is left.
     auto field = [&](const QString &name, const QString &caption, int minimum, int width, int column,
@@ -242,7 +245,7 @@ QWidget *TfrmBank::buildEntryRows()
             edit->setMaximumWidth(width);
         if (keys)
             edit->installEventFilter(keys);
-        edit->installEventFilter(this);  // the Enter chain
+        edit->installEventFilter(this); // the Enter chain
         grid->addWidget(new QLabel(caption, box), 0, column);
         grid->addWidget(edit, 1, column);
         return edit;
@@ -276,7 +279,7 @@ QWidget *TfrmBank::buildToolRow()
     edtSearch->setMinimumWidth(160);
     edtSearch->setToolTip(searchHint);
     connect(edtSearch, &QLineEdit::textChanged, this, &TfrmBank::edtSearchChange);
-    edtSearch->installEventFilter(this);  // Enter, and the placeholder kept in place
+    edtSearch->installEventFilter(this); // Enter, and the placeholder kept in place
     // The placeholder over the field's right end, in the window-frame colour.
     pnllblSearch = new QLabel(QStringLiteral("جستجو"), edtSearch);
     pnllblSearch->setObjectName(QStringLiteral("pnllblSearch"));
@@ -299,7 +302,7 @@ QWidget *TfrmBank::buildToolRow()
     connect(btnNew, &QToolButton::clicked, this, &TfrmBank::btnNewClick);
     connect(btnDelete, &QToolButton::clicked, this, &TfrmBank::btnDeleteClick);
     for (QToolButton *button : {btnADD, btnNew, btnDelete})
-        button->installEventFilter(this);  // Enter presses the button
+        button->installEventFilter(this); // Enter presses the button
     layout->addWidget(btnADD);
     layout->addWidget(btnNew);
     layout->addWidget(btnDelete);
@@ -424,7 +427,7 @@ void TfrmBank::FillList(bool ShowAll)
             continue;
         addItem(position, item);
     }
-    const QSignalBlocker tabs(PageSel);  // already filled for it
+    const QSignalBlocker tabs(PageSel); // already filled for it
     PageSel->setCurrentIndex(ShowAll ? 0 : 1);
 }
 
@@ -441,7 +444,7 @@ void TfrmBank::FillSearch(const QString &Text)
                 addItem(position, item);
         }
     }
-    const QSignalBlocker tabs(PageSel);  // already filled for it
+    const QSignalBlocker tabs(PageSel); // already filled for it
     PageSel->setCurrentIndex(2);
 }
 
@@ -489,7 +492,8 @@ void TfrmBank::edtCountExChange()
 {
     if (m_filling)
         return;
-    const bool savable = !edtName->text().isEmpty() && !edtPrice->text().isEmpty() && !edtCountEx->text().isEmpty();
+    const bool savable =
+        !edtName->text().isEmpty() && !edtPrice->text().isEmpty() && !edtCountEx->text().isEmpty();
     btnADD->setEnabled(savable);
     if (edtCount->text().isEmpty() || !savable)
         return;
@@ -583,9 +587,11 @@ void TfrmBank::reportLostCharacters(const QString &name)
     const QString lost = Windows1256::unmappable(name, GoodsStore::NameSize);
     if (lost.isEmpty())
         return;
-    m_messages->showInformation(QStringLiteral("کالا ذخیره شد، ولی این نویسه‌ها در پرونده کالاها جایی ندارند "
-                                               "و به جای هر یک «?» نوشته شد:\nنام کالا: %1")
-                                    .arg(Windows1256::listed(lost)));
+    m_messages->showInformation(
+        QStringLiteral(
+            "کالا ذخیره شد، ولی این نویسه‌ها در پرونده کالاها جایی ندارند "
+            "و به جای هر یک «?» نوشته شد:\nنام کالا: %1")
+            .arg(Windows1256::listed(lost)));
 }
 
 void TfrmBank::btnDeleteClick()
@@ -595,10 +601,10 @@ void TfrmBank::btnDeleteClick()
         return;
     const int position = selected.first()->text(ColId).toInt();
     QString error;
-    const bool saved =
-        m_messages->askYesNoCancel(QStringLiteral("آیا از پاک کردن این آیتم مطمئنید؟")) == UserMessages::Answer::Yes
-            ? m_store.deleteRecord(position, &error)
-            : m_store.SaveDataFile(&error);
+    const bool saved = m_messages->askYesNoCancel(QStringLiteral("آیا از پاک کردن این آیتم مطمئنید؟")) ==
+                               UserMessages::Answer::Yes
+                           ? m_store.deleteRecord(position, &error)
+                           : m_store.SaveDataFile(&error);
     m_store.takeReloaded();
     FillList(true);
     if (!saved)

@@ -38,7 +38,8 @@ class TfrmBank : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmBank(UserMessages *messages, const QString &dataPath, const QLocale &locale, QWidget *parent = nullptr);
+    TfrmBank(UserMessages *messages, const QString &dataPath, const QLocale &locale,
+             QWidget *parent = nullptr);
 
     GoodsStore &store() { return m_store; }
     QList<TDataMem> &memData() { return m_store.memData; }

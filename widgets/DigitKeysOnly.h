@@ -1,11 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QObject>
 #include <QToolTip>
-#include <optional>
 
 // An event filter for line edits that take digit keys only. Digits typed in another script
 // (a Persian keyboard's number row) go in as the same ASCII digits; other printable keys are
@@ -35,7 +35,8 @@ protected:
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         const QString text = key->text();
-        if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        if (text.isEmpty() || !text.at(0).isPrint() ||
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
             return false;
         auto *edit = qobject_cast<QLineEdit *>(watched);
         const QChar c = text.at(0);

@@ -14,7 +14,8 @@ GridDelegate::GridDelegate(LookupHistory *history, QObject *parent)
 {
 }
 
-QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                    const QModelIndex &index) const
 {
     auto *editor = new CellEditor(m_history, m_autoComplete, parent);
     editor->setObjectName(QStringLiteral("cellEditor"));
@@ -47,7 +48,8 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
         model->setData(index, cell->text(), Qt::EditRole);
 }
 
-void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &) const
+void GridDelegate::updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
+                                        const QModelIndex &) const
 {
     editor->setGeometry(option.rect.adjusted(0, 0, -1, -1));
 }
@@ -125,7 +127,8 @@ bool GridDelegate::handleEditorKey(QWidget *editor, QKeyEvent *event)
     return false;
 }
 
-void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const
 {
     if (index.column() == 0) {
         paintFixedCell(painter, option, index);
@@ -150,7 +153,8 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 }
 
-void GridDelegate::paintFixedCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+void GridDelegate::paintFixedCell(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
 {
     painter->save();
     const QRect r = option.rect;
@@ -161,7 +165,8 @@ void GridDelegate::paintFixedCell(QPainter *painter, const QStyleOptionViewItem 
     painter->drawText(r.adjusted(2, 0, -2, -2), Qt::AlignBottom | Qt::AlignHCenter, index.data().toString());
 
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
-    const bool currentRow = view && view->currentIndex().isValid() && view->currentIndex().row() == index.row();
+    const bool currentRow =
+        view && view->currentIndex().isValid() && view->currentIndex().row() == index.row();
     const bool rtl = option.direction == Qt::RightToLeft;
     if (currentRow) {
         // A small arrow at the inner edge points at the current row.
@@ -181,7 +186,8 @@ void GridDelegate::paintFixedCell(QPainter *painter, const QStyleOptionViewItem 
     if (index.data(InvoiceGrid::RowModifiedRole).toBool()) {
         // A dot in the outer corner marks a row whose cells were edited.
         const int d = 5;
-        const QPoint corner = rtl ? QPoint(r.right() - d - 2, r.top() + 3) : QPoint(r.left() + 3, r.top() + 3);
+        const QPoint corner =
+            rtl ? QPoint(r.right() - d - 2, r.top() + 3) : QPoint(r.left() + 3, r.top() + 3);
         painter->setRenderHint(QPainter::Antialiasing);
         painter->setBrush(GridLook::modifiedMarkColor());
         painter->setPen(Qt::NoPen);

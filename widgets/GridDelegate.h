@@ -25,7 +25,8 @@ public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
     void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
 
 Q_SIGNALS:
     void editTextChanged(const QModelIndex &index, const QString &text);
@@ -36,7 +37,8 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
-    void paintFixedCell(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+    void paintFixedCell(QPainter *painter, const QStyleOptionViewItem &option,
+                        const QModelIndex &index) const;
     bool handleEditorKey(QWidget *editor, QKeyEvent *event);
 
     LookupHistory *m_history;

@@ -4,11 +4,26 @@
 
 namespace GridLook {
 
-QColor textColor() { return QColor(8, 55, 114); }
-QColor gridLineColor() { return QColor(208, 215, 229); }
-QColor selectionColor() { return QColor(245, 199, 149); }
-QColor bandColor() { return QColor(240, 244, 250); }
-QColor modifiedMarkColor() { return QColor(255, 120, 40); }
+QColor textColor()
+{
+    return QColor(8, 55, 114);
+}
+QColor gridLineColor()
+{
+    return QColor(208, 215, 229);
+}
+QColor selectionColor()
+{
+    return QColor(245, 199, 149);
+}
+QColor bandColor()
+{
+    return QColor(240, 244, 250);
+}
+QColor modifiedMarkColor()
+{
+    return QColor(255, 120, 40);
+}
 
 QFont cellFont()
 {

@@ -14,8 +14,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
-InvoiceGrid::InvoiceGrid(QWidget *parent)
-    : QTableView(parent), m_delegate(new GridDelegate(&m_history, this))
+InvoiceGrid::InvoiceGrid(QWidget *parent) : QTableView(parent), m_delegate(new GridDelegate(&m_history, this))
 {
     setItemDelegate(m_delegate);
     setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -66,8 +65,10 @@ InvoiceGrid::InvoiceGrid(QWidget *parent)
     m_frozen->horizontalHeader()->setStyleSheet(GridLook::headerStyleSheet());
     // Clicks and drags on it are the grid's own, on its row-number column.
     m_frozen->viewport()->installEventFilter(this);
-    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(), &QScrollBar::setValue);
+    connect(m_frozen->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, m_frozen->verticalScrollBar(),
+            &QScrollBar::setValue);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int size) {
         if (column == 0) {
             m_frozen->setColumnWidth(0, size);
@@ -78,24 +79,27 @@ InvoiceGrid::InvoiceGrid(QWidget *parent)
     m_footer = new GridFooter(horizontalHeader(), FooterRole, this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
 
-    connect(m_delegate, &GridDelegate::editTextChanged, this, [this](const QModelIndex &index, const QString &text) {
-        Q_EMIT editChange(index.column(), index.row(), text);
-        growColumnFor(index.column(), text);
-    });
-    connect(m_delegate, &GridDelegate::editorLeft, this, [this](const QString &text) { m_history.add(text); });
-    connect(m_delegate, &GridDelegate::clipboardCommand, this, [this](GridDelegate::ClipboardCommand command) {
-        switch (command) {
-        case GridDelegate::ClipboardCommand::Copy:
-            copyCells();
-            break;
-        case GridDelegate::ClipboardCommand::Cut:
-            cutCells();
-            break;
-        case GridDelegate::ClipboardCommand::Paste:
-            pasteCells();
-            break;
-        }
-    });
+    connect(m_delegate, &GridDelegate::editTextChanged, this,
+            [this](const QModelIndex &index, const QString &text) {
+                Q_EMIT editChange(index.column(), index.row(), text);
+                growColumnFor(index.column(), text);
+            });
+    connect(m_delegate, &GridDelegate::editorLeft, this,
+            [this](const QString &text) { m_history.add(text); });
+    connect(m_delegate, &GridDelegate::clipboardCommand, this,
+            [this](GridDelegate::ClipboardCommand command) {
+                switch (command) {
+                case GridDelegate::ClipboardCommand::Copy:
+                    copyCells();
+                    break;
+                case GridDelegate::ClipboardCommand::Cut:
+                    cutCells();
+                    break;
+                case GridDelegate::ClipboardCommand::Paste:
+                    pasteCells();
+                    break;
+                }
+            });
 }
 
 void InvoiceGrid::setModel(QAbstractItemModel *model)
@@ -194,7 +198,8 @@ QPair<int, int> InvoiceGrid::selectedRowRange() const
 {
     int first = -1;
     int last = -1;
-    const QModelIndexList selected = selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
+    const QModelIndexList selected =
+        selectionModel() ? selectionModel()->selectedIndexes() : QModelIndexList();
     for (const QModelIndex &index : selected) {
         if (first < 0 || index.row() < first)
             first = index.row();
@@ -306,7 +311,8 @@ void InvoiceGrid::pasteCells()
         return;
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     int startRow = selected.size() > 1 ? selectedRowRange().first : currentIndex().row();
-    int startColumn = selected.size() > 1 ? firstEditableColumn() : qMax(currentIndex().column(), firstEditableColumn());
+    int startColumn =
+        selected.size() > 1 ? firstEditableColumn() : qMax(currentIndex().column(), firstEditableColumn());
     if (startRow < 0) {
         startRow = model()->rowCount();
         startColumn = firstEditableColumn();
@@ -490,7 +496,8 @@ void InvoiceGrid::advance(bool backwards)
 QModelIndex InvoiceGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex current = currentIndex();
-    if (cursorAction == MoveDown && model() && current.isValid() && current.row() == model()->rowCount() - 1) {
+    if (cursorAction == MoveDown && model() && current.isValid() &&
+        current.row() == model()->rowCount() - 1) {
         appendRow();
         if (current.row() + 1 < model()->rowCount())
             return model()->index(current.row() + 1, current.column());
@@ -498,7 +505,8 @@ QModelIndex InvoiceGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModif
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 
-QItemSelectionModel::SelectionFlags InvoiceGrid::selectionCommand(const QModelIndex &index, const QEvent *event) const
+QItemSelectionModel::SelectionFlags InvoiceGrid::selectionCommand(const QModelIndex &index,
+                                                                  const QEvent *event) const
 {
     // No range selection: a click or a key selects the one cell; whole rows are selected
     // only through the row-number column.

@@ -5,7 +5,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 
-KeyTips::KeyTips(QWidget *host, TargetSource targets) : QObject(host), m_host(host), m_targets(std::move(targets))
+KeyTips::KeyTips(QWidget *host, TargetSource targets)
+    : QObject(host), m_host(host), m_targets(std::move(targets))
 {
     qApp->installEventFilter(this);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
-#include <functional>
 
 class QAbstractButton;
 class QKeyEvent;
@@ -20,7 +20,8 @@ class KeyTips : public QObject
 public:
     struct Target;
     using TargetSource = std::function<QList<Target>()>;
-    struct Target {
+    struct Target
+    {
         Target(QString letter, QAbstractButton *button) : letter(std::move(letter)), button(button) {}
 
         QString letter;
@@ -62,7 +63,8 @@ private:
     TargetSource m_targets;
     // The levels opened below the top one, innermost last.
     QList<TargetSource> m_levels;
-    struct Shown {
+    struct Shown
+    {
         QString tip;
         QPointer<QAbstractButton> button;
         QPointer<QWidget> widget;

@@ -70,7 +70,7 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent)
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("ribbonCaption"));
     m_caption->setAlignment(Qt::AlignCenter);
-    m_caption->setTextFormat(Qt::PlainText);  // a file name is never markup
+    m_caption->setTextFormat(Qt::PlainText); // a file name is never markup
     titleRow->addWidget(m_caption);
     titleRow->addStretch(1);
     grid->addLayout(titleRow, 0, 1);
@@ -201,12 +201,15 @@ QList<QToolButton *> Ribbon::quickAccessButtons() const
 
 QString Ribbon::screenTip(const QString &header, const QString &description, const QString &imagePath)
 {
-    const QString head = QStringLiteral("<p dir=\"rtl\" style=\"margin:0\"><b>%1</b></p>").arg(header.toHtmlEscaped());
+    const QString head =
+        QStringLiteral("<p dir=\"rtl\" style=\"margin:0\"><b>%1</b></p>").arg(header.toHtmlEscaped());
     if (imagePath.isEmpty())
-        return head + QStringLiteral("<p dir=\"rtl\" style=\"margin:4px 8px 0 0\">%1</p>").arg(description.toHtmlEscaped());
-    return head + QStringLiteral("<table dir=\"rtl\" style=\"margin-top:4px\"><tr><td><img src=\"%1\" width=\"32\" "
-                                 "height=\"32\"></td><td style=\"padding-right:6px\">%2</td></tr></table>")
-                      .arg(imagePath, description.toHtmlEscaped());
+        return head + QStringLiteral("<p dir=\"rtl\" style=\"margin:4px 8px 0 0\">%1</p>")
+                          .arg(description.toHtmlEscaped());
+    return head +
+           QStringLiteral("<table dir=\"rtl\" style=\"margin-top:4px\"><tr><td><img src=\"%1\" width=\"32\" "
+                          "height=\"32\"></td><td style=\"padding-right:6px\">%2</td></tr></table>")
+               .arg(imagePath, description.toHtmlEscaped());
 }
 
 void Ribbon::showApplicationMenu()

@@ -40,7 +40,8 @@ public:
 
     // The screen tip of a ribbon command: bold header, the description under it, and for
     // commands that ask for it, the command's image beside the description.
-    static QString screenTip(const QString &header, const QString &description, const QString &imagePath = {});
+    static QString screenTip(const QString &header, const QString &description,
+                             const QString &imagePath = {});
 
     void showApplicationMenu();
 

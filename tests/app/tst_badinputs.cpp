@@ -8,6 +8,7 @@
 #include "TfrmBank.h"
 #include "TfrmTolvexMain.h"
 
+#include <memory>
 #include <QAction>
 #include <QFile>
 #include <QImage>
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QTest>
-#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,10 +133,18 @@ void TestBadInputs::filesThatAreNotFiles_data()
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("invoice from an endless device") << "invoice" << "/dev/zero" << "پرونده معمولی نیست";
-    QTest::newRow("invoice from a named pipe") << "invoice" << "pipe.KVT" << "پرونده معمولی نیست";
-    QTest::newRow("invoice from a folder") << "invoice" << "directory.KVT" << "پوشه";
-    QTest::newRow("goods from a named pipe") << "goods" << "Data.kvdf" << "پرونده معمولی نیست";
+    QTest::newRow("invoice from an endless device") << "invoice"
+                                                    << "/dev/zero"
+                                                    << "پرونده معمولی نیست";
+    QTest::newRow("invoice from a named pipe") << "invoice"
+                                               << "pipe.KVT"
+                                               << "پرونده معمولی نیست";
+    QTest::newRow("invoice from a folder") << "invoice"
+                                           << "directory.KVT"
+                                           << "پوشه";
+    QTest::newRow("goods from a named pipe") << "goods"
+                                             << "Data.kvdf"
+                                             << "پرونده معمولی نیست";
 }
 
 void TestBadInputs::filesThatAreNotFiles()
@@ -197,7 +205,11 @@ void TestBadInputs::widestTexts()
         for (const Page &sheet : report.pages) {
             for (const TextItem &text : sheet.texts) {
                 QVERIFY2(text.rect.left() >= -1e-6 && text.rect.right() <= sheet.width + 1e-6,
-                         qPrintable(QString("%1 %2..%3 %4").arg(page).arg(text.rect.left()).arg(text.rect.right()).arg(text.text().left(20))));
+                         qPrintable(QString("%1 %2..%3 %4")
+                                        .arg(page)
+                                        .arg(text.rect.left())
+                                        .arg(text.rect.right())
+                                        .arg(text.text().left(20))));
                 wOnPaper += int(text.text().count(QLatin1Char('W')));
             }
         }
@@ -224,7 +236,8 @@ void TestBadInputs::settingsOfRandomBytes()
     for (char &byte : bytes)
         byte = char(random.bounded(256));
     // A few lines that look like ours, with nonsense values.
-    bytes += "\n[Defaults]\nspnTop.Value=\xFF\xFE\nedtCompany.Text=\x01\x02\n[Recents]\nlstRecents.Items_Count=99999999\n";
+    bytes +=
+        "\n[Defaults]\nspnTop.Value=\xFF\xFE\nedtCompany.Text=\x01\x02\n[Recents]\nlstRecents.Items_Count=99999999\n";
     {
         QFile file(settings);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -272,7 +285,8 @@ void TestBadInputs::settingsCannotBeSaved()
         QVERIFY(QDir().mkpath(settings));
     }
     auto restore = qScopeGuard([&] {
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     });
 
     m_window = start(settings);

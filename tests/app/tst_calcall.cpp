@@ -72,7 +72,8 @@ void TestCalcAll::typeRow(int row, const QStringList &cells)
     InvoiceGrid *grid = m_window->grid();
     if (row >= items()->rowCount())
         items()->insertRows(items()->rowCount(), row + 1 - items()->rowCount());
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(items()->index(row, 1)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(items()->index(row, 1)).center());
     for (const QString &cell : cells) {
         TestSupport::typeText(QApplication::focusWidget(), cell);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -137,9 +138,10 @@ void TestCalcAll::digitsOfOtherScriptsTypedInFigureColumns_data()
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QStringList>("stored");
     QTest::addColumn<QString>("total");
-    QTest::newRow("persian digits") << QStringList{"خودکار ۲", "۳", "۱۵۰۰"} << QStringList{"خودکار ۲", "3", "1500"}
-                                    << "4500";
-    QTest::newRow("arabic-indic digits") << QStringList{"x", "٣", "١٠"} << QStringList{"x", "3", "10"} << "30";
+    QTest::newRow("persian digits") << QStringList{"خودکار ۲", "۳", "۱۵۰۰"}
+                                    << QStringList{"خودکار ۲", "3", "1500"} << "4500";
+    QTest::newRow("arabic-indic digits")
+        << QStringList{"x", "٣", "١٠"} << QStringList{"x", "3", "10"} << "30";
     QTest::newRow("mixed with ascii") << QStringList{"x", "1۲", "5"} << QStringList{"x", "12", "5"} << "60";
 }
 

@@ -27,7 +27,8 @@ void TestCommandLine::classify_data()
     QTest::newRow("nothing") << QStringList{} << int(Kind::Window);
     QTest::newRow("file") << QStringList{"a.KVT"} << int(Kind::Window);
     QTest::newRow("stdin dash is a file") << QStringList{"-"} << int(Kind::Window);
-    QTest::newRow("qt option with value") << QStringList{"-platform", "offscreen", "a.KVT"} << int(Kind::Window);
+    QTest::newRow("qt option with value")
+        << QStringList{"-platform", "offscreen", "a.KVT"} << int(Kind::Window);
     QTest::newRow("qt option, two dashes, =") << QStringList{"--style=Fusion"} << int(Kind::Window);
     QTest::newRow("qt flag") << QStringList{"-reverse"} << int(Kind::Window);
     // The value of a toolkit option is not an option of ours, even when it starts with a dash.
@@ -68,8 +69,9 @@ void TestCommandLine::process_data()
                                 << QString("unknown export format 'doc'");
     // A batch job's log holds only the program's own lines, whatever Qt would say.
     QTest::newRow("export without a desktop session")
-        << QStringList{"--export", "pdf", QFINDTESTDATA("../../examples/sample.KVT"), m_output.filePath("out.pdf")} << 0
-        << QString() << QString();
+        << QStringList{"--export", "pdf", QFINDTESTDATA("../../examples/sample.KVT"),
+                       m_output.filePath("out.pdf")}
+        << 0 << QString() << QString();
 }
 
 void TestCommandLine::process()

@@ -5,8 +5,8 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRegularExpression>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,7 +73,8 @@ void TestFonts::pdfKeepsPersianText()
         writer.setPageSize(QPageSize(QPageSize::A4));
         QPainter painter(&writer);
         painter.setFont(Report::printFont({family, 14, bold}));
-        painter.drawText(QRect(0, 0, writer.width(), writer.height() / 4), Qt::AlignRight | Qt::AlignTop, text);
+        painter.drawText(QRect(0, 0, writer.width(), writer.height() / 4), Qt::AlignRight | Qt::AlignTop,
+                         text);
     }
     QProcess process;
     process.start(pdftotext, {"-enc", "UTF-8", pdf, "-"});
@@ -82,14 +83,16 @@ void TestFonts::pdfKeepsPersianText()
     // pdftotext marks runs of another direction with bidi embedding characters; they are
     // layout, not text, and may take the place of a space beside a figure. Spaces
     // count: every printed word must come back inside one extracted word, never split.
-    QString extracted = QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    QString extracted =
+        QString::fromUtf8(process.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
     extracted.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
     const QStringList found = extracted.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
     // Punctuation is neutral in direction: extraction may set it beside the other word.
     QString letters = text.normalized(QString::NormalizationForm_KC);
     letters.replace(QRegularExpression("[:،-]"), " ");
     for (const QString &word : letters.split(' ', Qt::SkipEmptyParts)) {
-        QVERIFY2(std::any_of(found.begin(), found.end(), [&](const QString &piece) { return piece.contains(word); }),
+        QVERIFY2(std::any_of(found.begin(), found.end(),
+                             [&](const QString &piece) { return piece.contains(word); }),
                  qPrintable(word + " in " + found.join('|')));
     }
 }

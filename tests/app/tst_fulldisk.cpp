@@ -21,8 +21,8 @@
 
 namespace {
 
-const QString kTooLarge = QStringLiteral("بزرگ‌تر می‌شود");  // EFBIG at the limit
-const QString kDiskFull = QStringLiteral("دیسک پر است");     // ENOSPC on the tmpfs
+const QString kTooLarge = QStringLiteral("بزرگ‌تر می‌شود"); // EFBIG at the limit
+const QString kDiskFull = QStringLiteral("دیسک پر است");                   // ENOSPC on the tmpfs
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
 QByteArray readAll(const QString &path)
@@ -47,8 +47,8 @@ InvoiceContent invoiceWithRows(int rows, const QString &customer)
     content.costs = QStringLiteral("0");
     content.status = QStringLiteral("-");
     for (int i = 0; i < rows; ++i)
-        content.items.append({QStringLiteral("Pen %1").arg(i), QStringLiteral("2"), QStringLiteral("1500"), QString(),
-                              QString()});
+        content.items.append({QStringLiteral("Pen %1").arg(i), QStringLiteral("2"), QStringLiteral("1500"),
+                              QString(), QString()});
     return content;
 }
 
@@ -149,7 +149,8 @@ void TestFullDisk::initTestCase()
     TestSupport::prepare();
 }
 
-TestSupport::ChildRun TestFullDisk::runChildOn(const QString &what, const QString &folder, int size, qint64 limit)
+TestSupport::ChildRun TestFullDisk::runChildOn(const QString &what, const QString &folder, int size,
+                                               qint64 limit)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
@@ -157,24 +158,29 @@ TestSupport::ChildRun TestFullDisk::runChildOn(const QString &what, const QStrin
     if (what == "export") {
         return TestSupport::runWithFileSizeLimit(
             TOLVEX_BINARY,
-            {"--export", "pdf", QDir(folder).filePath("previous.KVT"), QDir(folder).filePath("previous.pdf")}, limit,
-            environment);
+            {"--export", "pdf", QDir(folder).filePath("previous.KVT"), QDir(folder).filePath("previous.pdf")},
+            limit, environment);
     }
     return TestSupport::runWithFileSizeLimit(QCoreApplication::applicationFilePath(),
-                                             {"--child", what, folder, QString::number(size)}, limit, environment);
+                                             {"--child", what, folder, QString::number(size)}, limit,
+                                             environment);
 }
 
 void TestFullDisk::savesOnAFullDisk_data()
 {
-    QTest::addColumn<QString>("what");  // invoice, goods, settings, export
-    QTest::addColumn<int>("size");      // rows of the invoice, goods in the file, length of the setting
-    QTest::addColumn<QString>("disk");  // "limit" (files may not grow past half the new size) or "tmpfs"
+    QTest::addColumn<QString>("what"); // invoice, goods, settings, export
+    QTest::addColumn<int>("size");     // rows of the invoice, goods in the file, length of the setting
+    QTest::addColumn<QString>("disk"); // "limit" (files may not grow past half the new size) or "tmpfs"
     // Below 16 KiB the whole file sits in Qt's write buffer until the commit.
     const QList<std::tuple<const char *, int, const char *>> cases = {
-        {"invoice", 5, "below 16 KiB"},  {"invoice", 100, "above 16 KiB"},
-        {"goods", 20, "below 16 KiB"},   {"goods", 400, "above 16 KiB"},
-        {"settings", 300, "below 16 KiB"}, {"settings", 20000, "above 16 KiB"},
-        {"export", 5, "fails in the first 8 KiB"}, {"export", 60, "fails half way"},
+        {"invoice", 5, "below 16 KiB"},
+        {"invoice", 100, "above 16 KiB"},
+        {"goods", 20, "below 16 KiB"},
+        {"goods", 400, "above 16 KiB"},
+        {"settings", 300, "below 16 KiB"},
+        {"settings", 20000, "above 16 KiB"},
+        {"export", 5, "fails in the first 8 KiB"},
+        {"export", 60, "fails half way"},
     };
     for (const char *disk : {"limit", "tmpfs"}) {
         for (const auto &[what, size, note] : cases)
@@ -222,7 +228,8 @@ void TestFullDisk::savesOnAFullDisk()
         QVERIFY(writePlain(target, "%PDF the previous export"));
         // The size of this export, written elsewhere first.
         QTemporaryDir scratch;
-        QVERIFY(writePlain(scratch.filePath("previous.KVT"), InvoiceFile::encode(invoiceWithRows(size, "Sara"))));
+        QVERIFY(
+            writePlain(scratch.filePath("previous.KVT"), InvoiceFile::encode(invoiceWithRows(size, "Sara"))));
         QVERIFY(scratch.isValid() && QDir(scratch.path()).mkpath("config"));
         QVERIFY(runChildOn(what, scratch.path(), size, -1).exitCode == 0);
         const qint64 exported = QFileInfo(scratch.filePath("previous.pdf")).size();
@@ -238,7 +245,8 @@ void TestFullDisk::savesOnAFullDisk()
     QVERIFY2(run.finished, qPrintable(run.err));
     const QString reason = disk == "limit" ? kTooLarge : kDiskFull;
     const QString told = what == "export" ? run.err : run.out;
-    QVERIFY2(told.contains(reason) && told.contains(QFileInfo(target).fileName()), qPrintable(told + run.err));
+    QVERIFY2(told.contains(reason) && told.contains(QFileInfo(target).fileName()),
+             qPrintable(told + run.err));
     QCOMPARE(readAll(target), before);
     QStringList left = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     left.removeAll("filler");
@@ -257,7 +265,8 @@ void TestFullDisk::savesOnAFullDisk()
     if (small)
         QVERIFY(QFile::remove(dir.filePath("filler")));
     const TestSupport::ChildRun roomy = runChildOn(what, folder, size, -1);
-    QVERIFY2(roomy.finished && roomy.exitCode == 0 && !roomy.out.contains("error:"), qPrintable(roomy.out + roomy.err));
+    QVERIFY2(roomy.finished && roomy.exitCode == 0 && !roomy.out.contains("error:"),
+             qPrintable(roomy.out + roomy.err));
     QVERIFY(readAll(target) != before);
 }
 

@@ -1,9 +1,9 @@
 #include "GridFooter.h"
 #include "InvoiceGrid.h"
 #include "RecordingMessages.h"
-#include "TKVCalendarEdit.h"
 #include "TestSupport.h"
 #include "TfrmTolvexMain.h"
+#include "TKVCalendarEdit.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -158,7 +158,8 @@ QWidget *TestGridEditing::widgetAt(QWidget *on, QPoint pos)
 QModelIndex TestGridEditing::shownAt(QPoint viewportPos)
 {
     const QPoint global = grid()->viewport()->mapToGlobal(viewportPos);
-    for (QWidget *widget = widgetAt(grid()->viewport(), viewportPos); widget; widget = widget->parentWidget()) {
+    for (QWidget *widget = widgetAt(grid()->viewport(), viewportPos); widget;
+         widget = widget->parentWidget()) {
         if (auto *view = qobject_cast<QAbstractItemView *>(widget))
             return view->indexAt(view->viewport()->mapFromGlobal(global));
     }
@@ -392,23 +393,49 @@ void TestGridEditing::rowNumberClickSelectsRow()
 
 void TestGridEditing::completion_data()
 {
-    QTest::addColumn<QStringList>("left");     // texts left in cells before, in order
-    QTest::addColumn<QString>("initial");      // text already in the target cell
-    QTest::addColumn<QString>("keys");         // \b Backspace, \x01 Home, \x7f Delete
+    QTest::addColumn<QStringList>("left"); // texts left in cells before, in order
+    QTest::addColumn<QString>("initial");  // text already in the target cell
+    QTest::addColumn<QString>("keys");     // \b Backspace, \x01 Home, \x7f Delete
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("selected");
 
-    QTest::newRow("ab completes Abcd") << QStringList{"Abcd"} << "" << "ab" << "abcd" << "cd";
-    QTest::newRow("typing on replaces the proposal") << QStringList{"Abcd"} << "" << "abx" << "abx" << "";
-    QTest::newRow("typing on along the proposal") << QStringList{"Abcd"} << "" << "abc" << "abcd" << "d";
-    QTest::newRow("first matching entry wins")
-        << QStringList{"apple", "apricot"} << "" << "ap" << "apple" << "ple";
-    QTest::newRow("no match leaves the text") << QStringList{"Abcd"} << "" << "x" << "x" << "";
-    QTest::newRow("backspace removes the proposal") << QStringList{"Abcd"} << "" << "ab\b" << "ab" << "";
-    QTest::newRow("typing after backspace completes again")
-        << QStringList{"Abcd"} << "" << "ab\bc" << "abcd" << "d";
-    QTest::newRow("text after the caret is replaced") << QStringList{"Abcd"} << "zz" << "\x01" "ab" << "abcd" << "cd";
-    QTest::newRow("persian") << QStringList{"خودکار آبی"} << "" << "خو" << "خودکار آبی" << "دکار آبی";
+    QTest::newRow("ab completes Abcd") << QStringList{"Abcd"} << ""
+                                       << "ab"
+                                       << "abcd"
+                                       << "cd";
+    QTest::newRow("typing on replaces the proposal") << QStringList{"Abcd"} << ""
+                                                     << "abx"
+                                                     << "abx"
+                                                     << "";
+    QTest::newRow("typing on along the proposal") << QStringList{"Abcd"} << ""
+                                                  << "abc"
+                                                  << "abcd"
+                                                  << "d";
+    QTest::newRow("first matching entry wins") << QStringList{"apple", "apricot"} << ""
+                                               << "ap"
+                                               << "apple"
+                                               << "ple";
+    QTest::newRow("no match leaves the text") << QStringList{"Abcd"} << ""
+                                              << "x"
+                                              << "x"
+                                              << "";
+    QTest::newRow("backspace removes the proposal") << QStringList{"Abcd"} << ""
+                                                    << "ab\b"
+                                                    << "ab"
+                                                    << "";
+    QTest::newRow("typing after backspace completes again") << QStringList{"Abcd"} << ""
+                                                            << "ab\bc"
+                                                            << "abcd"
+                                                            << "d";
+    QTest::newRow("text after the caret is replaced") << QStringList{"Abcd"} << "zz"
+                                                      << "\x01"
+                                                         "ab"
+                                                      << "abcd"
+                                                      << "cd";
+    QTest::newRow("persian") << QStringList{"خودکار آبی"} << ""
+                             << "خو"
+                             << "خودکار آبی"
+                             << "دکار آبی";
 }
 
 void TestGridEditing::completion()
@@ -648,7 +675,9 @@ void TestGridEditing::rowNumbersStayWhenScrolledSideways()
     QWidget *viewport = grid()->viewport();
     const QPoint number(x, grid()->rowViewportPosition(2) + 5);
     QWidget *target = widgetAt(viewport, number);
-    const auto local = [&target, viewport](QPoint at) { return target->mapFromGlobal(viewport->mapToGlobal(at)); };
+    const auto local = [&target, viewport](QPoint at) {
+        return target->mapFromGlobal(viewport->mapToGlobal(at));
+    };
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, local(number));
     const QModelIndexList rows = grid()->selectionModel()->selectedRows();
     QCOMPARE(rows.size(), 1);
@@ -661,8 +690,8 @@ void TestGridEditing::rowNumbersStayWhenScrolledSideways()
     target = widgetAt(viewport, from);
     QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, local(from));
     for (const QPoint &at : {from + QPoint(0, 4), from + QPoint(0, 12), to}) {
-        QMouseEvent move(QEvent::MouseMove, local(at), viewport->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, local(at), viewport->mapToGlobal(at), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &move);
     }
     QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, local(to));

@@ -4,22 +4,22 @@
 #include "RecordingMessages.h"
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
-#include "TKVCalendarEdit.h"
 #include "TestSupport.h"
 #include "TfrmTolvexMain.h"
+#include "TKVCalendarEdit.h"
 
+#include <memory>
 #include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
-#include <QGlyphRun>
 #include <QTextLayout>
-#include <memory>
 
 namespace {
 
@@ -111,9 +111,12 @@ void TestInvoiceFiles::saveProposesANameAndForcesTheExtension_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("proposed name") << "1390-11-04-Sara" << "1390-11-04-Sara.KVT";
-    QTest::newRow("with the extension") << "x.KVT" << "x.KVT";
-    QTest::newRow("lower-case extension") << "x.kvt" << "x.kvt.KVT";
+    QTest::newRow("proposed name") << "1390-11-04-Sara"
+                                   << "1390-11-04-Sara.KVT";
+    QTest::newRow("with the extension") << "x.KVT"
+                                        << "x.KVT";
+    QTest::newRow("lower-case extension") << "x.kvt"
+                                          << "x.kvt.KVT";
 }
 
 void TestInvoiceFiles::saveProposesANameAndForcesTheExtension()
@@ -146,7 +149,8 @@ void TestInvoiceFiles::saveWithAFileAsksNothing()
     edit("edtCustName")->setText("Sara Ahmadi");
     // Typed over the cell's text but not yet taken into the cell: saved all the same.
     InvoiceGrid *grid = m_window->grid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 5)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 5)).center());
     QTest::keyClicks(QApplication::focusWidget(), "dark");
     m_window->action("acSave")->trigger();
     QCOMPARE(m_messages.dialogs.size(), 1);
@@ -199,13 +203,16 @@ void TestInvoiceFiles::saveTellsOfLostCharacters_data()
     QTest::addColumn<QByteArray>("descriptionBytes");
     QTest::addColumn<QStringList>("informations");
     QTest::newRow("lost characters named once")
-        << "Sara ☺" << "Pen 中☺" << QByteArray("Sara ?") << QByteArray("Pen ??")
-        << QStringList{"فاکتور ذخیره شد، ولی این نویسه‌ها در پرونده فاکتور جایی ندارند "
-                       "و به جای هر یک «?» نوشته شد:\n"
-                       "نام مشتری: «☺»\n"
-                       "ردیف 1، شرح: «中»، «☺»"};
+        << "Sara ☺"
+        << "Pen 中☺" << QByteArray("Sara ?") << QByteArray("Pen ??")
+        << QStringList{
+               "فاکتور ذخیره شد، ولی این نویسه‌ها در پرونده فاکتور جایی ندارند "
+               "و به جای هر یک «?» نوشته شد:\n"
+               "نام مشتری: «☺»\n"
+               "ردیف 1، شرح: «中»، «☺»"};
     QTest::newRow("best fits only, nothing to tell")
-        << "خانۀ کتاب" << "قلم ۲۰۰۰﷼" << QByteArray::fromHex("cec7e4e5 20 98cac7c8")
+        << "خانۀ کتاب"
+        << "قلم ۲۰۰۰﷼" << QByteArray::fromHex("cec7e4e5 20 98cac7c8")
         << QByteArray::fromHex("dee1e3 20 32303030 d1edc7e1") << QStringList{};
 }
 
@@ -334,7 +341,7 @@ QList<double> separatorPositions(const QString &text)
 
 void TestInvoiceFiles::pathsReadLeftToRight_data()
 {
-    QTest::addColumn<QString>("folder");  // under the test's folder
+    QTest::addColumn<QString>("folder"); // under the test's folder
     QTest::newRow("latin") << "invoices";
     QTest::newRow("persian folders") << "سارا/فاکتورهای ۱۴۰۳";
 }
@@ -350,7 +357,8 @@ void TestInvoiceFiles::pathsReadLeftToRight()
     QVERIFY(!m_window->SaveTolvex(true));
     QCOMPARE(m_messages.errors.size(), 1);
     const QString shownInList = m_window->ribbon()->applicationMenu()->recentList()->item(0)->text();
-    for (const auto &[text, path] : {std::pair{shownInList, saved}, std::pair{m_messages.errors.first(), missing}}) {
+    for (const auto &[text, path] :
+         {std::pair{shownInList, saved}, std::pair{m_messages.errors.first(), missing}}) {
         QVERIFY(text.contains(QFileInfo(path).fileName()));
         const QList<double> positions = separatorPositions(text);
         QVERIFY(positions.size() >= 2);
@@ -399,7 +407,7 @@ void TestInvoiceFiles::openDialogCancelledOrMissing()
 {
     edit("edtCustName")->setText("Stays");
     m_window->document()->setModified(false);
-    m_window->action("acOpen")->trigger();  // cancelled
+    m_window->action("acOpen")->trigger(); // cancelled
     m_messages.openAnswers.append(m_folder.filePath("missing.KVT"));
     m_window->action("acOpen")->trigger();
     QCOMPARE(edit("edtCustName")->text(), QString("Stays"));
@@ -454,7 +462,8 @@ void TestInvoiceFiles::commandLineOpensTheFile()
     QCOMPARE(started.windowTitle(), "تولوکس  - " + path);
     QVERIFY(!started.document()->isModified());
 
-    TfrmTolvexMain missing(&m_messages, TestSupport::options({m_folder.filePath("none.KVT")}, false, m_settings));
+    TfrmTolvexMain missing(&m_messages,
+                           TestSupport::options({m_folder.filePath("none.KVT")}, false, m_settings));
     QCOMPARE(m_messages.errors.size(), 1);
     QVERIFY(m_messages.errors.first().startsWith(kFailure));
     QCOMPARE(missing.document()->items()->rowCount(), 1);
@@ -468,7 +477,7 @@ void TestInvoiceFiles::logoPicker()
              QStringList{"تصویر جدیدی برای لوگو انتخاب کنید|تصاویر(bmp,jpg,png)|*.bmp;*.png;*.jpg"});
     QCOMPARE(edit("txtimgArm")->text(), QString("/home/sara/logo.png"));
     QVERIFY(!m_window->document()->isModified());
-    m_window->action("txtimgArmLeftButton")->trigger();  // cancelled
+    m_window->action("txtimgArmLeftButton")->trigger(); // cancelled
     QCOMPARE(edit("txtimgArm")->text(), QString("/home/sara/logo.png"));
 }
 

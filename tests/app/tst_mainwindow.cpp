@@ -5,23 +5,24 @@
 #include "RibbonAppMenu.h"
 #include "RibbonGroup.h"
 #include "SplashScreen.h"
-#include "TKVCalendarEdit.h"
 #include "TestSupport.h"
 #include "TfrmAbout.h"
 #include "TfrmTolvexMain.h"
+#include "TKVCalendarEdit.h"
 
+#include <climits>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
-#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -30,7 +31,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <climits>
 
 // Records web addresses the program asks the desktop to open.
 class UrlRecorder : public QObject
@@ -169,18 +169,42 @@ void TestMainWindow::namedControls_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
     const std::pair<const char *, const char *> controls[] = {
-        {"rbn1", "Ribbon"},           {"Notebook1", "QStackedWidget"}, {"advfcstsbr1", "QStatusBar"},
-        {"pnlcEdits", "QWidget"},     {"AdvPanel1", "QWidget"},        {"AdvPanel2", "QWidget"},
-        {"lbl9", "VerticalLabel"},    {"pgc1", "QTabWidget"},          {"ts1", "QWidget"},
-        {"ts2", "QWidget"},           {"edtNumber", "QLineEdit"},      {"edtDate", "TKVCalendarEdit"},
-        {"edtCustName", "QLineEdit"}, {"lstRecents", "QListWidget"},   {"edtCompany", "QLineEdit"},
-        {"edtAdr", "QLineEdit"},      {"txtimgArm", "QLineEdit"},      {"Gride1", "InvoiceGrid"},
-        {"memNote", "QPlainTextEdit"}, {"edtRO1", "QLineEdit"},        {"edtRO2", "QLineEdit"},
-        {"edtRO3", "QLineEdit"},      {"grp1", "QGroupBox"},           {"lblSamAll", "QLabel"},
-        {"lblSamAllStr", "QLabel"},   {"cmbPriceUnit", "QComboBox"},   {"cbb1", "QComboBox"},
-        {"spnTop", "QSpinBox"},       {"spnLeft", "QSpinBox"},         {"spnBotton", "QSpinBox"},
-        {"spnRight", "QSpinBox"},     {"AdvPopupMenu1", "QMenu"},      {"Preview1", "QWidget"},
-        {"rbnpg1", "RibbonPage"},     {"rbngrp9", "RibbonGroup"},      {"RibbonGroup1", "RibbonGroup"},
+        {"rbn1", "Ribbon"},
+        {"Notebook1", "QStackedWidget"},
+        {"advfcstsbr1", "QStatusBar"},
+        {"pnlcEdits", "QWidget"},
+        {"AdvPanel1", "QWidget"},
+        {"AdvPanel2", "QWidget"},
+        {"lbl9", "VerticalLabel"},
+        {"pgc1", "QTabWidget"},
+        {"ts1", "QWidget"},
+        {"ts2", "QWidget"},
+        {"edtNumber", "QLineEdit"},
+        {"edtDate", "TKVCalendarEdit"},
+        {"edtCustName", "QLineEdit"},
+        {"lstRecents", "QListWidget"},
+        {"edtCompany", "QLineEdit"},
+        {"edtAdr", "QLineEdit"},
+        {"txtimgArm", "QLineEdit"},
+        {"Gride1", "InvoiceGrid"},
+        {"memNote", "QPlainTextEdit"},
+        {"edtRO1", "QLineEdit"},
+        {"edtRO2", "QLineEdit"},
+        {"edtRO3", "QLineEdit"},
+        {"grp1", "QGroupBox"},
+        {"lblSamAll", "QLabel"},
+        {"lblSamAllStr", "QLabel"},
+        {"cmbPriceUnit", "QComboBox"},
+        {"cbb1", "QComboBox"},
+        {"spnTop", "QSpinBox"},
+        {"spnLeft", "QSpinBox"},
+        {"spnBotton", "QSpinBox"},
+        {"spnRight", "QSpinBox"},
+        {"AdvPopupMenu1", "QMenu"},
+        {"Preview1", "QWidget"},
+        {"rbnpg1", "RibbonPage"},
+        {"rbngrp9", "RibbonGroup"},
+        {"RibbonGroup1", "RibbonGroup"},
     };
     for (const auto &[name, className] : controls)
         QTest::newRow(name) << QString(name) << QString(className);
@@ -235,26 +259,30 @@ void TestMainWindow::ribbonButtons_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("edit") << "rbngrp1"
-                          << QStringList{"EditCut1", "EditCopy1", "EditPaste1", "EditSelectAll1", "EditUndo1", "EditDelete1"}
+    QTest::newRow("edit") << "rbngrp1" << QStringList{"EditCut1",       "EditCopy1", "EditPaste1",
+                                                      "EditSelectAll1", "EditUndo1", "EditDelete1"}
                           << QStringList{"برش", "رونوشت", "چسباندن", "انتخاب همه", "بر گشت", "حذف"};
     QTest::newRow("file") << "rbngrp2" << QStringList{"acNew", "acOpen", "acSave", "acSaveAs"}
                           << QStringList{"جديد", "فراخواني(&W)", "ذخيره(&Y)", "ذخيره در (&X)..."};
     QTest::newRow("purchase") << "rbngrp6" << QStringList{"actBank"} << QStringList{"انبار(&Z)"};
     QTest::newRow("print") << "rbngrp3" << QStringList{"acPreview", "acPrint"}
                            << QStringList{"پيش نمايش(&Y)", "چاپ(&Z)"};
-    QTest::newRow("page size") << "rbngrp7" << QStringList{"actPageA4", "actPageA5"} << QStringList{"&A4", "A&5"};
+    QTest::newRow("page size") << "rbngrp7" << QStringList{"actPageA4", "actPageA5"}
+                               << QStringList{"&A4", "A&5"};
     QTest::newRow("export") << "RibbonGroup1"
                             << QStringList{"actDOC", "actGIF", "actBMP", "actJPG", "actHTML", "actPDF"}
                             << QStringList{"&DOC", "&GIF", "&BMP", "&JPG", "&HTML", "&PDF"};
     QTest::newRow("settings") << "rbngrp5"
-                              << QStringList{"actAutoCorrect", "actAutoMulti", "actPersianLetters", "actPersianDigits"}
+                              << QStringList{"actAutoCorrect", "actAutoMulti", "actPersianLetters",
+                                             "actPersianDigits"}
                               << QStringList{"تصحیح خودکار(&Y)", "ضرب خودکار ردیفها(&Z)", "ی و ک فارسی(&K)",
                                              "ارقام فارسی در چاپ(&D)"};
     QTest::newRow("defaults") << "rbngrp8" << QStringList{"actSetDefault"}
                               << QStringList{"پیش فرض کردن مشخصات(&Y)"};
-    QTest::newRow("view") << "rbngrp4" << QStringList{"acExitPreview", "acZoomOut", "acSWidth", "acSHeight", "acZoomIn"}
-                          << QStringList{"بازگشت(&U)", "كوچكنمايي(&Y)", "پهناي صفحه(&X)", "تمام صفحه(&W)", "بزرگنمايي"};
+    QTest::newRow("view") << "rbngrp4"
+                          << QStringList{"acExitPreview", "acZoomOut", "acSWidth", "acSHeight", "acZoomIn"}
+                          << QStringList{"بازگشت(&U)", "كوچكنمايي(&Y)", "پهناي صفحه(&X)", "تمام صفحه(&W)",
+                                         "بزرگنمايي"};
 }
 
 void TestMainWindow::ribbonButtons()
@@ -353,12 +381,10 @@ void TestMainWindow::applicationMenu()
     QCOMPARE(m_window->ribbon()->applicationButton()->toolTip(), QString("برای شروع کلیک کنید"));
     QTest::mouseClick(m_window->ribbon()->applicationButton(), Qt::LeftButton);
     QTRY_VERIFY(menu->isVisible());
-    const std::pair<const char *, const char *> entries[] = {{"acNew", "جديد(&Z)"},
-                                                             {"acOpen", "فراخواني(&Y)"},
-                                                             {"acSave", "ذخيره(&X)"},
-                                                             {"acSaveAs", "ذخيره در (&W)..."},
-                                                             {"acExit", "خروج(&V)"},
-                                                             {"actAbout", "درباره نرم افزار"}};
+    const std::pair<const char *, const char *> entries[] = {
+        {"acNew", "جديد(&Z)"},   {"acOpen", "فراخواني(&Y)"},
+        {"acSave", "ذخيره(&X)"}, {"acSaveAs", "ذخيره در (&W)..."},
+        {"acExit", "خروج(&V)"},  {"actAbout", "درباره نرم افزار"}};
     for (const auto &[name, caption] : entries) {
         auto *button = menu->findChild<QToolButton *>(QString("menu_") + name);
         QVERIFY2(button, name);
@@ -385,7 +411,8 @@ void TestMainWindow::gridPopupMenu()
     QStringList texts;
     for (QAction *action : menu->actions())
         texts.append(action->isSeparator() ? QString("-") : action->text());
-    QCOMPARE(texts, (QStringList{"اضافه كردن سطر", "-", "برش", "رونوشت", "چسباندن", "-", "انتخاب همه", "حذف"}));
+    QCOMPARE(texts,
+             (QStringList{"اضافه كردن سطر", "-", "برش", "رونوشت", "چسباندن", "-", "انتخاب همه", "حذف"}));
 }
 
 void TestMainWindow::statusBar()
@@ -605,11 +632,25 @@ void TestMainWindow::amountFieldsTakeDigitsOnly_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("letters dropped") << "edtRO1" << "1a2b" << "0" "12";
-    QTest::newRow("persian digits become ascii") << "edtRO2" << "۱۲۳" << "0" "123";
-    QTest::newRow("arabic-indic digits become ascii") << "edtRO1" << "٤٥" << "0" "45";
-    QTest::newRow("signs and separators dropped") << "edtRO2" << "-1,5.0" << "0" "150";
-    QTest::newRow("status takes any text") << "edtRO3" << "ok" << "-ok";
+    QTest::newRow("letters dropped") << "edtRO1"
+                                     << "1a2b"
+                                     << "0"
+                                        "12";
+    QTest::newRow("persian digits become ascii") << "edtRO2"
+                                                 << "۱۲۳"
+                                                 << "0"
+                                                    "123";
+    QTest::newRow("arabic-indic digits become ascii") << "edtRO1"
+                                                      << "٤٥"
+                                                      << "0"
+                                                         "45";
+    QTest::newRow("signs and separators dropped") << "edtRO2"
+                                                  << "-1,5.0"
+                                                  << "0"
+                                                     "150";
+    QTest::newRow("status takes any text") << "edtRO3"
+                                           << "ok"
+                                           << "-ok";
 }
 
 void TestMainWindow::amountFieldsTakeDigitsOnly()
@@ -641,7 +682,8 @@ void TestMainWindow::editCommandsActOnFocusedField()
 
     // The grid's cell editor is an edit field too.
     InvoiceGrid *grid = m_window->grid();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 1)).center());
     QTest::keyClicks(QApplication::focusWidget(), "abc");
     m_window->action("EditSelectAll1")->trigger();
     m_window->action("EditDelete1")->trigger();
@@ -651,9 +693,10 @@ void TestMainWindow::editCommandsActOnFocusedField()
 void TestMainWindow::shortcutsRunCommands()
 {
     const std::pair<const char *, const char *> shortcuts[] = {
-        {"acNew", "Ctrl+N"},   {"acOpen", "Ctrl+O"},   {"acSave", "Ctrl+S"},       {"acPrint", "Ctrl+P"},
-        {"acFind", "Ctrl+F"},  {"EditCut1", "Ctrl+X"}, {"EditCopy1", "Ctrl+C"},    {"EditPaste1", "Ctrl+V"},
-        {"EditUndo1", "Ctrl+Z"}, {"EditDelete1", "Del"}, {"EditSelectAll1", "Ctrl+A"}, {"EditDelete2", "Del"}};
+        {"acNew", "Ctrl+N"},     {"acOpen", "Ctrl+O"},         {"acSave", "Ctrl+S"},
+        {"acPrint", "Ctrl+P"},   {"acFind", "Ctrl+F"},         {"EditCut1", "Ctrl+X"},
+        {"EditCopy1", "Ctrl+C"}, {"EditPaste1", "Ctrl+V"},     {"EditUndo1", "Ctrl+Z"},
+        {"EditDelete1", "Del"},  {"EditSelectAll1", "Ctrl+A"}, {"EditDelete2", "Del"}};
     for (const auto &[name, keys] : shortcuts)
         QCOMPARE(m_window->action(name)->shortcut(), QKeySequence(QString(keys)));
 

@@ -1,14 +1,15 @@
 #include "InvoiceFile.h"
-#include "PersianText.h"
 #include "KeyTyping.h"
+#include "PersianText.h"
 #include "RecordingMessages.h"
-#include "SolarCalendar.h"
 #include "ReportPreview.h"
 #include "Ribbon.h"
+#include "SolarCalendar.h"
 #include "TestSupport.h"
 #include "TfrmTolvexMain.h"
 #include "Zoom.h"
 
+#include <memory>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -27,7 +28,6 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
-#include <memory>
 
 // The preview page, the report's variables and the exports through the real window.
 class TestReport : public QObject
@@ -130,7 +130,8 @@ bool TestReport::hitIsInView() const
     const double scale = 96.0 / 25.4 * preview->zoom();
     const QPoint centre(int(page.left() + preview->highlighted().center().x() * scale),
                         int(page.top() + preview->highlighted().center().y() * scale));
-    const QPoint inView = centre - QPoint(preview->horizontalScrollBar()->value(), preview->verticalScrollBar()->value());
+    const QPoint inView =
+        centre - QPoint(preview->horizontalScrollBar()->value(), preview->verticalScrollBar()->value());
     return preview->isVisible() && preview->viewport()->rect().contains(inView);
 }
 
@@ -157,27 +158,44 @@ QString TestReport::printWithCtrlP(const QString &pdf)
 
 void TestReport::variables_data()
 {
-    QTest::addColumn<QStringList>("row");  // description, quantity, price, total, remarks
+    QTest::addColumn<QStringList>("row"); // description, quantity, price, total, remarks
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("value");
     const QStringList plain{"Pen", "3", "1500", "", "blue"};
-    QTest::newRow("row number") << plain << "C0" << "1";
-    QTest::newRow("price grouped") << plain << "C3" << "1,500";
-    QTest::newRow("row total grouped") << plain << "C4" << "4,500";
-    QTest::newRow("digits-only description grouped") << QStringList{"12345", "", "", "", ""} << "C1" << "12,345";
-    QTest::newRow("leading zeros dropped") << QStringList{"007", "", "", "", ""} << "C1" << "7";
-    QTest::newRow("beyond 32 bits as typed") << QStringList{"", "", "", "3000000000", ""} << "C4" << "3000000000";
-    QTest::newRow("largest 32-bit grouped") << QStringList{"", "", "", "2147483647", ""} << "C4" << "2,147,483,647";
-    QTest::newRow("fraction as typed") << QStringList{"", "", "", "10.5", ""} << "C4" << "10.5";
-    QTest::newRow("total quantity") << plain << "S2" << "3";
-    QTest::newRow("sum of totals") << plain << "S4" << "4,500";
-    QTest::newRow("footer label") << plain << "S1" << "مجموع";
-    QTest::newRow("discount of 0") << plain << "R1" << "0";
-    QTest::newRow("status -") << plain << "R3" << "-";
-    QTest::newRow("final amount") << plain << "MN" << "4,500";
-    QTest::newRow("invoice number") << plain << "edtNumber" << "57";
-    QTest::newRow("customer") << plain << "edtCustName" << "Sara";
-    QTest::newRow("only the first two characters count") << plain << "C3xyz" << "1,500";
+    QTest::newRow("row number") << plain << "C0"
+                                << "1";
+    QTest::newRow("price grouped") << plain << "C3"
+                                   << "1,500";
+    QTest::newRow("row total grouped") << plain << "C4"
+                                       << "4,500";
+    QTest::newRow("digits-only description grouped") << QStringList{"12345", "", "", "", ""} << "C1"
+                                                     << "12,345";
+    QTest::newRow("leading zeros dropped") << QStringList{"007", "", "", "", ""} << "C1"
+                                           << "7";
+    QTest::newRow("beyond 32 bits as typed") << QStringList{"", "", "", "3000000000", ""} << "C4"
+                                             << "3000000000";
+    QTest::newRow("largest 32-bit grouped") << QStringList{"", "", "", "2147483647", ""} << "C4"
+                                            << "2,147,483,647";
+    QTest::newRow("fraction as typed") << QStringList{"", "", "", "10.5", ""} << "C4"
+                                       << "10.5";
+    QTest::newRow("total quantity") << plain << "S2"
+                                    << "3";
+    QTest::newRow("sum of totals") << plain << "S4"
+                                   << "4,500";
+    QTest::newRow("footer label") << plain << "S1"
+                                  << "مجموع";
+    QTest::newRow("discount of 0") << plain << "R1"
+                                   << "0";
+    QTest::newRow("status -") << plain << "R3"
+                              << "-";
+    QTest::newRow("final amount") << plain << "MN"
+                                  << "4,500";
+    QTest::newRow("invoice number") << plain << "edtNumber"
+                                    << "57";
+    QTest::newRow("customer") << plain << "edtCustName"
+                              << "Sara";
+    QTest::newRow("only the first two characters count") << plain << "C3xyz"
+                                                         << "1,500";
 }
 
 void TestReport::variables()
@@ -355,13 +373,18 @@ void TestReport::findInThePages()
 
 void TestReport::findFoldsLetterForms_data()
 {
-    QTest::addColumn<QString>("cell");   // as the invoice file keeps it
-    QTest::addColumn<QString>("typed");  // as a keyboard types it
-    QTest::newRow("persian yeh finds arabic yeh") << "تحويل فوري" << "فوری";
-    QTest::newRow("persian kaf finds arabic kaf") << "كتاب درسي" << "کتاب";
-    QTest::newRow("arabic letters find persian ones") << "کیف چرمی" << "كيف";
-    QTest::newRow("persian digits find ascii digits") << "Pen 4711" << "۴۷۱۱";
-    QTest::newRow("arabic-indic digits find ascii digits") << "Pen 4711" << "٤٧١١";
+    QTest::addColumn<QString>("cell");  // as the invoice file keeps it
+    QTest::addColumn<QString>("typed"); // as a keyboard types it
+    QTest::newRow("persian yeh finds arabic yeh") << "تحويل فوري"
+                                                  << "فوری";
+    QTest::newRow("persian kaf finds arabic kaf") << "كتاب درسي"
+                                                  << "کتاب";
+    QTest::newRow("arabic letters find persian ones") << "کیف چرمی"
+                                                      << "كيف";
+    QTest::newRow("persian digits find ascii digits") << "Pen 4711"
+                                                      << "۴۷۱۱";
+    QTest::newRow("arabic-indic digits find ascii digits") << "Pen 4711"
+                                                           << "٤٧١١";
 }
 
 void TestReport::findFoldsLetterForms()
@@ -389,7 +412,7 @@ void TestReport::findFoldsLetterForms()
 
 void TestReport::findFromTheEditPage_data()
 {
-    QTest::addColumn<bool>("previewedBefore");  // and changed since
+    QTest::addColumn<bool>("previewedBefore"); // and changed since
     QTest::newRow("never previewed") << false;
     QTest::newRow("previewed, then changed on the edit page") << true;
 }
@@ -469,14 +492,19 @@ void TestReport::pdfExportReturnsToEditing()
 void TestReport::everyExportReturnsToEditing_data()
 {
     QTest::addColumn<QString>("action");
-    QTest::addColumn<QString>("answer");   // the name given in the save dialog
+    QTest::addColumn<QString>("answer");    // the name given in the save dialog
     QTest::addColumn<QStringList>("files"); // what is written
     QTest::addColumn<int>("width");         // of the first image at 96 dots per inch
-    QTest::newRow("HTML") << "actHTML" << "inv" << QStringList{"inv.html", "inv_files"} << 0;
-    QTest::newRow("JPG, two pages") << "actJPG" << "inv.jpg" << QStringList{"inv.1.jpg", "inv.2.jpg"} << 794;
-    QTest::newRow("GIF") << "actGIF" << "inv.gif" << QStringList{"inv.1.gif", "inv.2.gif"} << 794;
-    QTest::newRow("BMP") << "actBMP" << "inv" << QStringList{"inv.1.bmp", "inv.2.bmp"} << 794;
-    QTest::newRow("DOC") << "actDOC" << "inv.rtf" << QStringList{"inv.rtf"} << 0;
+    QTest::newRow("HTML") << "actHTML"
+                          << "inv" << QStringList{"inv.html", "inv_files"} << 0;
+    QTest::newRow("JPG, two pages") << "actJPG"
+                                    << "inv.jpg" << QStringList{"inv.1.jpg", "inv.2.jpg"} << 794;
+    QTest::newRow("GIF") << "actGIF"
+                         << "inv.gif" << QStringList{"inv.1.gif", "inv.2.gif"} << 794;
+    QTest::newRow("BMP") << "actBMP"
+                         << "inv" << QStringList{"inv.1.bmp", "inv.2.bmp"} << 794;
+    QTest::newRow("DOC") << "actDOC"
+                         << "inv.rtf" << QStringList{"inv.rtf"} << 0;
 }
 
 void TestReport::everyExportReturnsToEditing()
@@ -527,7 +555,8 @@ void TestReport::headlessExportMatchesTheWindow()
         QProcess extract;
         extract.start("pdftotext", {"-enc", "UTF-8", pdf, "-"});
         extract.waitForFinished(30000);
-        return QString::fromUtf8(extract.readAllStandardOutput()).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        return QString::fromUtf8(extract.readAllStandardOutput())
+            .split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
     };
     const QStringList fromWindow = text(folder.filePath("window.pdf"));
     QVERIFY(fromWindow.size() > 40);
@@ -537,7 +566,7 @@ void TestReport::headlessExportMatchesTheWindow()
 
 void TestReport::headlessExport_data()
 {
-    QTest::addColumn<QStringList>("arguments");  // IN and OUT stand for the files
+    QTest::addColumn<QStringList>("arguments"); // IN and OUT stand for the files
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("pageSize");
     QTest::newRow("A4") << QStringList{"--export", "pdf", "IN", "OUT"} << 0 << "595 x 842";
@@ -603,9 +632,9 @@ void TestReport::headlessExport()
 
 void TestReport::persianFormsOnPaper_data()
 {
-    QTest::addColumn<bool>("letters");    // "ی و ک فارسی"
-    QTest::addColumn<bool>("digits");     // "ارقام فارسی در چاپ"
-    QTest::addColumn<QStringList>("shown");    // words of the PDF, from the window and from --export
+    QTest::addColumn<bool>("letters");      // "ی و ک فارسی"
+    QTest::addColumn<bool>("digits");       // "ارقام فارسی در چاپ"
+    QTest::addColumn<QStringList>("shown"); // words of the PDF, from the window and from --export
     QTest::addColumn<QStringList>("notShown");
     // The file holds "مركزي" and "كتاب فوري" with the code page's Arabic yeh and kaf.
     QTest::newRow("as installed") << true << false
@@ -649,7 +678,7 @@ void TestReport::persianFormsOnPaper()
         m_window->action("actPersianDigits")->trigger();
     m_window->OpenTolvex(input);
     QCOMPARE(edit("edtCustName")->text(), letters ? QString("فروشگاه مرکزی") : QString("فروشگاه مركزي"));
-    QCOMPARE(edit("edtNumber")->text(), QString("57"));  // the screens keep their digits
+    QCOMPARE(edit("edtNumber")->text(), QString("57")); // the screens keep their digits
     QVERIFY(m_window->prepareReport());
     QVERIFY(m_window->exportPdf(folder.filePath("window.pdf"), &error));
     // Made the defaults, the same settings reach the command-line export.
@@ -670,11 +699,13 @@ void TestReport::persianFormsOnPaper()
         QProcess extract;
         extract.start("pdftotext", {"-enc", "UTF-8", folder.filePath(pdf), "-"});
         QVERIFY(extract.waitForFinished(30000));
-        QString text = QString::fromUtf8(extract.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+        QString text =
+            QString::fromUtf8(extract.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
         text.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
         const QStringList words = text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
         const auto has = [&words](const QString &word) {
-            return std::any_of(words.begin(), words.end(), [&](const QString &piece) { return piece.contains(word); });
+            return std::any_of(words.begin(), words.end(),
+                               [&](const QString &piece) { return piece.contains(word); });
         };
         for (const QString &word : shown)
             QVERIFY2(has(word), qPrintable(pdf + ": " + word + " in " + words.join(' ')));
@@ -690,9 +721,11 @@ void TestReport::persianFormsOnPaper()
 void TestReport::printDialogKeepsThePaper_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("paper");  // as pdfinfo gives it
-    QTest::newRow("A4") << "actPageA4" << "595 x 842 pts (A4)";
-    QTest::newRow("A5") << "actPageA5" << "420 x 595 pts (A5)";
+    QTest::addColumn<QString>("paper"); // as pdfinfo gives it
+    QTest::newRow("A4") << "actPageA4"
+                        << "595 x 842 pts (A4)";
+    QTest::newRow("A5") << "actPageA5"
+                        << "420 x 595 pts (A5)";
 }
 
 void TestReport::printDialogKeepsThePaper()

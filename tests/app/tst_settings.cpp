@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "TfrmTolvexMain.h"
 
+#include <memory>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <QSpinBox>
 #include <QStringEncoder>
 #include <QTest>
-#include <memory>
 #include <thread>
 
 #include <fcntl.h>
@@ -116,7 +116,8 @@ void TestSettings::iniFileForm()
     file.setValue("Recents", "lstRecents.Items_Count", "1");
     file.setValue("defaults", "EDTADR.TEXT", " تهران ");
     QVERIFY(file.save());
-    QCOMPARE(readFile(m_settings), QByteArray("\xEF\xBB\xBF[Defaults]\r\nedtAdr.Text= ") + QString("تهران").toUtf8() +
+    QCOMPARE(readFile(m_settings), QByteArray("\xEF\xBB\xBF[Defaults]\r\nedtAdr.Text= ") +
+                                       QString("تهران").toUtf8() +
                                        " \r\n\r\n[Recents]\r\nlstRecents.Items_Count=1\r\n\r\n");
 }
 
@@ -172,10 +173,14 @@ void TestSettings::setDefaultWritesTheDefaultsSection()
     window->action("actSetDefault")->trigger();
     const QByteArray expected = "\xEF\xBB\xBF[Defaults]\r\n"
                                 "txtimgArm.Text=/home/sara/logo.png\r\n"
-                                "edtAdr.Text=" + QString("تهران، خیابان آزادی").toUtf8() + "\r\n"
+                                "edtAdr.Text=" +
+                                QString("تهران، خیابان آزادی").toUtf8() +
+                                "\r\n"
                                 "edtCustName.Text=Sara\r\n"
                                 "edtCompany.Text=Mehr\r\n"
-                                "cmbPriceUnit.Text=" + QString("ریال").toUtf8() + "\r\n"
+                                "cmbPriceUnit.Text=" +
+                                QString("ریال").toUtf8() +
+                                "\r\n"
                                 "spnBotton.Value=12\r\n"
                                 "spnLeft.Value=-3\r\n"
                                 "spnRight.Value=5\r\n"
@@ -238,11 +243,16 @@ void TestSettings::invoiceNumberCarriesOver_data()
 {
     QTest::addColumn<QString>("saved");
     QTest::addColumn<QString>("next");
-    QTest::newRow("57 gives 58") << "57" << "58";
-    QTest::newRow("not a whole number stays") << "57a" << "57a";
-    QTest::newRow("the largest 32-bit number") << "2147483647" << "2147483648";
-    QTest::newRow("Persian digits") << "۵۷" << "58";
-    QTest::newRow("Arabic-Indic digits") << "٥٧" << "58";
+    QTest::newRow("57 gives 58") << "57"
+                                 << "58";
+    QTest::newRow("not a whole number stays") << "57a"
+                                              << "57a";
+    QTest::newRow("the largest 32-bit number") << "2147483647"
+                                               << "2147483648";
+    QTest::newRow("Persian digits") << "۵۷"
+                                    << "58";
+    QTest::newRow("Arabic-Indic digits") << "٥٧"
+                                         << "58";
 }
 
 void TestSettings::invoiceNumberCarriesOver()
@@ -283,8 +293,9 @@ void TestSettings::recentFilesInOrder()
     QCOMPARE(window->ribbon()->applicationMenu()->recentItems(), (QStringList{c, b, a}));
     QCOMPARE(window->recentFiles(), (QStringList{a, b, c}));
     auto expected = [](const QStringList &items) {
-        QByteArray bytes = "\xEF\xBB\xBF[Actives]\r\nedtNumber.Text=\r\n\r\n[Recents]\r\nlstRecents.Items_Count=" +
-                           QByteArray::number(items.size()) + "\r\n";
+        QByteArray bytes =
+            "\xEF\xBB\xBF[Actives]\r\nedtNumber.Text=\r\n\r\n[Recents]\r\nlstRecents.Items_Count=" +
+            QByteArray::number(items.size()) + "\r\n";
         for (int i = 0; i < items.size(); ++i)
             bytes += "lstRecents.Items[" + QByteArray::number(i) + "]=" + items.at(i).toUtf8() + "\r\n";
         return bytes + "\r\n";
@@ -340,9 +351,12 @@ void TestSettings::settingsPathIsNoFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("named pipe") << "pipe" << "پرونده معمولی نیست";
-    QTest::newRow("link to a device") << "device" << "پرونده معمولی نیست";
-    QTest::newRow("larger than 16 MiB") << "large" << "بزرگ‌تر از 16 مگابایت";
+    QTest::newRow("named pipe") << "pipe"
+                                << "پرونده معمولی نیست";
+    QTest::newRow("link to a device") << "device"
+                                      << "پرونده معمولی نیست";
+    QTest::newRow("larger than 16 MiB") << "large"
+                                        << "بزرگ‌تر از 16 مگابایت";
 }
 
 void TestSettings::settingsPathIsNoFile()
@@ -392,7 +406,9 @@ void TestSettings::settingsPathIsNoFile()
     window->action("actSetDefault")->trigger();
     QCOMPARE(m_messages.errors.size(), 1);
     QCOMPARE(window->recentFiles(), QStringList{"/invoices/a.KVT"});
-    struct stat status {};
+    struct stat status
+    {
+    };
     QCOMPARE(::lstat(settings.constData(), &status), 0);
     if (kind == "pipe")
         QVERIFY(S_ISFIFO(status.st_mode));
@@ -415,10 +431,11 @@ void TestSettings::valuesRoundTrip_data()
     QTest::newRow("quotes not at the start stay plain") << R"(Mehr "Co")" << QByteArray(R"(Mehr "Co")");
     QTest::newRow("looks like a section") << "[Actives]" << QByteArray("[Actives]");
     QTest::newRow("CR LF with a section and key")
-        << "Sara\r\n[Actives]\r\nedtNumber.Text=999000" << QByteArray(R"("Sara\r\n[Actives]\r\nedtNumber.Text=999000")");
+        << "Sara\r\n[Actives]\r\nedtNumber.Text=999000"
+        << QByteArray(R"("Sara\r\n[Actives]\r\nedtNumber.Text=999000")");
     QTest::newRow("lone LF, lone CR") << "a\nb\rc" << QByteArray(R"("a\nb\rc")");
-    QTest::newRow("TAB, NUL, ESC, DEL") << QString("a\tb") + QChar(0) + "c\x1b\x7f"
-                                        << QByteArray(R"("a\tb\x00c\x1b\x7f")");
+    QTest::newRow("TAB, NUL, ESC, DEL")
+        << QString("a\tb") + QChar(0) + "c\x1b\x7f" << QByteArray(R"("a\tb\x00c\x1b\x7f")");
     QTest::newRow("backslash beside a line break") << "C:\\new\n" << QByteArray(R"("C:\\new\n")");
     QTest::newRow("starts with a quote") << R"("Mehr")" << QByteArray(R"("\"Mehr\"")");
     QTest::newRow("escapes as text in quotes") << R"("a\nb")" << QByteArray(R"("\"a\\nb\"")");
@@ -524,8 +541,9 @@ void TestSettings::damagedFileIsKeptAside_data()
     QTest::newRow("a key before any section")
         << QByteArray("edtCompany.Text=Mehr\r\n") << 0 << "options.ini.damaged";
     QTest::newRow("earlier copies are kept") << latin1 << 2 << "options.ini.damaged.3";
-    QTest::newRow("clean file")
-        << QByteArray("\xEF\xBB\xBF; mine\r\n[Defaults]\r\nedtCompany.Text=Mehr\r\n\r\n") << 0 << QString();
+    QTest::newRow("clean file") << QByteArray(
+                                       "\xEF\xBB\xBF; mine\r\n[Defaults]\r\nedtCompany.Text=Mehr\r\n\r\n")
+                                << 0 << QString();
 }
 
 void TestSettings::damagedFileIsKeptAside()

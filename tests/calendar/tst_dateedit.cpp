@@ -1,14 +1,14 @@
-#include "KVSunCalendar.h"
 #include "KeyTyping.h"
+#include "KVSunCalendar.h"
 #include "RecordingMessages.h"
 #include "TKVCalendarEdit.h"
 #include "TKVStringGrid.h"
 
+#include <memory>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
-#include <memory>
 
 namespace {
 
@@ -17,7 +17,7 @@ const QString kOutsideClock = "تاریخ سیستم";
 
 TKVCalendarEdit::Clock fixedClock()
 {
-    return [] { return QDate(2012, 1, 24); };  // 1390/11/04
+    return [] { return QDate(2012, 1, 24); }; // 1390/11/04
 }
 
 // Keys as the keyboard sends them: to the open popup, or else the focused widget.
@@ -119,10 +119,14 @@ void TestDateEdit::valueIsTenSingleByteCharacters_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("value");
-    QTest::newRow("longer text cut to ten") << "1390/11/04x" << "1390/11/04";
-    QTest::newRow("short text as typed") << "90/1/5" << "90/1/5";
-    QTest::newRow("persian digits as ascii") << "۱۳۹۰/۱۱/۰۴" << "1390/11/04";
-    QTest::newRow("letters the code page lacks") << "中文" << "??";
+    QTest::newRow("longer text cut to ten") << "1390/11/04x"
+                                            << "1390/11/04";
+    QTest::newRow("short text as typed") << "90/1/5"
+                                         << "90/1/5";
+    QTest::newRow("persian digits as ascii") << "۱۳۹۰/۱۱/۰۴"
+                                             << "1390/11/04";
+    QTest::newRow("letters the code page lacks") << "中文"
+                                                 << "??";
 }
 
 void TestDateEdit::valueIsTenSingleByteCharacters()
@@ -229,7 +233,7 @@ void TestDateEdit::keyboardOpensThePopup()
 void TestDateEdit::outsideDaysAreNotSelected_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QPoint>("cell");  // clicked; none: the key below moves there
+    QTest::addColumn<QPoint>("cell"); // clicked; none: the key below moves there
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("forward");
     QTest::addColumn<QString>("stepped");
@@ -270,10 +274,14 @@ void TestDateEdit::persianDigitsOpenThePopup_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("persian digits") << "۱۳۹۱/۰۲/۰۷" << "1391/02/07";
-    QTest::newRow("arabic-indic digits") << "١٣٩١/٠٢/٠٧" << "1391/02/07";
-    QTest::newRow("short persian date") << "۹۱/۲/۷" << "1391/02/07";
-    QTest::newRow("mixed digits") << "13۹1/٠2/۰7" << "1391/02/07";
+    QTest::newRow("persian digits") << "۱۳۹۱/۰۲/۰۷"
+                                    << "1391/02/07";
+    QTest::newRow("arabic-indic digits") << "١٣٩١/٠٢/٠٧"
+                                         << "1391/02/07";
+    QTest::newRow("short persian date") << "۹۱/۲/۷"
+                                        << "1391/02/07";
+    QTest::newRow("mixed digits") << "13۹1/٠2/۰7"
+                                  << "1391/02/07";
 }
 
 void TestDateEdit::persianDigitsOpenThePopup()
@@ -374,7 +382,8 @@ void TestDateEdit::framedLikeALineEdit()
     QCOMPARE(date.size(), field.size());
     const int w = field.width();
     const int h = field.height();
-    for (const QPoint &edge : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
+    for (const QPoint &edge :
+         {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2), QPoint(w - 1, h / 2)})
         QCOMPARE(QColor(date.pixel(edge)), QColor(field.pixel(edge)));
 }
 

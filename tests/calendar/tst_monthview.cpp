@@ -3,6 +3,7 @@
 #include "TKVColor2DOpenArray.h"
 #include "TKVStringGrid.h"
 
+#include <memory>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -10,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
-#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,7 +156,8 @@ void TestMonthView::farvardinLayouts_data()
     QTest::addColumn<int>("firstCol");
     QTest::addColumn<int>("trailing");
     QTest::newRow("1391 starts on a Tuesday") << "1391/01/01" << QStringList{"27", "28", "29"} << 3 << 8;
-    QTest::newRow("1392 follows a leap year") << "1392/01/01" << QStringList{"26", "27", "28", "29", "30"} << 5 << 6;
+    QTest::newRow("1392 follows a leap year")
+        << "1392/01/01" << QStringList{"26", "27", "28", "29", "30"} << 5 << 6;
     QTest::newRow("1300 starts on a Monday") << "1300/01/01" << QStringList{"28", "29"} << 2 << 9;
 }
 
@@ -183,7 +184,8 @@ void TestMonthView::farvardinLayouts()
 void TestMonthView::fridaysAreAlwaysOff_data()
 {
     QTest::addColumn<QString>("date");
-    for (const char *date : {"1390/11/04", "1391/01/01", "1399/12/30", "1405/09/21", "1300/01/01", "1499/12/29"})
+    for (const char *date :
+         {"1390/11/04", "1391/01/01", "1399/12/30", "1405/09/21", "1300/01/01", "1499/12/29"})
         QTest::newRow(date) << QString(date);
 }
 
@@ -209,14 +211,14 @@ void TestMonthView::clickingNeighbouringMonths()
     auto view = makeView();
     view->SetDay("1391/01/01");
     QSignalSpy clicked(view.get(), &KVSunCalendar::clicked);
-    click(*view, 1, 1);  // Esfand 28 of 1390
+    click(*view, 1, 1); // Esfand 28 of 1390
     QCOMPARE(view->DayOnGrid(), QString("1390/12/28"));
     QCOMPARE(view->shownMonth(), 12);
     QCOMPARE(view->monthLabel()->text(), QString("اسفند"));
     QCOMPARE(clicked.count(), 1);
 
     view->SetDay("1391/01/01");
-    click(*view, 1, 6);  // 3 Ordibehesht
+    click(*view, 1, 6); // 3 Ordibehesht
     QCOMPARE(view->grid()->cellText(view->grid()->col(), view->grid()->row()), QString("3"));
     QCOMPARE(view->DayOnGrid(), QString("1391/02/03"));
     QCOMPARE(clicked.count(), 2);
@@ -237,7 +239,7 @@ void TestMonthView::endsOfTheRange()
     view->SetDay("1300/01/05");
     QVERIFY(view->grid()->cellOutside(0, 1));
     QCOMPARE(QColor(view->grid()->cellColors().GetItem(0, 1)), view->DisableColor());
-    click(*view, 0, 1);  // Esfand 1299: outside the calendar
+    click(*view, 0, 1); // Esfand 1299: outside the calendar
     QCOMPARE(view->DayOnGrid(), QString("1300/01/05"));
     QVERIFY(!view->backButton()->isEnabled());
     view->MonthSpinChanging(false);
@@ -250,7 +252,7 @@ void TestMonthView::endsOfTheRange()
     view->MonthSpinChanging(true);
     QCOMPARE(view->DayOnGrid(), QString("1499/12/10"));
     QVERIFY(view->grid()->cellOutside(6, 6));
-    click(*view, 6, 6);  // Farvardin 1500
+    click(*view, 6, 6); // Farvardin 1500
     QCOMPARE(view->DayOnGrid(), QString("1499/12/10"));
     QCOMPARE(clicked.count(), 0);
     QVERIFY(m_messages.errors.isEmpty());
@@ -358,9 +360,12 @@ void TestMonthView::offDayFileFailuresAreReported_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<int>("errors");
     // Said once, and what could not be read is left as it was on closing.
-    QTest::newRow("a folder in its place") << "folder" << "نام یک پوشه است" << 1;
-    QTest::newRow("a pipe in its place") << "pipe" << "پرونده معمولی نیست" << 1;
-    QTest::newRow("no permission to read") << "unreadable" << "اجازه دسترسی" << 1;
+    QTest::newRow("a folder in its place") << "folder"
+                                           << "نام یک پوشه است" << 1;
+    QTest::newRow("a pipe in its place") << "pipe"
+                                         << "پرونده معمولی نیست" << 1;
+    QTest::newRow("no permission to read") << "unreadable"
+                                           << "اجازه دسترسی" << 1;
 }
 
 void TestMonthView::offDayFileFailuresAreReported()
@@ -467,7 +472,7 @@ void TestMonthView::keyboardMovesTheSelection()
     auto view = makeView();
     QSignalSpy clicked(view.get(), &KVSunCalendar::clicked);
     view->grid()->setFocus();
-    QTest::keyClick(view->grid(), Qt::Key_Left);  // leftwards is the next day
+    QTest::keyClick(view->grid(), Qt::Key_Left); // leftwards is the next day
     QCOMPARE(view->DayOnGrid(), QString("1390/11/05"));
     QTest::keyClick(view->grid(), Qt::Key_Down);
     QCOMPARE(view->DayOnGrid(), QString("1390/11/12"));

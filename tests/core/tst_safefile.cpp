@@ -81,9 +81,10 @@ void TestSafeFile::writesAndLeavesNothingElse()
 
 void TestSafeFile::fullDiskKeepsThePreviousFile_data()
 {
-    QTest::addColumn<QString>("disk");  // "limit": the process may not write past a byte count; "tmpfs": a full disk
-    QTest::addColumn<int>("size");      // bytes of the new content
-    QTest::addColumn<int>("limit");     // the byte count where the limit stops the write
+    QTest::addColumn<QString>(
+        "disk"); // "limit": the process may not write past a byte count; "tmpfs": a full disk
+    QTest::addColumn<int>("size");  // bytes of the new content
+    QTest::addColumn<int>("limit"); // the byte count where the limit stops the write
     QTest::addColumn<QString>("reason");
     // Below Qt's 16 KiB write buffer the failure comes only when the buffer is flushed.
     QTest::newRow("limit, 4 KiB content") << "limit" << 4096 << 1000 << kTooLarge;
@@ -136,10 +137,14 @@ void TestSafeFile::placesThatCannotBeWritten_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("the name is a folder") << "folder.KVT" << "نام یک پوشه است";
-    QTest::newRow("the folder is missing") << "no/such/x.KVT" << "پوشه آن وجود ندارد";
-    QTest::newRow("a file stands for the folder") << "plain.txt/x.KVT" << "پوشه نیست";
-    QTest::newRow("no permission") << "locked/x.KVT" << "اجازه";
+    QTest::newRow("the name is a folder") << "folder.KVT"
+                                          << "نام یک پوشه است";
+    QTest::newRow("the folder is missing") << "no/such/x.KVT"
+                                           << "پوشه آن وجود ندارد";
+    QTest::newRow("a file stands for the folder") << "plain.txt/x.KVT"
+                                                  << "پوشه نیست";
+    QTest::newRow("no permission") << "locked/x.KVT"
+                                   << "اجازه";
 }
 
 void TestSafeFile::placesThatCannotBeWritten()
@@ -156,8 +161,8 @@ void TestSafeFile::placesThatCannotBeWritten()
     QString why;
     QVERIFY(!SafeFile::write(folder.filePath(relative), "x", &why));
     QVERIFY2(why.contains(reason), qPrintable(why));
-    QFile::setPermissions(folder.filePath("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                         QFileDevice::ExeOwner);
+    QFile::setPermissions(folder.filePath("locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestSafeFile::readOnlyDisk()
@@ -176,8 +181,8 @@ void TestSafeFile::reasonsArePersian_data()
 {
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("systemText");
-    for (const int error : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EISDIR, ENOENT, ENOTDIR, ENAMETOOLONG, EIO,
-                            EBUSY, ETXTBSY, ELOOP, EMFILE, ENFILE, ENOMEM})
+    for (const int error : {ENOSPC, EDQUOT, EFBIG, EACCES, EPERM, EROFS, EISDIR, ENOENT, ENOTDIR,
+                            ENAMETOOLONG, EIO, EBUSY, ETXTBSY, ELOOP, EMFILE, ENFILE, ENOMEM})
         QTest::addRow("%s", std::strerror(error)) << error << QString::fromLocal8Bit(std::strerror(error));
     QTest::newRow("Qt's unknown error") << 0 << "Unknown error";
 }
@@ -218,7 +223,7 @@ void TestSafeFile::batchReplacesNothingUntilAllAreWritten()
 
 void TestSafeFile::readsOnlyRegularFiles_data()
 {
-    QTest::addColumn<QString>("path");  // relative to a folder that holds "fifo", "sub" and "file"
+    QTest::addColumn<QString>("path"); // relative to a folder that holds "fifo", "sub" and "file"
     QTest::addColumn<int>("result");
     QTest::newRow("regular file") << "file" << int(SafeFile::ReadResult::Read);
     QTest::newRow("missing") << "none" << int(SafeFile::ReadResult::Missing);

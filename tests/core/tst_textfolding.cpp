@@ -14,11 +14,16 @@ void TestTextFolding::searchFolding_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
-    QTest::newRow("persian yeh and keheh") << "کیف" << "كيف";
-    QTest::newRow("arabic forms stay") << "كيف" << "كيف";
-    QTest::newRow("persian digits") << "۱۲" << "12";
-    QTest::newRow("arabic-indic digits") << "٣" << "3";
-    QTest::newRow("case stays") << "Pen" << "Pen";
+    QTest::newRow("persian yeh and keheh") << "کیف"
+                                           << "كيف";
+    QTest::newRow("arabic forms stay") << "كيف"
+                                       << "كيف";
+    QTest::newRow("persian digits") << "۱۲"
+                                    << "12";
+    QTest::newRow("arabic-indic digits") << "٣"
+                                         << "3";
+    QTest::newRow("case stays") << "Pen"
+                                << "Pen";
 }
 
 void TestTextFolding::searchFolding()

@@ -189,7 +189,7 @@ void TestInvoiceFile::textsAreCutToTheirFields()
 void TestInvoiceFile::persianKeyboardTextSurvives()
 {
     InvoiceContent content = sample();
-    content.customerName = "فروشگاه کتاب یاس";  // Persian keheh and yeh
+    content.customerName = "فروشگاه کتاب یاس"; // Persian keheh and yeh
     content.items[0][0] = "دفتر ۱۰۰ برگ";
     QBuffer buffer;
     buffer.setData(InvoiceFile::encode(content));
@@ -233,11 +233,10 @@ void TestInvoiceFile::lostCharactersByField_data()
 
     // A different character in every field shows which field each name stands for.
     InvoiceContent every = sample();
-    const QStringList header{"نام مشتری", "آدرس", "شماره فاکتور", "تاریخ", "نام شرکت",
-                             "تخفیف", "هزینه‌ها", "وضعیت", "یادداشت"};
-    QString *texts[] = {&every.customerName, &every.address, &every.number,
-                        &every.date,         &every.company, &every.discount,
-                        &every.costs,        &every.status,  &every.notes};
+    const QStringList header{"نام مشتری",         "آدرس",  "شماره فاکتور", "تاریخ", "نام شرکت", "تخفیف",
+                             "هزینه‌ها", "وضعیت", "یادداشت"};
+    QString *texts[] = {&every.customerName, &every.address, &every.number, &every.date, &every.company,
+                        &every.discount,     &every.costs,   &every.status, &every.notes};
     const QStringList symbols{"☺", "☻", "♠", "♣", "♥", "♦", "♪", "♫", "☼"};
     for (int i = 0; i < 9; ++i)
         *texts[i] = "a" + symbols.at(i);
@@ -255,9 +254,8 @@ void TestInvoiceFile::lostCharactersByField_data()
     InvoiceContent cut = sample();
     cut.customerName = QString(70, 'x') + "☺";
     cut.status = QString(39, 's') + "♪♫";
-    cut.notes = QString(38, 'n') + "\n☺";  // the line break takes the last two bytes
-    QTest::newRow("only what fits the field counts")
-        << cut << QStringList{"وضعیت"} << QStringList{"♪"};
+    cut.notes = QString(38, 'n') + "\n☺"; // the line break takes the last two bytes
+    QTest::newRow("only what fits the field counts") << cut << QStringList{"وضعیت"} << QStringList{"♪"};
 }
 
 void TestInvoiceFile::lostCharactersByField()
@@ -278,11 +276,13 @@ void TestInvoiceFile::lostCharactersByField()
 void TestInvoiceFile::lostCharactersNotice()
 {
     QCOMPARE(InvoiceFile::lostCharactersNotice({}), QString());
-    QCOMPARE(InvoiceFile::lostCharactersNotice({{"نام مشتری", "☺\u0670"}, {"ردیف 3، شرح", "中"}}),
-             QString("فاکتور ذخیره شد، ولی این نویسه‌ها در پرونده فاکتور جایی ندارند "
-                     "و به جای هر یک «?» نوشته شد:\n"
-                     "نام مشتری: «☺»، U+0670\n"
-                     "ردیف 3، شرح: «中»"));
+    QCOMPARE(
+        InvoiceFile::lostCharactersNotice({{"نام مشتری", "☺\u0670"}, {"ردیف 3، شرح", "中"}}),
+        QString(
+            "فاکتور ذخیره شد، ولی این نویسه‌ها در پرونده فاکتور جایی ندارند "
+            "و به جای هر یک «?» نوشته شد:\n"
+            "نام مشتری: «☺»، U+0670\n"
+            "ردیف 3، شرح: «中»"));
 }
 
 void TestInvoiceFile::fileSizes_data()
@@ -321,8 +321,8 @@ void TestInvoiceFile::fileSizes()
 void TestInvoiceFile::lengthBytesBeyondTheFieldAreClamped()
 {
     QByteArray bytes = InvoiceFile::encode(sample());
-    bytes[0] = char(0xFF);    // Long1 of the header
-    bytes[142] = char(200);   // Short1 of the header
+    bytes[0] = char(0xFF);  // Long1 of the header
+    bytes[142] = char(200); // Short1 of the header
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     InvoiceContent read;

@@ -1,8 +1,8 @@
 #include "NumberToStr.h"
 #include "Totals.h"
 
-#include <QTest>
 #include <cmath>
+#include <QTest>
 
 using namespace Totals;
 
@@ -93,28 +93,50 @@ void TestTotals::lenientValue_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("adds");
     QTest::addColumn<double>("value");
-    QTest::newRow("digits") << "en" << "12" << true << 12.0;
-    QTest::newRow("empty counts 0") << "en" << "" << true << 0.0;
-    QTest::newRow("only a minus counts 0") << "en" << "-" << true << 0.0;
-    QTest::newRow("thousands separator skipped") << "en" << "1,000" << true << 1000.0;
-    QTest::newRow("decimal separator") << "en" << "1,234.5" << true << 1234.5;
-    QTest::newRow("parentheses make it negative") << "en" << "(12)" << true << -12.0;
-    QTest::newRow("word after the number ends it") << "en" << "12 abc" << true << 12.0;
-    QTest::newRow("dropped minus makes it negative") << "en" << "-x5" << true << -5.0;
-    QTest::newRow("leading minus") << "en" << "-250" << true << -250.0;
-    QTest::newRow("leading plus dropped") << "en" << "+7" << true << 7.0;
-    QTest::newRow("word only leaves its last letter") << "en" << "abc" << true << 0.0;
-    QTest::newRow("exponent") << "en" << "1E16" << true << 1e16;
-    QTest::newRow("leading point") << "en" << ".5" << true << 0.5;
-    QTest::newRow("two points") << "en" << "1.2.3" << false << 0.0;
-    QTest::newRow("sign inside") << "en" << "5-3" << false << 0.0;
-    QTest::newRow("exponent without digits") << "en" << "1e" << false << 0.0;
-    QTest::newRow("persian digits") << "en" << "۱۲" << false << 0.0;
-    QTest::newRow("persian digit after ascii ones") << "en" << "12۳" << false << 0.0;
-    QTest::newRow("persian separators") << "fa" << "1٬234٫5" << true << 1234.5;
-    QTest::newRow("comma is no separator in persian") << "fa" << "1,234" << true << 1.0;
-    QTest::newRow("point still a point in persian") << "fa" << "2.5" << true << 2.5;
-    QTest::newRow("beyond long double") << "en" << "1e99999" << true << double(INFINITY);
+    QTest::newRow("digits") << "en"
+                            << "12" << true << 12.0;
+    QTest::newRow("empty counts 0") << "en"
+                                    << "" << true << 0.0;
+    QTest::newRow("only a minus counts 0") << "en"
+                                           << "-" << true << 0.0;
+    QTest::newRow("thousands separator skipped") << "en"
+                                                 << "1,000" << true << 1000.0;
+    QTest::newRow("decimal separator") << "en"
+                                       << "1,234.5" << true << 1234.5;
+    QTest::newRow("parentheses make it negative") << "en"
+                                                  << "(12)" << true << -12.0;
+    QTest::newRow("word after the number ends it") << "en"
+                                                   << "12 abc" << true << 12.0;
+    QTest::newRow("dropped minus makes it negative") << "en"
+                                                     << "-x5" << true << -5.0;
+    QTest::newRow("leading minus") << "en"
+                                   << "-250" << true << -250.0;
+    QTest::newRow("leading plus dropped") << "en"
+                                          << "+7" << true << 7.0;
+    QTest::newRow("word only leaves its last letter") << "en"
+                                                      << "abc" << true << 0.0;
+    QTest::newRow("exponent") << "en"
+                              << "1E16" << true << 1e16;
+    QTest::newRow("leading point") << "en"
+                                   << ".5" << true << 0.5;
+    QTest::newRow("two points") << "en"
+                                << "1.2.3" << false << 0.0;
+    QTest::newRow("sign inside") << "en"
+                                 << "5-3" << false << 0.0;
+    QTest::newRow("exponent without digits") << "en"
+                                             << "1e" << false << 0.0;
+    QTest::newRow("persian digits") << "en"
+                                    << "۱۲" << false << 0.0;
+    QTest::newRow("persian digit after ascii ones") << "en"
+                                                    << "12۳" << false << 0.0;
+    QTest::newRow("persian separators") << "fa"
+                                        << "1٬234٫5" << true << 1234.5;
+    QTest::newRow("comma is no separator in persian") << "fa"
+                                                      << "1,234" << true << 1.0;
+    QTest::newRow("point still a point in persian") << "fa"
+                                                    << "2.5" << true << 2.5;
+    QTest::newRow("beyond long double") << "en"
+                                        << "1e99999" << true << double(INFINITY);
 }
 
 void TestTotals::lenientValue()
@@ -140,25 +162,59 @@ void TestTotals::columnSumAddsWhatItCanRead()
 void TestTotals::formatGeneral_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("value");  // as a long double literal
+    QTest::addColumn<QString>("value"); // as a long double literal
     QTest::addColumn<QString>("text");
-    QTest::newRow("zero") << "en" << "0" << "0";
-    QTest::newRow("whole") << "en" << "4500" << "4500";
-    QTest::newRow("negative whole") << "en" << "-4500" << "-4500";
-    QTest::newRow("largest plain") << "en" << "999999999999999" << "999999999999999";
-    QTest::newRow("1E15") << "en" << "1e15" << "1E15";
-    QTest::newRow("1E16") << "en" << "1e16" << "1E16";
-    QTest::newRow("negative 1E16") << "en" << "-1e16" << "-1E16";
-    QTest::newRow("mantissa") << "en" << "123456789012345678" << "1.23456789012346E17";
-    QTest::newRow("largest row product") << "en" << "4611686014132420609" << "4.61168601413242E18";
-    QTest::newRow("rounds up to 1E15") << "en" << "999999999999999.9" << "1E15";
-    QTest::newRow("fraction") << "en" << "1.5" << "1.5";
-    QTest::newRow("negative fraction") << "en" << "-0.25" << "-0.25";
-    QTest::newRow("small fraction") << "en" << "0.001" << "0.001";
-    QTest::newRow("fifteen digits kept") << "en" << "12345678901234.56" << "12345678901234.6";
-    QTest::newRow("a third") << "en" << "0.333333333333333333" << "0.333333333333333";
-    QTest::newRow("persian decimal separator") << "fa" << "1.5" << "1٫5";
-    QTest::newRow("persian mantissa") << "fa" << "123456789012345678" << "1.23456789012346E17";
+    QTest::newRow("zero") << "en"
+                          << "0"
+                          << "0";
+    QTest::newRow("whole") << "en"
+                           << "4500"
+                           << "4500";
+    QTest::newRow("negative whole") << "en"
+                                    << "-4500"
+                                    << "-4500";
+    QTest::newRow("largest plain") << "en"
+                                   << "999999999999999"
+                                   << "999999999999999";
+    QTest::newRow("1E15") << "en"
+                          << "1e15"
+                          << "1E15";
+    QTest::newRow("1E16") << "en"
+                          << "1e16"
+                          << "1E16";
+    QTest::newRow("negative 1E16") << "en"
+                                   << "-1e16"
+                                   << "-1E16";
+    QTest::newRow("mantissa") << "en"
+                              << "123456789012345678"
+                              << "1.23456789012346E17";
+    QTest::newRow("largest row product") << "en"
+                                         << "4611686014132420609"
+                                         << "4.61168601413242E18";
+    QTest::newRow("rounds up to 1E15") << "en"
+                                       << "999999999999999.9"
+                                       << "1E15";
+    QTest::newRow("fraction") << "en"
+                              << "1.5"
+                              << "1.5";
+    QTest::newRow("negative fraction") << "en"
+                                       << "-0.25"
+                                       << "-0.25";
+    QTest::newRow("small fraction") << "en"
+                                    << "0.001"
+                                    << "0.001";
+    QTest::newRow("fifteen digits kept") << "en"
+                                         << "12345678901234.56"
+                                         << "12345678901234.6";
+    QTest::newRow("a third") << "en"
+                             << "0.333333333333333333"
+                             << "0.333333333333333";
+    QTest::newRow("persian decimal separator") << "fa"
+                                               << "1.5"
+                                               << "1٫5";
+    QTest::newRow("persian mantissa") << "fa"
+                                      << "123456789012345678"
+                                      << "1.23456789012346E17";
 }
 
 void TestTotals::formatGeneral()
@@ -228,11 +284,16 @@ void TestTotals::fileNamePart_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::newRow("windows path") << "D:\\a\\x.KVT" << "x.KVT";
-    QTest::newRow("linux path") << "/home/sara/1390-11-04-Sara.KVT" << "1390-11-04-Sara.KVT";
-    QTest::newRow("drive colon") << "C:x.KVT" << "x.KVT";
-    QTest::newRow("bare name") << "x.KVT" << "x.KVT";
-    QTest::newRow("none") << "" << "";
+    QTest::newRow("windows path") << "D:\\a\\x.KVT"
+                                  << "x.KVT";
+    QTest::newRow("linux path") << "/home/sara/1390-11-04-Sara.KVT"
+                                << "1390-11-04-Sara.KVT";
+    QTest::newRow("drive colon") << "C:x.KVT"
+                                 << "x.KVT";
+    QTest::newRow("bare name") << "x.KVT"
+                               << "x.KVT";
+    QTest::newRow("none") << ""
+                          << "";
 }
 
 void TestTotals::fileNamePart()
@@ -248,19 +309,54 @@ void TestTotals::rowTotals_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("typedTotal");
     QTest::addColumn<bool>("autoMultiply");
-    QTest::addColumn<QString>("total");          // empty: the row keeps its own text
+    QTest::addColumn<QString>("total"); // empty: the row keeps its own text
     QTest::addColumn<QString>("footerQuantity");
     QTest::addColumn<QString>("footerTotal");
-    QTest::newRow("3 x 1500") << "3" << "1500" << "" << true << "4500" << "3" << "4500";
-    QTest::newRow("auto-multiply off keeps the text") << "3" << "1500" << "99" << false << "" << "3" << "99";
-    QTest::newRow("negative quantity") << "-3" << "1500" << "" << true << "-4500" << "-3" << "-4500";
-    QTest::newRow("grouped quantity is not multiplied") << "1,000" << "5" << "7" << true << "" << "1000" << "7";
-    QTest::newRow("quantity beyond 32 bits") << "2147483648" << "2" << "" << true << "" << "2147483648" << "0";
-    QTest::newRow("persian digits are not whole numbers") << "۳" << "1500" << "" << true << "" << "0" << "0";
-    QTest::newRow("typed total with a word") << "" << "" << "12 abc" << true << "" << "0" << "12";
-    QTest::newRow("1E16") << "100000000" << "100000000" << "" << true << "1E16" << "100000000" << "1E16";
-    QTest::newRow("largest product")
-        << "2147483647" << "2147483647" << "" << true << "4.61168601413242E18" << "2147483647" << "4.61168601413242E18";
+    QTest::newRow("3 x 1500") << "3"
+                              << "1500"
+                              << "" << true << "4500"
+                              << "3"
+                              << "4500";
+    QTest::newRow("auto-multiply off keeps the text") << "3"
+                                                      << "1500"
+                                                      << "99" << false << ""
+                                                      << "3"
+                                                      << "99";
+    QTest::newRow("negative quantity") << "-3"
+                                       << "1500"
+                                       << "" << true << "-4500"
+                                       << "-3"
+                                       << "-4500";
+    QTest::newRow("grouped quantity is not multiplied") << "1,000"
+                                                        << "5"
+                                                        << "7" << true << ""
+                                                        << "1000"
+                                                        << "7";
+    QTest::newRow("quantity beyond 32 bits") << "2147483648"
+                                             << "2"
+                                             << "" << true << ""
+                                             << "2147483648"
+                                             << "0";
+    QTest::newRow("persian digits are not whole numbers") << "۳"
+                                                          << "1500"
+                                                          << "" << true << ""
+                                                          << "0"
+                                                          << "0";
+    QTest::newRow("typed total with a word") << ""
+                                             << ""
+                                             << "12 abc" << true << ""
+                                             << "0"
+                                             << "12";
+    QTest::newRow("1E16") << "100000000"
+                          << "100000000"
+                          << "" << true << "1E16"
+                          << "100000000"
+                          << "1E16";
+    QTest::newRow("largest product") << "2147483647"
+                                     << "2147483647"
+                                     << "" << true << "4.61168601413242E18"
+                                     << "2147483647"
+                                     << "4.61168601413242E18";
 }
 
 void TestTotals::rowTotals()
@@ -293,34 +389,56 @@ void TestTotals::finalAmount_data()
     QTest::addColumn<QString>("discount");
     QTest::addColumn<QString>("costs");
     QTest::addColumn<QString>("figures");
-    QTest::addColumn<QString>("wordsOf");  // digits whose words are expected, empty when out of range
+    QTest::addColumn<QString>("wordsOf"); // digits whose words are expected, empty when out of range
     QTest::addColumn<bool>("discountValid");
     QTest::addColumn<bool>("costsValid");
 
-    QTest::newRow("less discount") << "en" << QStringList{"1234000", "567"} << "567" << "0" << "1,234,000" << "1234000"
-                                   << true << true;
-    QTest::newRow("persian locale") << "fa" << QStringList{"1234567"} << "567" << "0" << "1٬234٬000" << "1234000"
-                                    << true << true;
-    QTest::newRow("plus costs") << "en" << QStringList{"1000"} << "0" << "250" << "1,250" << "1250" << true << true;
-    QTest::newRow("discount above the sum") << "en" << QStringList{"100"} << "600" << "0" << "-500" << "500" << true
-                                            << true;
-    QTest::newRow("empty discount counts 0") << "en" << QStringList{"100"} << "" << "0" << "100" << "100" << false
-                                             << true;
-    QTest::newRow("costs beyond 32 bits count 0") << "en" << QStringList{"100"} << "0" << "3000000000" << "100"
+    QTest::newRow("less discount") << "en" << QStringList{"1234000", "567"} << "567"
+                                   << "0"
+                                   << "1,234,000"
+                                   << "1234000" << true << true;
+    QTest::newRow("persian locale") << "fa" << QStringList{"1234567"} << "567"
+                                    << "0"
+                                    << "1٬234٬000"
+                                    << "1234000" << true << true;
+    QTest::newRow("plus costs") << "en" << QStringList{"1000"} << "0"
+                                << "250"
+                                << "1,250"
+                                << "1250" << true << true;
+    QTest::newRow("discount above the sum") << "en" << QStringList{"100"} << "600"
+                                            << "0"
+                                            << "-500"
+                                            << "500" << true << true;
+    QTest::newRow("empty discount counts 0") << "en" << QStringList{"100"} << ""
+                                             << "0"
+                                             << "100"
+                                             << "100" << false << true;
+    QTest::newRow("costs beyond 32 bits count 0") << "en" << QStringList{"100"} << "0"
+                                                  << "3000000000"
+                                                  << "100"
                                                   << "100" << true << false;
-    QTest::newRow("fraction rounds half away from zero") << "en" << QStringList{"10.5"} << "0" << "0" << "11" << "11"
-                                                         << true << true;
-    QTest::newRow("negative fraction") << "en" << QStringList{"-10.5"} << "0" << "0" << "-11" << "11" << true << true;
-    QTest::newRow("thirteen digits") << "en" << QStringList{"1000000000000"} << "0" << "0" << "1,000,000,000,000"
+    QTest::newRow("fraction rounds half away from zero") << "en" << QStringList{"10.5"} << "0"
+                                                         << "0"
+                                                         << "11"
+                                                         << "11" << true << true;
+    QTest::newRow("negative fraction") << "en" << QStringList{"-10.5"} << "0"
+                                       << "0"
+                                       << "-11"
+                                       << "11" << true << true;
+    QTest::newRow("thirteen digits") << "en" << QStringList{"1000000000000"} << "0"
+                                     << "0"
+                                     << "1,000,000,000,000"
                                      << "1000000000000" << true << true;
-    QTest::newRow("largest in range") << "en" << QStringList{"922337203685477"} << "0" << "0"
-                                      << "922,337,203,685,477" << "922337203685477" << true << true;
-    QTest::newRow("just beyond the range") << "en" << QStringList{"922337203685478"} << "0" << "0"
-                                           << Totals::outOfRangeFigures() << "" << true << true;
-    QTest::newRow("beyond the fixed-point range") << "en" << QStringList{"1E16"} << "0" << "0"
-                                                  << Totals::outOfRangeFigures() << "" << true << true;
-    QTest::newRow("infinite sum") << "en" << QStringList{"1e99999"} << "0" << "0" << Totals::outOfRangeFigures() << ""
-                                  << true << true;
+    QTest::newRow("largest in range") << "en" << QStringList{"922337203685477"} << "0"
+                                      << "0"
+                                      << "922,337,203,685,477"
+                                      << "922337203685477" << true << true;
+    QTest::newRow("just beyond the range") << "en" << QStringList{"922337203685478"} << "0"
+                                           << "0" << Totals::outOfRangeFigures() << "" << true << true;
+    QTest::newRow("beyond the fixed-point range") << "en" << QStringList{"1E16"} << "0"
+                                                  << "0" << Totals::outOfRangeFigures() << "" << true << true;
+    QTest::newRow("infinite sum") << "en" << QStringList{"1e99999"} << "0"
+                                  << "0" << Totals::outOfRangeFigures() << "" << true << true;
 }
 
 void TestTotals::finalAmount()

@@ -2,6 +2,8 @@
 #include "LayoutEngine.h"
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -14,8 +16,6 @@
 #include <QTest>
 #include <QUrl>
 #include <QXmlStreamReader>
-#include <algorithm>
-#include <cmath>
 
 using namespace Report;
 
@@ -229,9 +229,10 @@ bool sameWord(const QString &ours, const QString &found)
            QString(plain).remove(edgeCommas) == QString(found).remove(edgeCommas);
 }
 
-struct FoundWord {
+struct FoundWord
+{
     QString text;
-    QRectF box;  // millimetres from the page's top-left corner
+    QRectF box; // millimetres from the page's top-left corner
     bool taken = false;
 };
 
@@ -447,7 +448,8 @@ void TestExporters::images()
     if (pages > 1)
         QCOMPARE(names.at(1), folder.filePath("invoice.2." + format));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), pages);
-    const QSize size(int(std::lround(report.pageWidth / 25.4 * dots)), int(std::lround(report.pageHeight / 25.4 * dots)));
+    const QSize size(int(std::lround(report.pageWidth / 25.4 * dots)),
+                     int(std::lround(report.pageHeight / 25.4 * dots)));
     for (const QString &name : names) {
         QImage image;
         QVERIFY2(image.load(name), qPrintable(name));
@@ -507,7 +509,7 @@ void TestExporters::htmlTitle()
 void TestExporters::htmlWritesEachPictureOnce_data()
 {
     QTest::addColumn<Prepared>("report");
-    QTest::addColumn<int>("pictures");  // files in the pictures' folder
+    QTest::addColumn<int>("pictures"); // files in the pictures' folder
     QTest::addColumn<int>("links");
     const Prepared logo = invoice(true, 60);
     QTest::newRow("the logo on every page") << logo << 1 << int(logo.pages.size());
@@ -558,7 +560,8 @@ void TestExporters::htmlLinksSurviveAnyFileName()
     const QUrl link(links.first(), QUrl::StrictMode);
     QVERIFY2(link.isValid(), qPrintable(links.first()));
     const QString resolved = QUrl::fromLocalFile(path).resolved(link).toLocalFile();
-    QCOMPARE(resolved, QFileInfo(path).dir().filePath(QFileInfo(path).completeBaseName() + "_files/picture1.png"));
+    QCOMPARE(resolved,
+             QFileInfo(path).dir().filePath(QFileInfo(path).completeBaseName() + "_files/picture1.png"));
     QVERIFY(QFile::exists(resolved));
 }
 
@@ -576,9 +579,9 @@ void TestExporters::htmlPagesCentredInTheBrowser()
     const QSize window(1400, 700);
     QProcess browser;
     browser.start(chromium, {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                             "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                             "--user-data-dir=" + folder.filePath("profile"), "--hide-scrollbars",
-                             "--force-device-scale-factor=1",
+                             "--disable-background-networking", "--disable-component-update",
+                             "--disable-sync", "--user-data-dir=" + folder.filePath("profile"),
+                             "--hide-scrollbars", "--force-device-scale-factor=1",
                              QString("--window-size=%1,%2").arg(window.width()).arg(window.height()),
                              "--screenshot=" + folder.filePath("shot.png"),
                              QUrl::fromLocalFile(folder.filePath("x.html")).toString()});
@@ -600,19 +603,25 @@ void TestExporters::htmlPagesCentredInTheBrowser()
     QVERIFY(left >= 0);
     QVERIFY2(qAbs(right - left + 1 - 794) <= 2, qPrintable(QString("%1..%2").arg(left).arg(right)));
     const int rightMargin = shot.width() - 1 - right;
-    QVERIFY2(qAbs(left - rightMargin) <= 2, qPrintable(QString("%1 left, %2 right").arg(left).arg(rightMargin)));
+    QVERIFY2(qAbs(left - rightMargin) <= 2,
+             qPrintable(QString("%1 left, %2 right").arg(left).arg(rightMargin)));
 }
 
 void TestExporters::reasonsArePersian_data()
 {
     QTest::addColumn<QString>("route");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("GIF to a device that takes nothing") << "gif device" << "تصویر GIF نوشته نشد";
+    QTest::newRow("GIF to a device that takes nothing") << "gif device"
+                                                        << "تصویر GIF نوشته نشد";
     // A page whose image cannot be made (here: no size; otherwise no memory for it).
-    QTest::newRow("JPG page without an image") << "jpg" << "تصویر صفحه 1 ساخته نشد";
-    QTest::newRow("BMP page without an image") << "bmp" << "تصویر صفحه 1 ساخته نشد";
-    QTest::newRow("GIF page without an image") << "gif" << "تصویر صفحه 1 ساخته نشد";
-    QTest::newRow("printer that does not start") << "printer" << "چاپگر آماده چاپ نشد";
+    QTest::newRow("JPG page without an image") << "jpg"
+                                               << "تصویر صفحه 1 ساخته نشد";
+    QTest::newRow("BMP page without an image") << "bmp"
+                                               << "تصویر صفحه 1 ساخته نشد";
+    QTest::newRow("GIF page without an image") << "gif"
+                                               << "تصویر صفحه 1 ساخته نشد";
+    QTest::newRow("printer that does not start") << "printer"
+                                                 << "چاپگر آماده چاپ نشد";
 }
 
 void TestExporters::reasonsArePersian()
@@ -672,12 +681,16 @@ void TestExporters::rtfThroughLibreOffice_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("total");
-    QTest::addColumn<int>("pages");  // at least
-    QTest::newRow("A4, 3 rows") << true << 3 << "25,000" << "75,000" << 1;
-    QTest::newRow("A5, 3 rows") << false << 3 << "25,000" << "75,000" << 1;
+    QTest::addColumn<int>("pages"); // at least
+    QTest::newRow("A4, 3 rows") << true << 3 << "25,000"
+                                << "75,000" << 1;
+    QTest::newRow("A5, 3 rows") << false << 3 << "25,000"
+                                << "75,000" << 1;
     // Figures as wide as their columns, beside each other on every row.
-    QTest::newRow("A4, 13-digit figures, pages") << true << 100 << "3,292,181,070,329" << "9,876,543,210,987" << 3;
-    QTest::newRow("A5, 9-digit figures, pages") << false << 50 << "45,000,000" << "135,000,000" << 3;
+    QTest::newRow("A4, 13-digit figures, pages") << true << 100 << "3,292,181,070,329"
+                                                 << "9,876,543,210,987" << 3;
+    QTest::newRow("A5, 9-digit figures, pages") << false << 50 << "45,000,000"
+                                                << "135,000,000" << 3;
 }
 
 // What LibreOffice prints of our RTF: every word whole, apart from its neighbours and inside
@@ -823,23 +836,31 @@ void TestExporters::failedWritesLeaveNothing()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QString error;
-    for (const QString &format : {QString("pdf"), QString("html"), QString("jpg"), QString("gif"), QString("rtf")}) {
+    for (const QString &format :
+         {QString("pdf"), QString("html"), QString("jpg"), QString("gif"), QString("rtf")}) {
         error.clear();
         QVERIFY(!writeReport(report, format, folder.filePath("blocker/x." + format), 96, "t", &error));
         QVERIFY2(!error.isEmpty(), qPrintable(format));
     }
-    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"blocker"});
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+             QStringList{"blocker"});
 }
 
 void TestExporters::lateFailuresReplaceNothing_data()
 {
     QTest::addColumn<QString>("format");
-    QTest::addColumn<QString>("blocked");   // a folder standing where this output file goes
+    QTest::addColumn<QString>("blocked"); // a folder standing where this output file goes
     QTest::addColumn<QString>("reason");
     // The pictures are written before the page that links them.
-    QTest::newRow("html page after its pictures") << "html" << "x.html" << "نام یک پوشه است";
-    QTest::newRow("second of several pages") << "jpg" << "x.2.jpg" << "نام یک پوشه است";
-    QTest::newRow("html in a missing folder") << "html" << "" << "پوشه آن وجود ندارد";
+    QTest::newRow("html page after its pictures") << "html"
+                                                  << "x.html"
+                                                  << "نام یک پوشه است";
+    QTest::newRow("second of several pages") << "jpg"
+                                             << "x.2.jpg"
+                                             << "نام یک پوشه است";
+    QTest::newRow("html in a missing folder") << "html"
+                                              << ""
+                                              << "پوشه آن وجود ندارد";
 }
 
 void TestExporters::lateFailuresReplaceNothing()

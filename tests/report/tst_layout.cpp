@@ -163,7 +163,7 @@ void TestLayout::longDescriptionGrowsTheRow()
         if (line.from.y() == top && line.to.x() == line.from.x() && qFuzzyCompare(line.to.y(), top + grown))
             ++frames;
     }
-    QCOMPARE(frames, 7);  // left edges of six cells and the right edge of the row-number cell
+    QCOMPARE(frames, 7); // left edges of six cells and the right edge of the row-number cell
     const TextItem *rowNumber = findText(page, "1");
     QVERIFY(rowNumber);
     QCOMPARE(rowNumber->rect.height(), grown);
@@ -198,7 +198,8 @@ void TestLayout::pagesAndPageLines()
     QStringList descriptions;
     for (int i = 0; i < rows; ++i)
         descriptions.append(QString("row %1").arg(i + 1));
-    const Prepared report = LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), rows, invoiceValues(descriptions));
+    const Prepared report =
+        LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), rows, invoiceValues(descriptions));
     QCOMPARE(report.pages.size(), pages);
     int printed = 0;
     for (int p = 0; p < pages; ++p) {
@@ -235,7 +236,8 @@ void TestLayout::logoPicture()
 {
     QTemporaryDir folder;
     Template report = a4Invoice();
-    QCOMPARE(LayoutEngine::prepare(report, 0, {}).pages.first().pictures.first().image.size(), QSize(237, 189));
+    QCOMPARE(LayoutEngine::prepare(report, 0, {}).pages.first().pictures.first().image.size(),
+             QSize(237, 189));
 
     // A huge picture is read at the size the frame needs, its aspect ratio kept.
     const QString huge = folder.filePath("huge.png");
@@ -259,15 +261,22 @@ void TestLayout::logoPicture()
 void TestLayout::zoomSteps_data()
 {
     QTest::addColumn<double>("start");
-    QTest::addColumn<QString>("steps");  // i in, o out
+    QTest::addColumn<QString>("steps"); // i in, o out
     QTest::addColumn<QString>("shown");
-    QTest::newRow("five steps in from 100 %") << 1.0 << "iiiii" << "150 %";
-    QTest::newRow("395 % once in") << 3.95 << "i" << "405 %";
-    QTest::newRow("nothing above 400 %") << 4.05 << "i" << "405 %";
-    QTest::newRow("30 % out stops at 25 %") << 0.30 << "o" << "25 %";
-    QTest::newRow("nothing below 25 %") << 0.25 << "o" << "25 %";
-    QTest::newRow("out from 100 %") << 1.0 << "o" << "90 %";
-    QTest::newRow("in and out") << 2.0 << "io" << "200 %";
+    QTest::newRow("five steps in from 100 %") << 1.0 << "iiiii"
+                                              << "150 %";
+    QTest::newRow("395 % once in") << 3.95 << "i"
+                                   << "405 %";
+    QTest::newRow("nothing above 400 %") << 4.05 << "i"
+                                         << "405 %";
+    QTest::newRow("30 % out stops at 25 %") << 0.30 << "o"
+                                            << "25 %";
+    QTest::newRow("nothing below 25 %") << 0.25 << "o"
+                                        << "25 %";
+    QTest::newRow("out from 100 %") << 1.0 << "o"
+                                    << "90 %";
+    QTest::newRow("in and out") << 2.0 << "io"
+                                << "200 %";
 }
 
 void TestLayout::zoomSteps()
@@ -324,11 +333,13 @@ void TestLayout::pdfOfTheInvoice()
     QFETCH(bool, a4);
     QFETCH(int, rows);
     QFETCH(QString, size);
-    QVERIFY2(!QStandardPaths::findExecutable("pdfinfo").isEmpty(), "poppler-utils comes with scripts/setup.sh");
+    QVERIFY2(!QStandardPaths::findExecutable("pdfinfo").isEmpty(),
+             "poppler-utils comes with scripts/setup.sh");
     QStringList descriptions;
     for (int i = 0; i < rows; ++i)
         descriptions.append(i % 2 ? QString("دفتر ۱۰۰ برگ شماره %1").arg(i) : QString("خودکار آبی"));
-    const Prepared report = LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), rows, invoiceValues(descriptions));
+    const Prepared report =
+        LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), rows, invoiceValues(descriptions));
     QTemporaryDir folder;
     const QString path = folder.filePath("invoice.pdf");
     QFile file(path);
@@ -338,7 +349,8 @@ void TestLayout::pdfOfTheInvoice()
     file.close();
 
     const QString info = run("pdfinfo", {path});
-    QVERIFY2(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(report.pages.size()))), qPrintable(info));
+    QVERIFY2(info.contains(QRegularExpression(QString("Pages:\\s+%1\\n").arg(report.pages.size()))),
+             qPrintable(info));
     QVERIFY2(info.contains("Page size:       " + size), qPrintable(info));
     QVERIFY(info.contains("Creator:         Tolvex"));
 
@@ -346,20 +358,23 @@ void TestLayout::pdfOfTheInvoice()
     const QStringList fonts = run("pdffonts", {path}).split('\n', Qt::SkipEmptyParts).mid(2);
     QVERIFY(!fonts.isEmpty());
     for (const QString &font : fonts)
-        QVERIFY2(font.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$")), qPrintable(font));
+        QVERIFY2(font.contains(QRegularExpression("\\s+yes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$")),
+                 qPrintable(font));
 
     // Every word of every page comes back whole, letter for letter, in any order: spaces
     // count, so a word split in two is missing. pdftotext sets figures apart with direction
     // marks and may move the space beside a figure to its other side, so a word is found
     // when it stands inside one extracted word; a figure, set apart by its marks, must be a
     // whole extracted word of its own, so that two amounts run together are caught.
-    const QString raw = run("pdftotext", {"-enc", "UTF-8", path, "-"}).normalized(QString::NormalizationForm_KC);
+    const QString raw =
+        run("pdftotext", {"-enc", "UTF-8", path, "-"}).normalized(QString::NormalizationForm_KC);
     const QRegularExpression marks("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]");
     const QRegularExpression blanks("\\s+");
     const QStringList found = QString(raw).remove(marks).split(blanks, Qt::SkipEmptyParts);
     const QStringList apart = QString(raw).replace(marks, " ").split(blanks, Qt::SkipEmptyParts);
     const auto wholeIn = [&found](const QString &word) {
-        return std::any_of(found.begin(), found.end(), [&](const QString &piece) { return piece.contains(word); });
+        return std::any_of(found.begin(), found.end(),
+                           [&](const QString &piece) { return piece.contains(word); });
     };
     for (const Page &page : report.pages) {
         for (const TextItem &item : page.texts) {
@@ -380,8 +395,9 @@ void TestLayout::pdfOfTheInvoice()
 QRectF wordBox(const QString &pdf, const QString &word)
 {
     const QString html = run("pdftotext", {"-bbox", "-f", "1", "-l", "1", pdf, "-"});
-    const QRegularExpression box("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">" +
-                                 QRegularExpression::escape(word) + "</word>");
+    const QRegularExpression box(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">" +
+        QRegularExpression::escape(word) + "</word>");
     const QRegularExpressionMatch match = box.match(html);
     if (!match.hasMatch())
         return {};
@@ -392,13 +408,14 @@ QRectF wordBox(const QString &pdf, const QString &word)
 void TestLayout::printingOnPaper_data()
 {
     QTest::addColumn<bool>("a4");
-    QTest::addColumn<int>("paper");     // QPageSize::PageSizeId the printer was given; -1: as set up for the page
-    QTest::addColumn<QSizeF>("size");   // the printed PDF's paper in millimetres
-    QTest::addColumn<double>("scale");  // of the page on the paper
+    QTest::addColumn<int>("paper"); // QPageSize::PageSizeId the printer was given; -1: as set up for the page
+    QTest::addColumn<QSizeF>("size");  // the printed PDF's paper in millimetres
+    QTest::addColumn<double>("scale"); // of the page on the paper
     QTest::newRow("A5 page, set up") << false << -1 << QSizeF(148, 210) << 1.0;
     QTest::newRow("A5 page on Letter") << false << int(QPageSize::Letter) << QSizeF(215.9, 279.4) << 1.0;
     QTest::newRow("A4 page, set up") << true << -1 << QSizeF(210, 297) << 1.0;
-    QTest::newRow("A4 page on Letter") << true << int(QPageSize::Letter) << QSizeF(215.9, 279.4) << 279.4 / 297;
+    QTest::newRow("A4 page on Letter")
+        << true << int(QPageSize::Letter) << QSizeF(215.9, 279.4) << 279.4 / 297;
     QTest::newRow("A4 page on A5") << true << int(QPageSize::A5) << QSizeF(148, 210) << 148.0 / 210;
 }
 
@@ -426,7 +443,8 @@ void TestLayout::printingOnPaper()
     QVERIFY(print(report, &printer, &error));
     const QString info = run("pdfinfo", {folder.filePath("printed.pdf")});
     QVERIFY2(info.contains(QString("Pages:           %1").arg(report.pages.size())), qPrintable(info));
-    const QRegularExpressionMatch paperSize = QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
+    const QRegularExpressionMatch paperSize =
+        QRegularExpression("Page size:\\s+([\\d.]+) x ([\\d.]+) pts").match(info);
     QVERIFY2(paperSize.hasMatch(), qPrintable(info));
     const QSizeF paperPoints(paperSize.captured(1).toDouble(), paperSize.captured(2).toDouble());
     QCOMPARE_LE(std::abs(paperPoints.width() - size.width() / 25.4 * 72), 1.0);
@@ -457,9 +475,10 @@ QList<QRectF> inkOf(const TextItem &item)
             continue;
         const double width = LayoutEngine::layoutText(line, item.font, 1000, NoWrap).naturalWidth;
         const double inner = item.rect.width() - 2 * item.gapX;
-        const double left = item.align == HAlign::Left    ? item.rect.left() + item.gapX
-                            : item.align == HAlign::Right ? item.rect.right() - item.gapX - width
-                                                          : item.rect.left() + item.gapX + (inner - width) / 2;
+        const double left = item.align == HAlign::Left ? item.rect.left() + item.gapX
+                            : item.align == HAlign::Right
+                                ? item.rect.right() - item.gapX - width
+                                : item.rect.left() + item.gapX + (inner - width) / 2;
         const QRectF drawn(left, item.rect.top() + item.gapY + i * item.lineHeight, width, item.lineHeight);
         ink.append(drawn.intersected(item.rect));
     }
@@ -469,7 +488,7 @@ QList<QRectF> inkOf(const TextItem &item)
 void TestLayout::figuresAreNeverBroken_data()
 {
     QTest::addColumn<bool>("a4");
-    QTest::addColumn<QString>("figure");  // every amount of the invoice
+    QTest::addColumn<QString>("figure"); // every amount of the invoice
     for (const bool a4 : {true, false}) {
         const char *page = a4 ? "A4" : "A5";
         QTest::addRow("%s, 13 digits", page) << a4 << "9,876,543,210,987";
@@ -554,7 +573,8 @@ void TestLayout::pdfGivesBackEveryWordWhole()
     memo.font.pointSize = 12;
     memo.font.bold = bold;
     report.bands.append({BandKind::ReportSummary, 10, true, {memo}});
-    const Prepared prepared = LayoutEngine::prepare(report, 0, [](const QString &, int) { return std::nullopt; });
+    const Prepared prepared =
+        LayoutEngine::prepare(report, 0, [](const QString &, int) { return std::nullopt; });
 
     QTemporaryDir folder;
     QFile file(folder.filePath("pairs.pdf"));
@@ -563,7 +583,8 @@ void TestLayout::pdfGivesBackEveryWordWhole()
     QVERIFY(writePdf(prepared, &file, "pairs", &error));
     file.close();
     // Spaces kept: a word split in two shows as two words here.
-    QString extracted = run("pdftotext", {"-enc", "UTF-8", file.fileName(), "-"}).normalized(QString::NormalizationForm_KC);
+    QString extracted =
+        run("pdftotext", {"-enc", "UTF-8", file.fileName(), "-"}).normalized(QString::NormalizationForm_KC);
     extracted.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
     QStringList found = extracted.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
     QStringList expected = words;

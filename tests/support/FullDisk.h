@@ -15,7 +15,8 @@
 
 namespace TestSupport {
 
-struct ChildRun {
+struct ChildRun
+{
     bool finished = false;
     int exitCode = -1;
     QString out;
@@ -23,8 +24,9 @@ struct ChildRun {
 };
 
 // fileSizeLimit < 0: no limit.
-inline ChildRun runWithFileSizeLimit(const QString &program, const QStringList &arguments, qint64 fileSizeLimit,
-                                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+inline ChildRun
+runWithFileSizeLimit(const QString &program, const QStringList &arguments, qint64 fileSizeLimit,
+                     const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess child;
     child.setProcessEnvironment(environment);

@@ -3,32 +3,32 @@
 // Run it under a real display (for example xvfb-run) to see what a user sees.
 #include "Fonts.h"
 #include "FullDisk.h"
-#include "Localization.h"
+#include "GoodsStore.h"
 #include "InvoiceGrid.h"
 #include "KeyTyping.h"
+#include "Localization.h"
 #include "MessageBoxMessages.h"
 #include "Ribbon.h"
 #include "RibbonAppMenu.h"
 #include "TfrmAbout.h"
-#include "GoodsStore.h"
-#include "TKVCalendarEdit.h"
 #include "TfrmBank.h"
 #include "TfrmTolvexMain.h"
+#include "TKVCalendarEdit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QTemporaryDir>
-#include <QScreen>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
-#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -94,7 +94,8 @@ int main(int argc, char *argv[])
     // The date field and the number field beside it, three times their size.
     if (auto *field = window.findChild<QWidget *>(QStringLiteral("edtDate"))) {
         auto *number = window.findChild<QWidget *>(QStringLiteral("edtNumber"));
-        const QRect both = field->geometry().united(number ? number->geometry() : QRect()).adjusted(-6, -4, 6, 4);
+        const QRect both =
+            field->geometry().united(number ? number->geometry() : QRect()).adjusted(-6, -4, 6, 4);
         QApplication::processEvents();
         const QPixmap row = field->parentWidget()->grab(both);
         row.scaled(row.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
@@ -117,8 +118,9 @@ int main(int argc, char *argv[])
     window.ribbon()->setCurrentPage(0);
 
     // A long description scrolls the grid sideways; the row numbers stay.
-    window.document()->items()->setData(window.document()->items()->index(0, 1),
-                                        QStringLiteral("خودکار آبی با جوهر روان و نوک ریز، بسته دوازده عددی"));
+    window.document()->items()->setData(
+        window.document()->items()->index(0, 1),
+        QStringLiteral("خودکار آبی با جوهر روان و نوک ریز، بسته دوازده عددی"));
     grid->setColumnWidth(1, 520);
     QApplication::processEvents();
     grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
@@ -126,7 +128,8 @@ int main(int argc, char *argv[])
     grid->horizontalScrollBar()->setValue(0);
 
     window.ribbon()->showApplicationMenu();
-    window.ribbon()->applicationMenu()->setRecentItems({QStringLiteral("/home/sara/invoices/1405-09-21-mehr.KVT")});
+    window.ribbon()->applicationMenu()->setRecentItems(
+        {QStringLiteral("/home/sara/invoices/1405-09-21-mehr.KVT")});
     QTest::qWait(100);
     save(window.ribbon()->applicationMenu(), out + QStringLiteral("/application-menu.png"));
     window.ribbon()->applicationMenu()->hide();
@@ -181,7 +184,8 @@ int main(int argc, char *argv[])
     date->OnBtnClick();
     QTest::qWait(300);
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = window.frameGeometry().united(date->popup() ? date->popup()->frameGeometry() : QRect());
+        const QRect area =
+            window.frameGeometry().united(date->popup() ? date->popup()->frameGeometry() : QRect());
         screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
             .save(out + QStringLiteral("/date-popup.png"));
     }

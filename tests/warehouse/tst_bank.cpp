@@ -1,11 +1,12 @@
 #include "GoodsStore.h"
 #include "RecordingMessages.h"
-#include "TKVImageBtn.h"
 #include "TestSupport.h"
 #include "TfrmBank.h"
 #include "TfrmTolvexMain.h"
+#include "TKVImageBtn.h"
 #include "Windows1256.h"
 
+#include <memory>
 #include <QAction>
 #include <QFile>
 #include <QLabel>
@@ -17,7 +18,6 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <memory>
 
 namespace {
 
@@ -73,8 +73,7 @@ private:
     void writeCatalogue(const QList<TDataMem> &goods);
     std::unique_ptr<TfrmBank> open();
     QTreeWidgetItem *itemNamed(TfrmBank &bank, const QString &name);
-    template <typename T>
-    T *child(TfrmBank &bank, const char *name)
+    template <typename T> T *child(TfrmBank &bank, const char *name)
     {
         return bank.findChild<T *>(QString::fromLatin1(name));
     }
@@ -141,7 +140,8 @@ void TestBank::windowLayout()
     QCOMPARE(names(list), (QStringList{"Pen", "A12", "كتاب"}));
     QCOMPARE(list->topLevelItem(0)->text(5), QString("3120"));
     QCOMPARE(list->topLevelItem(0)->text(3), QString("2500"));
-    QCOMPARE(child<QPushButton>(*bank, "btn1")->toolTip(), QString("تایید خرید کالا از انبار و اضافه کردن آنها به تولوکس"));
+    QCOMPARE(child<QPushButton>(*bank, "btn1")->toolTip(),
+             QString("تایید خرید کالا از انبار و اضافه کردن آنها به تولوکس"));
     QCOMPARE(child<TKVImageBtn>(*bank, "btnBack")->toolTip(), QString("بازگشت به تولوکس"));
     QCOMPARE(child<TKVImageBtn>(*bank, "btnBack")->displayed().size(), QSize(30, 30));
     QVERIFY(child<QLabel>(*bank, "pnllblSearch")->isVisible());
@@ -240,7 +240,7 @@ void TestBank::mouseStepping()
     QCOMPARE(list->topLevelItem(0)->text(1), QString("3"));
 
     QTest::mousePress(viewport, Qt::RightButton, {}, where);
-    QCOMPARE(bank->memData()[0].Count, qint16(3));  // the first step down waits for the timer
+    QCOMPARE(bank->memData()[0].Count, qint16(3)); // the first step down waits for the timer
     QTRY_COMPARE_WITH_TIMEOUT(bank->memData()[0].Count, qint16(0), 2000);
     QTRY_VERIFY(!bank->timer()->isActive());
     QTest::mouseRelease(viewport, Qt::RightButton, {}, where);
@@ -303,7 +303,7 @@ void TestBank::upDownKeys()
 
 void TestBank::tabChangesRefill_data()
 {
-    QTest::addColumn<QString>("how");  // keys, wheel, click; "click again" clicks the shown tab
+    QTest::addColumn<QString>("how"); // keys, wheel, click; "click again" clicks the shown tab
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("shown");
     for (const QString how : {"keys", "wheel", "click"}) {
@@ -355,7 +355,7 @@ void TestBank::enterActsWhereItIsPressed_data()
 {
     QTest::addColumn<QString>("widget");
     QTest::addColumn<bool>("confirms");
-    QTest::addColumn<QString>("focusAfter");  // empty: the window is closed
+    QTest::addColumn<QString>("focusAfter"); // empty: the window is closed
     QTest::addColumn<bool>("addMode");
     QTest::addColumn<int>("questions");
     QTest::newRow("search field") << "edtSearch" << false << "lv1" << false << 0;
@@ -398,9 +398,11 @@ void TestBank::enterActsWhereItIsPressed()
 void TestBank::enterInSearchGoesToTheFirstHit_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("selected");  // empty: no hit, the search field keeps the focus
-    QTest::newRow("hits") << "12" << "Pen";
-    QTest::newRow("no hit") << "xyz" << "";
+    QTest::addColumn<QString>("selected"); // empty: no hit, the search field keeps the focus
+    QTest::newRow("hits") << "12"
+                          << "Pen";
+    QTest::newRow("no hit") << "xyz"
+                            << "";
 }
 
 void TestBank::enterInSearchGoesToTheFirstHit()
@@ -422,7 +424,7 @@ void TestBank::enterInSearchGoesToTheFirstHit()
     QCOMPARE(list->currentItem()->text(4), selected);
     QVERIFY(list->currentItem()->isSelected());
     QCOMPARE(child<QLineEdit>(*bank, "edtName")->text(), selected);
-    QCOMPARE(bank->memData()[0].Count, qint16(0));  // reaching an item orders nothing
+    QCOMPARE(bank->memData()[0].Count, qint16(0)); // reaching an item orders nothing
 }
 
 void TestBank::fieldsFollowTheWindow_data()
@@ -440,8 +442,9 @@ void TestBank::fieldsFollowTheWindow()
     bank->resize(size);
     QTRY_COMPARE(bank->size(), size);
     QApplication::processEvents();
-    for (const char *name : {"img1", "btn1", "btnBack", "edtCode", "edtName", "edtPrice", "edtCountEx", "edtCount",
-                             "edtSearch", "pnllblSearch", "btnADD", "btnNew", "btnDelete", "ud1"}) {
+    for (const char *name :
+         {"img1", "btn1", "btnBack", "edtCode", "edtName", "edtPrice", "edtCountEx", "edtCount", "edtSearch",
+          "pnllblSearch", "btnADD", "btnNew", "btnDelete", "ud1"}) {
         auto *widget = child<QWidget>(*bank, name);
         QVERIFY2(widget->isVisible() && widget->visibleRegion() == QRegion(widget->rect()), name);
     }
@@ -459,33 +462,83 @@ void TestBank::numberKeys_data()
 {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<QString>("initial");  // all selected before typing
+    QTest::addColumn<QString>("initial"); // all selected before typing
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("tip");  // of the last refused key; empty: none refused
+    QTest::addColumn<QString>("tip"); // of the last refused key; empty: none refused
     const QLocale persian(QLocale::Persian, QLocale::Iran);
     const QString wholeTip = "در این خانه فقط رقم نوشته می‌شود.";
     const QString priceTip = "قیمت فقط رقم و یک «%1» برای اعشار می‌پذیرد.";
-    const QString codeTip = "کد فقط رقم می‌پذیرد و از 2147483647 بزرگ‌تر نمی‌شود.";
-    QTest::newRow("price with a decimal point") << english << "edtPrice" << "" << "12.5" << "12.5" << "";
-    QTest::newRow("price with one point only")
-        << english << "edtPrice" << "" << "1.2.5" << "1.25" << priceTip.arg(".");
-    QTest::newRow("price refuses a letter") << english << "edtPrice" << "" << "1a" << "1" << priceTip.arg(".");
-    QTest::newRow("price in persian digits and separator")
-        << english << "edtPrice" << "" << "۱۲٫۵" << "12.5" << "";
-    QTest::newRow("price with the persian locale's separator")
-        << persian << "edtPrice" << "" << "12.5" << "12٫5" << "";
-    QTest::newRow("persian locale refuses its group separator")
-        << persian << "edtPrice" << "" << "1٬5" << "15" << priceTip.arg("٫");
-    QTest::newRow("price point over a selected one") << english << "edtPrice" << "1.5" << ".5" << ".5" << "";
-    QTest::newRow("stock is whole") << english << "edtCountEx" << "" << "1.5" << "15" << wholeTip;
-    QTest::newRow("order count in persian digits") << english << "edtCount" << "" << "۳" << "3" << "";
-    QTest::newRow("code up to the largest") << english << "edtCode" << "" << "2147483647" << "2147483647" << "";
-    QTest::newRow("code past the largest") << english << "edtCode" << "" << "2147483648" << "214748364" << codeTip;
-    QTest::newRow("code of ten nines") << english << "edtCode" << "" << "9999999999" << "999999999" << codeTip;
-    QTest::newRow("code with leading zeros") << english << "edtCode" << "" << "0000000012" << "0000000012" << "";
-    QTest::newRow("code typed over the largest") << english << "edtCode" << "2147483647" << "9" << "9" << "";
-    QTest::newRow("code refuses a letter") << english << "edtCode" << "" << "1x" << "1" << codeTip;
+    const QString codeTip =
+        "کد فقط رقم می‌پذیرد و از 2147483647 بزرگ‌تر نمی‌شود.";
+    QTest::newRow("price with a decimal point") << english << "edtPrice"
+                                                << ""
+                                                << "12.5"
+                                                << "12.5"
+                                                << "";
+    QTest::newRow("price with one point only") << english << "edtPrice"
+                                               << ""
+                                               << "1.2.5"
+                                               << "1.25" << priceTip.arg(".");
+    QTest::newRow("price refuses a letter") << english << "edtPrice"
+                                            << ""
+                                            << "1a"
+                                            << "1" << priceTip.arg(".");
+    QTest::newRow("price in persian digits and separator") << english << "edtPrice"
+                                                           << ""
+                                                           << "۱۲٫۵"
+                                                           << "12.5"
+                                                           << "";
+    QTest::newRow("price with the persian locale's separator") << persian << "edtPrice"
+                                                               << ""
+                                                               << "12.5"
+                                                               << "12٫5"
+                                                               << "";
+    QTest::newRow("persian locale refuses its group separator") << persian << "edtPrice"
+                                                                << ""
+                                                                << "1٬5"
+                                                                << "15" << priceTip.arg("٫");
+    QTest::newRow("price point over a selected one") << english << "edtPrice"
+                                                     << "1.5"
+                                                     << ".5"
+                                                     << ".5"
+                                                     << "";
+    QTest::newRow("stock is whole") << english << "edtCountEx"
+                                    << ""
+                                    << "1.5"
+                                    << "15" << wholeTip;
+    QTest::newRow("order count in persian digits") << english << "edtCount"
+                                                   << ""
+                                                   << "۳"
+                                                   << "3"
+                                                   << "";
+    QTest::newRow("code up to the largest") << english << "edtCode"
+                                            << ""
+                                            << "2147483647"
+                                            << "2147483647"
+                                            << "";
+    QTest::newRow("code past the largest") << english << "edtCode"
+                                           << ""
+                                           << "2147483648"
+                                           << "214748364" << codeTip;
+    QTest::newRow("code of ten nines") << english << "edtCode"
+                                       << ""
+                                       << "9999999999"
+                                       << "999999999" << codeTip;
+    QTest::newRow("code with leading zeros") << english << "edtCode"
+                                             << ""
+                                             << "0000000012"
+                                             << "0000000012"
+                                             << "";
+    QTest::newRow("code typed over the largest") << english << "edtCode"
+                                                 << "2147483647"
+                                                 << "9"
+                                                 << "9"
+                                                 << "";
+    QTest::newRow("code refuses a letter") << english << "edtCode"
+                                           << ""
+                                           << "1x"
+                                           << "1" << codeTip;
 }
 
 void TestBank::numberKeys()
@@ -541,7 +594,7 @@ void TestBank::enterChainAndAddMode()
     TestSupport::typeText(QApplication::focusWidget(), "4");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*bank, "edtCount"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // saves
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // saves
     QVERIFY(!bank->inAddMode());
     QCOMPARE(bank->memData().size(), 4);
     QCOMPARE(bank->memData().last().Name, QString("Lamp"));
@@ -558,25 +611,27 @@ void TestBank::enterChainAndAddMode()
 
 void TestBank::savedNameTellsOfLostCharacters_data()
 {
-    QTest::addColumn<bool>("adding");  // else the first goods is changed
+    QTest::addColumn<bool>("adding"); // else the first goods is changed
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("price");
-    QTest::addColumn<QByteArray>("nameBytes");  // as the file holds them afterwards
+    QTest::addColumn<QByteArray>("nameBytes"); // as the file holds them afterwards
     QTest::addColumn<QStringList>("informations");
     QTest::addColumn<int>("errors");
     const QString lead =
         "کالا ذخیره شد، ولی این نویسه‌ها در پرونده کالاها جایی ندارند و به جای هر یک «?» نوشته شد:\n";
     QTest::newRow("added with a symbol")
-        << true << "Lamp ☺" << "12" << QByteArray("Lamp ?") << QStringList{lead + "نام کالا: «☺»"} << 0;
-    QTest::newRow("changed with letters lost") << false << "قلم 中😀中" << "12"
-                                               << QByteArray::fromHex("dee1e3 20 3f3f3f")
-                                               << QStringList{lead + "نام کالا: «中»، «😀»"} << 0;
+        << true << "Lamp ☺"
+        << "12" << QByteArray("Lamp ?") << QStringList{lead + "نام کالا: «☺»"} << 0;
+    QTest::newRow("changed with letters lost")
+        << false << "قلم 中😀中"
+        << "12" << QByteArray::fromHex("dee1e3 20 3f3f3f") << QStringList{lead + "نام کالا: «中»، «😀»"} << 0;
     QTest::newRow("changed with best fits only")
-        << false << "خانۀ ﷼" << "12" << QByteArray::fromHex("cec7e4e5 20 d1edc7e1") << QStringList{} << 0;
-    QTest::newRow("cut off by the field, not told")
-        << true << QString(20, 'x') + "☺" << "12" << QByteArray(20, 'x') << QStringList{} << 0;
-    QTest::newRow("refused entry tells only why")
-        << true << "Lamp ☺" << "twelve" << QByteArray() << QStringList{} << 1;
+        << false << "خانۀ ﷼"
+        << "12" << QByteArray::fromHex("cec7e4e5 20 d1edc7e1") << QStringList{} << 0;
+    QTest::newRow("cut off by the field, not told") << true << QString(20, 'x') + "☺"
+                                                    << "12" << QByteArray(20, 'x') << QStringList{} << 0;
+    QTest::newRow("refused entry tells only why") << true << "Lamp ☺"
+                                                  << "twelve" << QByteArray() << QStringList{} << 1;
 }
 
 void TestBank::savedNameTellsOfLostCharacters()
@@ -628,7 +683,7 @@ void TestBank::deleteAnsweredNo()
     QCOMPARE(m_messages.questions, QStringList{"آیا از پاک کردن این آیتم مطمئنید؟"});
     QCOMPARE(bank->memData().size(), 3);
     QCOMPARE(child<QTabBar>(*bank, "PageSel")->currentIndex(), 0);
-    QCOMPARE(QFile(m_path).size(), 3 * 48);  // rewritten all the same
+    QCOMPARE(QFile(m_path).size(), 3 * 48); // rewritten all the same
 
     list->setCurrentItem(list->topLevelItem(0));
     m_messages.answer = UserMessages::Answer::Yes;
@@ -639,13 +694,13 @@ void TestBank::deleteAnsweredNo()
 void TestBank::purchase_data()
 {
     QTest::addColumn<QList<int>>("counts");        // order counts of Pen, A12, كتاب
-    QTest::addColumn<QString>("lastRow");           // description already in the last row
-    QTest::addColumn<QStringList>("descriptions");  // the invoice's rows afterwards
+    QTest::addColumn<QString>("lastRow");          // description already in the last row
+    QTest::addColumn<QStringList>("descriptions"); // the invoice's rows afterwards
     QTest::addColumn<QStringList>("totals");
-    QTest::newRow("two goods on a new invoice") << QList<int>{3, 3, 0} << "" << QStringList{"Pen", "A12"}
-                                                << QStringList{"7500", "1"};
-    QTest::newRow("a filled last row stays") << QList<int>{0, 0, 1} << "Service"
-                                             << QStringList{"Service", "كتاب"} << QStringList{"", "1"};
+    QTest::newRow("two goods on a new invoice")
+        << QList<int>{3, 3, 0} << "" << QStringList{"Pen", "A12"} << QStringList{"7500", "1"};
+    QTest::newRow("a filled last row stays")
+        << QList<int>{0, 0, 1} << "Service" << QStringList{"Service", "كتاب"} << QStringList{"", "1"};
     QTest::newRow("nothing ordered") << QList<int>{0, 0, 0} << "" << QStringList{""} << QStringList{""};
 }
 

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QtEndian>
+#include <QTest>
 
 namespace {
 
@@ -20,7 +20,7 @@ GoodsStore::Entry entry(const QString &code, const QString &name, const QString 
 
 QByteArray record(quint32 code, const QByteArray &name, int nameLength, qint64 price, qint16 stock)
 {
-    QByteArray bytes(48, '\x55');  // filler that means nothing
+    QByteArray bytes(48, '\x55'); // filler that means nothing
     qToLittleEndian<quint32>(code, bytes.data());
     bytes[4] = char(nameLength);
     bytes.replace(5, name.size(), name);
@@ -149,11 +149,16 @@ void TestGoodsStore::priceIsExactToFourPlaces_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("price");
     QTest::addColumn<qint64>("stored");
-    QTest::newRow("1234.5") << "en" << "1234.5" << qint64(12345000);
-    QTest::newRow("whole") << "en" << "2500" << qint64(25000000);
-    QTest::newRow("rounded to four places") << "en" << "0.123456" << qint64(1235);
-    QTest::newRow("persian separator") << "fa" << "1234٫5" << qint64(12345000);
-    QTest::newRow("negative") << "en" << "-0.5" << qint64(-5000);
+    QTest::newRow("1234.5") << "en"
+                            << "1234.5" << qint64(12345000);
+    QTest::newRow("whole") << "en"
+                           << "2500" << qint64(25000000);
+    QTest::newRow("rounded to four places") << "en"
+                                            << "0.123456" << qint64(1235);
+    QTest::newRow("persian separator") << "fa"
+                                       << "1234٫5" << qint64(12345000);
+    QTest::newRow("negative") << "en"
+                              << "-0.5" << qint64(-5000);
 }
 
 void TestGoodsStore::priceIsExactToFourPlaces()
@@ -192,7 +197,7 @@ void TestGoodsStore::priceText()
 
 void TestGoodsStore::refusedEntriesChangeNothing_data()
 {
-    QTest::addColumn<QStringList>("fields");  // code, name, price, stock, count
+    QTest::addColumn<QStringList>("fields"); // code, name, price, stock, count
     QTest::addColumn<QString>("named");
     QTest::newRow("empty code") << QStringList{"", "Pen", "1", "1", "0"} << "کد";
     QTest::newRow("letters in the code") << QStringList{"12a", "Pen", "1", "1", "0"} << "کد";
@@ -241,7 +246,7 @@ void TestGoodsStore::updateAndDelete()
     QCOMPARE(store.memData[0].Name, QString("B"));
     QCOMPARE(store.memData[1].Name, QString("c"));
     QCOMPARE(readAll(m_path).size(), 96);
-    store.DeleteMem(5);  // no such position
+    store.DeleteMem(5); // no such position
     QCOMPARE(store.memData.size(), 2);
 }
 

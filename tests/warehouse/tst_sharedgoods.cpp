@@ -33,8 +33,9 @@ int appendInALoop(const QString &path, int tag, int count)
     if (!store.LoadDataFile(&error))
         return 3;
     for (int i = 0; i < count; ++i) {
-        const GoodsStore::Entry entry{QString::number(tag * 10000 + i), QStringLiteral("C%1-%2").arg(tag).arg(i),
-                                      QStringLiteral("100"), QStringLiteral("5"), QStringLiteral("0")};
+        const GoodsStore::Entry entry{QString::number(tag * 10000 + i),
+                                      QStringLiteral("C%1-%2").arg(tag).arg(i), QStringLiteral("100"),
+                                      QStringLiteral("5"), QStringLiteral("0")};
         if (!store.append(entry, &error)) {
             QTextStream(stderr) << error << Qt::endl;
             return 1;
@@ -117,7 +118,8 @@ void TestSharedGoods::init()
     m_second = RecordingMessages();
     QFile file(m_path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(GoodsStore::encode({{3120, "Pen", 25000000, 5, 0}, {7, "A12", 5000, 3, 0}, {8, "كتاب", 10000, 10, 0}}));
+    file.write(GoodsStore::encode(
+        {{3120, "Pen", 25000000, 5, 0}, {7, "A12", 5000, 3, 0}, {8, "كتاب", 10000, 10, 0}}));
 }
 
 std::unique_ptr<TfrmBank> TestSharedGoods::open(RecordingMessages *messages)
@@ -196,7 +198,8 @@ void TestSharedGoods::twoCountersAppendAtOnce()
         codes.insert(item.Code);
     for (int tag : {1, 2}) {
         for (int i = 0; i < kEach; ++i)
-            QVERIFY2(codes.contains(quint32(tag * 10000 + i)), qPrintable(QString("lost %1-%2").arg(tag).arg(i)));
+            QVERIFY2(codes.contains(quint32(tag * 10000 + i)),
+                     qPrintable(QString("lost %1-%2").arg(tag).arg(i)));
     }
     QVERIFY(!QFile::exists(m_path + ".lock"));
 }
@@ -231,7 +234,7 @@ void TestSharedGoods::changesLandOnTheCurrentFile()
     m_second.answer = m_first.answer = UserMessages::Answer::Yes;
     select(*second, "A12");
     QTest::mouseClick(second->findChild<QToolButton *>("btnDelete"), Qt::LeftButton);
-    select(*second, "Glue");  // the first copy still lists كتاب at position 2
+    select(*second, "Glue"); // the first copy still lists كتاب at position 2
     select(*first, "كتاب");
     QCOMPARE(first->findChild<QTreeWidget *>("lv1")->currentItem()->text(0), QString("2"));
     QTest::mouseClick(first->findChild<QToolButton *>("btnDelete"), Qt::LeftButton);
@@ -249,9 +252,9 @@ void TestSharedGoods::purchasesDeductFromTheCurrentStock()
 {
     auto first = open(&m_first);
     auto second = open(&m_second);
-    first->memData()[0].Count = 2;   // Pen, stock 5
+    first->memData()[0].Count = 2; // Pen, stock 5
     second->memData()[0].Count = 1;
-    second->memData()[2].Count = 4;  // كتاب, stock 10
+    second->memData()[2].Count = 4; // كتاب, stock 10
     QTest::mouseClick(second->findChild<QPushButton *>("btn1"), Qt::LeftButton);
     QCOMPARE(second->result(), int(QDialog::Accepted));
     QTest::mouseClick(first->findChild<QPushButton *>("btn1"), Qt::LeftButton);
@@ -271,7 +274,7 @@ void TestSharedGoods::orderedGoodsDeletedElsewhereStopThePurchase()
     auto first = open(&m_first);
     auto second = open(&m_second);
     first->memData()[0].Count = 1;
-    first->memData()[2].Count = 3;  // كتاب
+    first->memData()[2].Count = 3; // كتاب
     m_second.answer = UserMessages::Answer::Yes;
     select(*second, "كتاب");
     QTest::mouseClick(second->findChild<QToolButton *>("btnDelete"), Qt::LeftButton);
@@ -279,7 +282,7 @@ void TestSharedGoods::orderedGoodsDeletedElsewhereStopThePurchase()
     const QList<TDataMem> before = readGoods(m_path, &whole);
 
     QTest::mouseClick(first->findChild<QPushButton *>("btn1"), Qt::LeftButton);
-    QVERIFY(first->isVisible());  // still open with the order: nothing was bought
+    QVERIFY(first->isVisible()); // still open with the order: nothing was bought
     QCOMPARE(m_first.errors.size(), 1);
     QVERIFY2(m_first.errors.first().contains("«كتاب»"), qPrintable(m_first.errors.first()));
     QCOMPARE(readGoods(m_path, &whole).at(0).CountEx, before.at(0).CountEx);

@@ -17,12 +17,17 @@ void TestKeyTips::accelerator_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("letter");
     QTest::newRow("persian caption, letter at the end") << QString::fromUtf8("ذخيره(&Y)") << "Y";
-    QTest::newRow("letter inside") << "A&5" << "5";
-    QTest::newRow("first letter") << "&pdf" << "P";
+    QTest::newRow("letter inside") << "A&5"
+                                   << "5";
+    QTest::newRow("first letter") << "&pdf"
+                                  << "P";
     QTest::newRow("no accelerator") << QString::fromUtf8("جديد") << "";
-    QTest::newRow("escaped ampersand is not one") << "a && b" << "";
-    QTest::newRow("escaped then real") << "a && &b" << "B";
-    QTest::newRow("ampersand at the end") << "ab&" << "";
+    QTest::newRow("escaped ampersand is not one") << "a && b"
+                                                  << "";
+    QTest::newRow("escaped then real") << "a && &b"
+                                       << "B";
+    QTest::newRow("ampersand at the end") << "ab&"
+                                          << "";
 }
 
 void TestKeyTips::accelerator()

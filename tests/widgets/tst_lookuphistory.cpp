@@ -17,14 +17,22 @@ void TestLookupHistory::match_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("prefix ignoring case") << QStringList{"Abcd"} << "ab" << "Abcd";
-    QTest::newRow("first entry in order wins") << QStringList{"apple", "apricot"} << "ap" << "apple";
-    QTest::newRow("later entry when the first does not fit") << QStringList{"apple", "apricot"} << "apr" << "apricot";
-    QTest::newRow("whole entry typed") << QStringList{"pen"} << "PEN" << "pen";
-    QTest::newRow("no entry begins with it") << QStringList{"pen"} << "x" << "";
-    QTest::newRow("typed longer than entry") << QStringList{"pen"} << "pens" << "";
-    QTest::newRow("empty typed part matches nothing") << QStringList{"pen"} << "" << "";
-    QTest::newRow("persian text") << QStringList{"خودکار آبی"} << "خود" << "خودکار آبی";
+    QTest::newRow("prefix ignoring case") << QStringList{"Abcd"} << "ab"
+                                          << "Abcd";
+    QTest::newRow("first entry in order wins") << QStringList{"apple", "apricot"} << "ap"
+                                               << "apple";
+    QTest::newRow("later entry when the first does not fit") << QStringList{"apple", "apricot"} << "apr"
+                                                             << "apricot";
+    QTest::newRow("whole entry typed") << QStringList{"pen"} << "PEN"
+                                       << "pen";
+    QTest::newRow("no entry begins with it") << QStringList{"pen"} << "x"
+                                             << "";
+    QTest::newRow("typed longer than entry") << QStringList{"pen"} << "pens"
+                                             << "";
+    QTest::newRow("empty typed part matches nothing") << QStringList{"pen"} << ""
+                                                      << "";
+    QTest::newRow("persian text") << QStringList{"خودکار آبی"} << "خود"
+                                  << "خودکار آبی";
 }
 
 void TestLookupHistory::match()
