@@ -193,15 +193,11 @@ void TestFullDisk::savesOnAFullDisk()
     QFETCH(QString, what);
     QFETCH(int, size);
     QFETCH(QString, disk);
-    QTemporaryDir temporary;
-    std::unique_ptr<TestSupport::SmallDisk> small;
-    QString folder = temporary.path();
-    if (disk == "tmpfs") {
-        small = std::make_unique<TestSupport::SmallDisk>(1024 * 1024);
-        if (!small->isMounted())
-            QSKIP("mounting a tmpfs needs the superuser");
-        folder = small->path();
-    }
+    const TestSupport::TestFolder place(disk == "tmpfs", 1024 * 1024);
+    if (!place.isReady())
+        QSKIP("mounting a tmpfs needs the superuser");
+    TestSupport::SmallDisk *small = place.smallDisk();
+    const QString folder = place.path();
     const QDir dir(folder);
     QVERIFY(dir.mkpath("config"));
 

@@ -100,15 +100,11 @@ void TestSafeFile::fullDiskKeepsThePreviousFile()
     QFETCH(int, size);
     QFETCH(int, limit);
     QFETCH(QString, reason);
-    QTemporaryDir temporary;
-    std::unique_ptr<TestSupport::SmallDisk> small;
-    QString folder = temporary.path();
-    if (disk == "tmpfs") {
-        small = std::make_unique<TestSupport::SmallDisk>(256 * 1024);
-        if (!small->isMounted())
-            QSKIP("mounting a tmpfs needs the superuser");
-        folder = small->path();
-    }
+    const TestSupport::TestFolder place(disk == "tmpfs", 256 * 1024);
+    if (!place.isReady())
+        QSKIP("mounting a tmpfs needs the superuser");
+    TestSupport::SmallDisk *small = place.smallDisk();
+    const QString folder = place.path();
     const QString path = QDir(folder).filePath("previous.KVT");
     QVERIFY(writePlain(path, "the previous content"));
     if (small)

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <memory>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -87,6 +88,25 @@ public:
 private:
     QTemporaryDir m_folder;
     bool m_mounted = false;
+};
+
+// Where a full-disk test writes: a plain temporary folder, or the root of a small tmpfs.
+class TestFolder
+{
+public:
+    TestFolder(bool onSmallDisk, qint64 bytes)
+    {
+        if (onSmallDisk)
+            m_small = std::make_unique<SmallDisk>(bytes);
+    }
+    // False when a small disk was asked for and could not be mounted.
+    bool isReady() const { return !m_small || m_small->isMounted(); }
+    QString path() const { return m_small ? m_small->path() : m_plain.path(); }
+    SmallDisk *smallDisk() const { return m_small.get(); }
+
+private:
+    QTemporaryDir m_plain;
+    std::unique_ptr<SmallDisk> m_small;
 };
 
 } // namespace TestSupport
