@@ -1,19 +1,18 @@
-#include "Application.h"
+#include "app/Application.h"
 
-#include "BatchExport.h"
-#include "CommandLine.h"
-#include "Fonts.h"
-#include "Localization.h"
-#include "MessageBoxMessages.h"
-#include "TfrmTolvexMain.h"
+#include "app/BatchExport.h"
+#include "app/CommandLine.h"
+#include "app/Localization.h"
+#include "app/MessageBoxMessages.h"
+#include "app/TfrmTolvexMain.h"
+#include "assets/Assets.h"
+#include "assets/Fonts.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QTextStream>
-
-void tolvexInitAssets();
 
 namespace {
 
@@ -24,7 +23,7 @@ void setUpApplication(QGuiApplication &app)
     QGuiApplication::setApplicationVersion(QStringLiteral(TOLVEX_VERSION));
     // No display name: the platform would append it to every window title.
     QGuiApplication::setDesktopFileName(QStringLiteral("tolvex"));
-    tolvexInitAssets();
+    Assets::initialise();
     Fonts::install();
     Localization::installPersianQtTexts(app);
     QFont font(QStringLiteral("Tahoma"));

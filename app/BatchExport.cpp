@@ -1,11 +1,12 @@
-#include "BatchExport.h"
+#include "app/BatchExport.h"
 
-#include "Exporters.h"
-#include "IniFile.h"
-#include "InvoiceFile.h"
-#include "InvoiceVariables.h"
-#include "LayoutEngine.h"
-#include "Totals.h"
+#include "app/InvoicePrinting.h"
+#include "app/SettingsKeys.h"
+#include "core/IniFile.h"
+#include "core/WholeNumber.h"
+#include "invoice/InvoiceFile.h"
+#include "report/Exporters.h"
+#include "report/ExportFormats.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -33,28 +34,31 @@ struct Defaults
 
 Defaults readDefaults(const QString &settingsPath)
 {
+    using SettingsKeys::Setting;
     Defaults defaults;
     IniFile settings(settingsPath);
     settings.ensureLoaded();
-    const QString section = QStringLiteral("Defaults");
-    defaults.logo = settings.value(section, QStringLiteral("txtimgArm.Text"));
-    defaults.currency = settings.value(section, QStringLiteral("cmbPriceUnit.Text"));
-    const auto isFalse = [&](const char *key) {
-        return settings.value(section, QString::fromLatin1(key))
-                   .compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
+    const auto value = [&settings](Setting setting) {
+        const SettingsKeys::Key &key = SettingsKeys::key(setting);
+        return settings.value(key.section, key.name());
     };
-    const auto isTrue = [&](const char *key) {
-        return settings.value(section, QString::fromLatin1(key))
-                   .compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    const auto isFalse = [&](Setting setting) {
+        return value(setting).compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
     };
-    defaults.autoMultiply = !isFalse("actAutoMulti.Checked");
-    defaults.persianLetters = !isFalse("actPersianLetters.Checked");
-    defaults.persianDigits = isTrue("actPersianDigits.Checked");
-    const char *const spins[4] = {"spnTop.Value", "spnBotton.Value", "spnLeft.Value", "spnRight.Value"};
+    const auto isTrue = [&](Setting setting) {
+        return value(setting).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    };
+    defaults.logo = value(Setting::Logo);
+    defaults.currency = value(Setting::Currency);
+    defaults.autoMultiply = !isFalse(Setting::AutoMultiply);
+    defaults.persianLetters = !isFalse(Setting::PersianLetters);
+    defaults.persianDigits = isTrue(Setting::PersianDigits);
+    const Setting margins[4] = {Setting::MarginTop, Setting::MarginBottom, Setting::MarginLeft,
+                                Setting::MarginRight};
     for (int i = 0; i < 4; ++i) {
-        const QString key = QString::fromLatin1(spins[i]);
-        if (settings.hasKey(section, key))
-            defaults.margins[i] = Totals::intTextValue(settings.value(section, key)).value_or(0);
+        const SettingsKeys::Key &key = SettingsKeys::key(margins[i]);
+        if (settings.hasKey(key.section, key.name()))
+            defaults.margins[i] = WholeNumber::read(value(margins[i])).value_or(0);
     }
     return defaults;
 }
@@ -63,8 +67,7 @@ Defaults readDefaults(const QString &settingsPath)
 
 QStringList formats()
 {
-    return {QStringLiteral("pdf"), QStringLiteral("html"), QStringLiteral("jpg"),
-            QStringLiteral("gif"), QStringLiteral("bmp"),  QStringLiteral("rtf")};
+    return Report::exportFormatNames();
 }
 
 Request parse(const QStringList &arguments, QString *error)
@@ -90,7 +93,8 @@ Request parse(const QStringList &arguments, QString *error)
         }
     }
     if (rest.size() != 2) {
-        *error = QStringLiteral("usage: tolvex --export pdf|html|jpg|gif|bmp|rtf [--page A4|A5] IN.KVT OUT");
+        *error =
+            QStringLiteral("usage: tolvex --export %1 [--page A4|A5] IN.KVT OUT").arg(formats().join(u'|'));
         return request;
     }
     request.input = rest.at(0);
@@ -107,52 +111,27 @@ int run(const Request &request, const QString &settingsPath)
         return fail(QStringLiteral("پرونده «%1» خوانده نشد: %2.").arg(request.input, error));
     const Defaults defaults = readDefaults(settingsPath);
 
-    Totals::Input totals;
-    totals.locale = QLocale::system();
-    totals.discount = content.discount;
-    totals.costs = content.costs;
-    totals.currency = defaults.currency;
-    totals.currentFile = request.input;
-    totals.autoMultiply = defaults.autoMultiply;
-    InvoiceView view;
-    for (const auto &cells : content.items) {
-        InvoiceItem item;
-        item.cells = {cells[0], cells[1], cells[2], cells[3], cells[4]};
-        item.number = QString::number(view.items.size() + 1);
-        view.items.append(item);
-        totals.rows.push_back({cells[1], cells[2], cells[3]});
-    }
-    const Totals::Result result = Totals::calculate(totals);
-    for (qsizetype i = 0; i < view.items.size(); ++i) {
-        if (result.rowTotals[size_t(i)])
-            view.items[i].cells[InvoiceItemsModel::ColTotal - 1] = *result.rowTotals[size_t(i)];
-    }
-    view.footer = {result.footerCount, Totals::footerLabel(), result.footerQuantity,
-                   QString(),          result.footerTotal,    QString()};
-    view.amountFields = {QString(), content.discount, content.costs, content.status};
-    view.finalFigures = result.figures;
-    view.finalWords = result.words;
-    view.date = content.date;
-    view.fields = {{QStringLiteral("edtNumber"), content.number},
-                   {QStringLiteral("edtCustName"), content.customerName},
-                   {QStringLiteral("edtCompany"), content.company},
-                   {QStringLiteral("edtAdr"), content.address}};
-    view.memos = {{QStringLiteral("memNote"), content.notes}};
-    view.locale = totals.locale;
-    view.persianLetters = defaults.persianLetters;
-    view.persianDigits = defaults.persianDigits;
+    // The invoice as the window would hold it after opening the file.
+    InvoiceDocument document;
+    document.setNumberLocale(QLocale::system());
+    document.setAutoMultiply(defaults.autoMultiply);
+    document.setText(InvoiceDocument::Field::Currency, defaults.currency);
+    document.setText(InvoiceDocument::Field::LogoPath, defaults.logo);
+    document.load(content, records, defaults.persianLetters);
+    document.setCurrentFile(request.input);
+    document.recalculate();
 
-    Report::Template chosen = Report::invoiceTemplate(
-        request.page != QLatin1String("A5"), defaults.logo,
-        {defaults.margins[0], defaults.margins[1], defaults.margins[2], defaults.margins[3]});
-    chosen.persianDigits = defaults.persianDigits;
-    const Report::Prepared prepared = Report::LayoutEngine::prepare(
-        chosen, int(view.items.size()),
-        [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); });
+    InvoicePrinting::Choices choices;
+    choices.a4 = request.page != QLatin1String("A5");
+    choices.logo = document.text(InvoiceDocument::Field::LogoPath);
+    choices.margins = {defaults.margins[0], defaults.margins[1], defaults.margins[2], defaults.margins[3]};
+    choices.persianLetters = defaults.persianLetters;
+    choices.persianDigits = defaults.persianDigits;
+    const Report::Prepared prepared = InvoicePrinting::prepare(document, choices);
 
     // Images at 150 dots per inch, as the export dialog proposes.
     if (!Report::writeReport(prepared, request.format, request.output, 150,
-                             QStringLiteral("تولوکس") + content.number, &error))
+                             InvoicePrinting::documentTitle(document), &error))
         return fail(QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(request.output, error));
     return 0;
 }

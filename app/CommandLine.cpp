@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "BatchExport.h"
+#include "app/BatchExport.h"
 
 #include <QSet>
 

@@ -1,10 +1,10 @@
-#include "TfrmTolvexMain.h"
+#include "app/TfrmTolvexMain.h"
 
-#include "DigitKeysOnly.h"
-#include "InvoiceGrid.h"
-#include "PersianText.h"
-#include "TKVCalendarEdit.h"
-#include "VerticalLabel.h"
+#include "core/PersianText.h"
+#include "widgets/DigitKeysOnly.h"
+#include "widgets/InvoiceGrid.h"
+#include "widgets/TKVCalendarEdit.h"
+#include "widgets/VerticalLabel.h"
 
 #include <QAction>
 #include <QGridLayout>

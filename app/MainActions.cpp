@@ -1,10 +1,10 @@
-#include "TfrmTolvexMain.h"
+#include "app/TfrmTolvexMain.h"
 
-#include "InvoiceGrid.h"
-#include "KeyTips.h"
-#include "Ribbon.h"
-#include "RibbonAppMenu.h"
-#include "RibbonGroup.h"
+#include "widgets/InvoiceGrid.h"
+#include "widgets/KeyTips.h"
+#include "widgets/Ribbon.h"
+#include "widgets/RibbonAppMenu.h"
+#include "widgets/RibbonGroup.h"
 
 #include <climits>
 #include <QAction>

@@ -1,14 +1,16 @@
-#include "TfrmTolvexMain.h"
+#include "app/TfrmTolvexMain.h"
 
-#include "IniFile.h"
-#include "InvoiceGrid.h"
-#include "PersianText.h"
-#include "PropertyStore.h"
-#include "Ribbon.h"
-#include "RibbonAppMenu.h"
-#include "TKVCalendarEdit.h"
-#include "Totals.h"
-#include "UserMessages.h"
+#include "app/SettingsKeys.h"
+
+#include "app/PropertyStore.h"
+#include "core/IniFile.h"
+#include "core/PersianText.h"
+#include "core/UserMessages.h"
+#include "invoice/Totals.h"
+#include "widgets/InvoiceGrid.h"
+#include "widgets/Ribbon.h"
+#include "widgets/RibbonAppMenu.h"
+#include "widgets/TKVCalendarEdit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -58,46 +60,42 @@ void TfrmTolvexMain::createStores()
 {
     m_settings = std::make_unique<IniFile>(m_options.settingsPath.isEmpty() ? defaultSettingsPath()
                                                                             : m_options.settingsPath);
-    auto textOf = [](QLineEdit *edit) {
-        return std::pair{
-            std::function<QString()>([edit] { return edit->text(); }),
-            std::function<void(const QString &)>([edit](const QString &text) { edit->setText(text); })};
-    };
-    auto key = [](const QObject *component, const char *property) {
-        return component->objectName() + QLatin1Char('.') + QLatin1String(property);
-    };
-
     rzprprtystr1 = std::make_unique<PropertyStore>(QStringLiteral("Defaults"), m_settings.get());
-    for (QLineEdit *edit : {txtimgArm, edtAdr, edtCustName, edtCompany}) {
-        auto [get, set] = textOf(edit);
-        rzprprtystr1->addText(key(edit, "Text"), get, set);
-    }
-    rzprprtystr1->addText(
-        key(cmbPriceUnit, "Text"), [this] { return cmbPriceUnit->currentText(); },
-        [this](const QString &text) { cmbPriceUnit->setEditText(text); });
-    for (QSpinBox *spin : {spnBotton, spnLeft, spnRight, spnTop}) {
-        rzprprtystr1->addInteger(
-            key(spin, "Value"), [spin] { return spin->value(); },
-            [spin](int value) { spin->setValue(value); });
-    }
-    for (const char *name : {"actAutoCorrect", "actAutoMulti", "actPersianLetters", "actPersianDigits"}) {
-        QAction *toggle = action(QString::fromLatin1(name));
-        rzprprtystr1->addBoolean(
-            key(toggle, "Checked"), [toggle] { return toggle->isChecked(); },
-            [toggle](bool on) { toggle->setChecked(on); });
-    }
-
     PropertyActive = std::make_unique<PropertyStore>(QStringLiteral("Actives"), m_settings.get());
-    auto [getNumber, setNumber] = textOf(edtNumber);
-    PropertyActive->addText(key(edtNumber, "Text"), getNumber, setNumber);
-
     PropertyRecents = std::make_unique<PropertyStore>(QStringLiteral("Recents"), m_settings.get());
-    PropertyRecents->addStringList(
-        key(lstRecents, "Items"), [this] { return recentFiles(); },
-        [this](const QStringList &items) {
-            lstRecents->clear();
-            lstRecents->addItems(items);
-        });
+    const QHash<QString, PropertyStore *> stores{{QStringLiteral("Defaults"), rzprprtystr1.get()},
+                                                 {QStringLiteral("Actives"), PropertyActive.get()},
+                                                 {QStringLiteral("Recents"), PropertyRecents.get()}};
+    // Each setting is bound to the control of its name, in the order of the table.
+    for (const SettingsKeys::Key &key : SettingsKeys::keys()) {
+        PropertyStore *store = stores.value(key.section);
+        Q_ASSERT(store);
+        if (QAction *toggle = action(key.component)) {
+            store->addBoolean(
+                key.name(), [toggle] { return toggle->isChecked(); },
+                [toggle](bool on) { toggle->setChecked(on); });
+        } else if (auto *edit = findChild<QLineEdit *>(key.component)) {
+            store->addText(
+                key.name(), [edit] { return edit->text(); },
+                [edit](const QString &text) { edit->setText(text); });
+        } else if (auto *combo = findChild<QComboBox *>(key.component)) {
+            store->addText(
+                key.name(), [combo] { return combo->currentText(); },
+                [combo](const QString &text) { combo->setEditText(text); });
+        } else if (auto *spin = findChild<QSpinBox *>(key.component)) {
+            store->addInteger(
+                key.name(), [spin] { return spin->value(); }, [spin](int value) { spin->setValue(value); });
+        } else if (key.component == lstRecents->objectName()) {
+            store->addStringList(
+                key.name(), [this] { return recentFiles(); },
+                [this](const QStringList &items) {
+                    lstRecents->clear();
+                    lstRecents->addItems(items);
+                });
+        } else {
+            Q_ASSERT_X(false, "createStores", "a setting without its control");
+        }
+    }
 }
 
 void TfrmTolvexMain::saveStore(PropertyStore &store)
@@ -167,21 +165,10 @@ void TfrmTolvexMain::actSetDefaultExecute()
 
 void TfrmTolvexMain::acNewExecute()
 {
-    m_document.resetItems();
-    m_grid->selectItemRows(0, 0);
     PropertyActive->Load();
-    // A number saved with Persian digits counts on as well.
-    if (const auto number = Totals::intTextValue(PersianText::withAsciiDigits(edtNumber->text())))
-        edtNumber->setText(QString::number(qint64(*number) + 1));
-    // A new invoice has no discount, costs or status of the last one.
-    edtRO1->setText(QStringLiteral("0"));
-    edtRO2->setText(QStringLiteral("0"));
-    edtRO3->setText(QStringLiteral("-"));
-    m_document.setCurrentFile(QString());
-    m_document.setModified(false);
-    // Once figures have been shown, they are brought in line with the empty invoice.
-    if (m_totalsShown)
-        CalcAll();
+    m_document.advanceNumber();
+    m_document.startNew();
+    m_grid->selectItemRows(0, 0);
 }
 
 void TfrmTolvexMain::acOpenExecute()
@@ -208,26 +195,6 @@ QString TfrmTolvexMain::proposedFileName() const
     return name;
 }
 
-InvoiceContent TfrmTolvexMain::invoiceContent()
-{
-    // What is being typed in a cell belongs to the invoice too.
-    m_grid->commitEdit();
-    InvoiceContent content;
-    content.customerName = edtCustName->text();
-    content.address = edtAdr->text();
-    content.number = edtNumber->text();
-    content.date = edtDate->GetDate();
-    content.company = edtCompany->text();
-    content.discount = edtRO1->text();
-    content.costs = edtRO2->text();
-    content.status = edtRO3->text();
-    content.notes = memNote->toPlainText();
-    for (const InvoiceItem &item : m_document.items()->items()) {
-        content.items.append({item.cells[0], item.cells[1], item.cells[2], item.cells[3], item.cells[4]});
-    }
-    return content;
-}
-
 bool TfrmTolvexMain::SaveTolvex(bool sAs)
 {
     QString target = m_document.currentFile();
@@ -238,7 +205,9 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     }
     if (!target.endsWith(QLatin1String(".KVT")))
         target += QLatin1String(".KVT");
-    const InvoiceContent content = invoiceContent();
+    // What is being typed in a cell belongs to the invoice too.
+    m_grid->commitEdit();
+    const InvoiceContent content = m_document.content();
     QString error;
     if (!InvoiceFile::saveToFile(target, content, &error)) {
         m_messages->showError(
@@ -257,42 +226,6 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     return true;
 }
 
-void TfrmTolvexMain::showContent(const InvoiceContent &stored, int records)
-{
-    // Files keep the code page's yeh and kaf; the screen shows the Persian forms when asked.
-    InvoiceContent content = stored;
-    if (action(QStringLiteral("actPersianLetters"))->isChecked()) {
-        for (QString *text :
-             {&content.customerName, &content.company, &content.address, &content.status, &content.notes})
-            *text = PersianText::withPersianLetters(*text);
-        for (auto &cells : content.items) {
-            cells[0] = PersianText::withPersianLetters(cells[0]);
-            cells[4] = PersianText::withPersianLetters(cells[4]);
-        }
-    }
-    if (records >= 1) {
-        edtNumber->setText(content.number);
-        edtDate->SetDate(content.date);
-        edtCompany->setText(content.company);
-        edtCustName->setText(content.customerName);
-        edtAdr->setText(content.address);
-    }
-    if (records >= 2) {
-        edtRO1->setText(content.discount);
-        edtRO2->setText(content.costs);
-        edtRO3->setText(content.status);
-        memNote->setPlainText(content.notes);
-        QList<InvoiceItem> items;
-        items.reserve(content.items.size());
-        for (const auto &cells : content.items) {
-            InvoiceItem item;
-            item.cells = {cells[0], cells[1], cells[2], cells[3], cells[4]};
-            items.append(item);
-        }
-        m_document.items()->setItems(items);
-    }
-}
-
 void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
 {
     if (m_document.isModified() && m_messages->askYesNoCancel(kOpenQuestion) == UserMessages::Answer::Yes)
@@ -308,7 +241,7 @@ void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
     int records = 0;
     QString error;
     const bool read = InvoiceFile::loadFromFile(path, content, &records, &error);
-    showContent(content, records);
+    m_document.load(content, records, action(QStringLiteral("actPersianLetters"))->isChecked());
     if (!read) {
         m_messages->showError(kFailure + QLatin1Char('\n') + openReason(path, error));
         return;

@@ -1,15 +1,17 @@
-#include "TfrmTolvexMain.h"
+#include "app/TfrmTolvexMain.h"
 
-#include "Exporters.h"
-#include "InvoiceGrid.h"
-#include "LayoutEngine.h"
-#include "Output.h"
-#include "ReportPreview.h"
-#include "Ribbon.h"
-#include "TKVCalendarEdit.h"
-#include "Totals.h"
-#include "UserMessages.h"
-#include "Zoom.h"
+#include "app/InvoicePrinting.h"
+#include "core/UserMessages.h"
+#include "core/WholeNumber.h"
+#include "report/Exporters.h"
+#include "report/ExportFormats.h"
+#include "report/LayoutEngine.h"
+#include "report/Output.h"
+#include "report/ReportPreview.h"
+#include "report/Zoom.h"
+#include "widgets/InvoiceGrid.h"
+#include "widgets/Ribbon.h"
+#include "widgets/TKVCalendarEdit.h"
 
 #include <new>
 #include <QAction>
@@ -35,29 +37,26 @@ namespace {
 // A margin box whose text is not a whole number counts as 0 mm.
 double marginOf(const QSpinBox *box)
 {
-    return Totals::intTextValue(box->text()).value_or(0);
+    return WholeNumber::read(box->text()).value_or(0);
 }
 
 } // namespace
 
+InvoicePrinting::Choices TfrmTolvexMain::printChoices() const
+{
+    InvoicePrinting::Choices choices;
+    choices.a4 = action(QStringLiteral("actPageA4"))->isChecked();
+    choices.logo = m_document.text(InvoiceDocument::Field::LogoPath);
+    choices.margins = {marginOf(spnTop), marginOf(spnBotton), marginOf(spnLeft), marginOf(spnRight)};
+    choices.persianLetters = action(QStringLiteral("actPersianLetters"))->isChecked();
+    choices.persianDigits = action(QStringLiteral("actPersianDigits"))->isChecked();
+    return choices;
+}
+
 InvoiceView TfrmTolvexMain::invoiceView() const
 {
-    InvoiceView view;
-    const InvoiceItemsModel *items = m_document.items();
-    view.items = items->items();
-    for (int column = 0; column < InvoiceItemsModel::ColumnCount; ++column)
-        view.footer[column] = items->footer(column);
-    view.amountFields = {QString(), edtRO1->text(), edtRO2->text(), edtRO3->text()};
-    view.finalFigures = lblSamAll->text();
-    view.finalWords = lblSamAllStr->text();
-    view.date = edtDate->GetDate();
-    for (const QLineEdit *field : {edtNumber, edtCustName, edtCompany, edtAdr})
-        view.fields.insert(field->objectName(), field->text());
-    view.memos.insert(memNote->objectName(), memNote->toPlainText());
-    view.locale = m_numberLocale;
-    view.persianLetters = action(QStringLiteral("actPersianLetters"))->isChecked();
-    view.persianDigits = action(QStringLiteral("actPersianDigits"))->isChecked();
-    return view;
+    const InvoicePrinting::Choices choices = printChoices();
+    return m_document.printedView(choices.persianLetters, choices.persianDigits);
 }
 
 std::optional<QString> TfrmTolvexMain::Report1GetValue(const QString &VarName, int recNo) const
@@ -67,23 +66,14 @@ std::optional<QString> TfrmTolvexMain::Report1GetValue(const QString &VarName, i
 
 Report::Template TfrmTolvexMain::chosenTemplate() const
 {
-    Report::Template chosen = Report::invoiceTemplate(
-        action(QStringLiteral("actPageA4"))->isChecked(), txtimgArm->text(),
-        {marginOf(spnTop), marginOf(spnBotton), marginOf(spnLeft), marginOf(spnRight)});
-    chosen.persianDigits = action(QStringLiteral("actPersianDigits"))->isChecked();
-    return chosen;
+    return InvoicePrinting::chosenTemplate(printChoices());
 }
 
 bool TfrmTolvexMain::prepareReport()
 {
     m_grid->commitEdit();
     try {
-        const int records = m_document.items()->rowCount();
-        // The invoice as it stands now answers every variable of this preparation.
-        const InvoiceView view = invoiceView();
-        Preview1->setReport(Report::LayoutEngine::prepare(
-            chosenTemplate(), records,
-            [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); }));
+        Preview1->setReport(InvoicePrinting::prepare(m_document, printChoices()));
     } catch (const std::bad_alloc &) {
         // The library's own text for it is English.
         m_messages->showError(QStringLiteral("فاکتور برای چاپ آماده نشد: حافظه کافی نیست"));
@@ -228,37 +218,6 @@ void TfrmTolvexMain::acFindExecute()
     m_findDialog->activateWindow();
 }
 
-namespace {
-
-struct ExportFormat
-{
-    QString format;
-    QString title;
-    QString filter;
-    QStringList extensions; // the first is added when the chosen name has none of them
-};
-
-const QList<ExportFormat> &exportFormats()
-{
-    static const QList<ExportFormat> formats{
-        {QStringLiteral("pdf"), QStringLiteral("PDF"), QStringLiteral("PDF|*.pdf"), {QStringLiteral("pdf")}},
-        {QStringLiteral("html"),
-         QStringLiteral("HTML"),
-         QStringLiteral("HTML|*.html;*.htm"),
-         {QStringLiteral("html"), QStringLiteral("htm")}},
-        {QStringLiteral("jpg"),
-         QStringLiteral("JPG"),
-         QStringLiteral("JPG|*.jpg;*.jpeg"),
-         {QStringLiteral("jpg"), QStringLiteral("jpeg")}},
-        {QStringLiteral("gif"), QStringLiteral("GIF"), QStringLiteral("GIF|*.gif"), {QStringLiteral("gif")}},
-        {QStringLiteral("bmp"), QStringLiteral("BMP"), QStringLiteral("BMP|*.bmp"), {QStringLiteral("bmp")}},
-        {QStringLiteral("rtf"), QStringLiteral("DOC"), QStringLiteral("RTF|*.rtf"), {QStringLiteral("rtf")}},
-    };
-    return formats;
-}
-
-} // namespace
-
 bool TfrmTolvexMain::exportReport(const QString &format, const QString &path, int dotsPerInch, QString *error)
 {
     QProgressDialog progress(QStringLiteral("در حال ساختن پرونده ..."), QStringLiteral("انصراف"), 0,
@@ -267,8 +226,7 @@ bool TfrmTolvexMain::exportReport(const QString &format, const QString &path, in
     progress.setMinimumDuration(500);
     progress.setLayoutDirection(Qt::RightToLeft);
     return Report::writeReport(Preview1->report(), format, path, dotsPerInch,
-                               QStringLiteral("تولوکس") + edtNumber->text(), error,
-                               [&progress](int done, int) {
+                               InvoicePrinting::documentTitle(m_document), error, [&progress](int done, int) {
                                    progress.setValue(done);
                                    return !progress.wasCanceled();
                                });
@@ -283,16 +241,14 @@ void TfrmTolvexMain::exportAs(const QString &format)
 {
     if (m_notebook->currentIndex() != 1)
         acPreviewExecute();
-    const auto it = std::find_if(exportFormats().begin(), exportFormats().end(),
-                                 [&format](const ExportFormat &known) { return known.format == format; });
-    if (!Preview1->report().isEmpty() && it != exportFormats().end()) {
-        QString path = m_messages->askSaveFile(
-            it->title, it->filter, proposedFileName() + QLatin1Char('.') + it->extensions.first());
-        if (!path.isEmpty() && !it->extensions.contains(QFileInfo(path).suffix().toLower()))
-            path += QLatin1Char('.') + it->extensions.first();
+    const Report::ExportFormat *it = Report::exportFormat(format);
+    if (!Preview1->report().isEmpty() && it) {
+        QString path = m_messages->askSaveFile(it->title, it->filter,
+                                               proposedFileName() + QLatin1Char('.') + it->suffixes.first());
+        if (!path.isEmpty() && !it->suffixes.contains(QFileInfo(path).suffix().toLower()))
+            path += QLatin1Char('.') + it->suffixes.first();
         int dots = 0;
-        if (!path.isEmpty() && (format == QLatin1String("jpg") || format == QLatin1String("gif") ||
-                                format == QLatin1String("bmp"))) {
+        if (!path.isEmpty() && it->raster) {
             const QStringList names = Report::imageFileNames(path, Preview1->pageCount());
             const QString note =
                 names.size() == 1

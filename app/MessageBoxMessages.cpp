@@ -1,6 +1,6 @@
-#include "MessageBoxMessages.h"
+#include "app/MessageBoxMessages.h"
 
-#include "PictureReader.h"
+#include "report/PictureReader.h"
 
 #include <QDialogButtonBox>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserMessages.h"
+#include "core/UserMessages.h"
 
 class QWidget;
 

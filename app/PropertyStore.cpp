@@ -1,9 +1,9 @@
-#include "PropertyStore.h"
+#include "app/PropertyStore.h"
+#include "core/WholeNumber.h"
 
 #include <algorithm>
 
-#include "IniFile.h"
-#include "Totals.h"
+#include "core/IniFile.h"
 
 PropertyStore::PropertyStore(QString section, IniFile *file) : m_section(std::move(section)), m_file(file) {}
 
@@ -18,7 +18,7 @@ void PropertyStore::addInteger(const QString &key, std::function<int()> get, std
     m_properties.append({key,
                          Kind::Integer,
                          [get] { return QString::number(get()); },
-                         [set](const QString &text) { set(Totals::intTextValue(text).value_or(0)); },
+                         [set](const QString &text) { set(WholeNumber::read(text).value_or(0)); },
                          {},
                          {}});
 }
@@ -53,7 +53,7 @@ void PropertyStore::Load()
             // A damaged count must not make us read millions of empty items: there can
             // be no more items than keys in the section.
             const qsizetype count = std::min<qsizetype>(
-                Totals::intTextValue(m_file->value(m_section, property.key + QLatin1String("_Count")))
+                WholeNumber::read(m_file->value(m_section, property.key + QLatin1String("_Count")))
                     .value_or(0),
                 m_file->keyCount(m_section));
             if (count <= 0)

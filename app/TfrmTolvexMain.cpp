@@ -1,16 +1,16 @@
-#include "TfrmTolvexMain.h"
+#include "app/TfrmTolvexMain.h"
 
-#include "IniFile.h"
-#include "InvoiceGrid.h"
-#include "PropertyStore.h"
-#include "ReportPreview.h"
-#include "Ribbon.h"
-#include "RibbonAppMenu.h"
-#include "SplashScreen.h"
-#include "TfrmAbout.h"
-#include "TKVCalendarEdit.h"
-#include "Totals.h"
-#include "UserMessages.h"
+#include "app/PropertyStore.h"
+#include "app/TfrmAbout.h"
+#include "core/IniFile.h"
+#include "core/UserMessages.h"
+#include "invoice/Totals.h"
+#include "report/ReportPreview.h"
+#include "widgets/InvoiceGrid.h"
+#include "widgets/Ribbon.h"
+#include "widgets/RibbonAppMenu.h"
+#include "widgets/SplashScreen.h"
+#include "widgets/TKVCalendarEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -101,11 +101,17 @@ void TfrmTolvexMain::bindField(QLineEdit *edit, InvoiceDocument::Field field)
     m_fieldWidgets.insert(field, edit);
     edit->setText(m_document.text(field));
     connect(edit, &QLineEdit::textChanged, this, [this, edit, field](const QString &text) {
+        const bool amount =
+            field == InvoiceDocument::Field::Discount || field == InvoiceDocument::Field::Costs;
+        // The document computes the totals when an amount changes; an edit that leaves the
+        // same text computes them too, as every edit of an amount does.
+        if (amount && m_document.text(field) == text)
+            m_totalsDue = true;
         if (InvoiceDocument::marksModified(field))
             edtNumberChange(edit);
         else
             m_document.setText(field, text);
-        if (field == InvoiceDocument::Field::Discount || field == InvoiceDocument::Field::Costs)
+        if (amount)
             edtRO1Change();
     });
 }
@@ -140,6 +146,13 @@ void TfrmTolvexMain::bindDocument()
             memo->setPlainText(text);
         else if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->currentText() != text)
             combo->setEditText(text);
+    });
+
+    // Figures are shown once the user has changed something (or a file was opened); until
+    // then the panel keeps its first texts.
+    connect(&m_document, &InvoiceDocument::totalsChanged, this, [this] {
+        if (m_totalsShown)
+            showTotals(m_document.totals());
     });
 
     InvoiceItemsModel *items = m_document.items();
@@ -180,6 +193,9 @@ void TfrmTolvexMain::bindDocument()
     on("actAbout", [this] { actAboutExecute(); });
     on("actAutoCorrect", [this] { actAutoCorrectExecute(); });
     on("actAutoMulti", [this] { actAutoMultiExecute(); });
+    // However the switch changes (a click, the saved settings), the document follows it.
+    connect(action(QStringLiteral("actAutoMulti")), &QAction::toggled, &m_document,
+            &InvoiceDocument::setAutoMultiply);
     on("EditDelete2", [this] { EditDelete2Execute(); });
     on("EditSelectAll2", [this] { EditSelectAll2Execute(); });
     for (const char *name :
@@ -259,7 +275,8 @@ void TfrmTolvexMain::Gride1RowMoved(int, int)
 
 void TfrmTolvexMain::Gride1CellsChanged()
 {
-    CalcAll();
+    // The document has computed the totals of the changed items already.
+    showDocumentTotals();
 }
 
 bool TfrmTolvexMain::Gride1CanEditCell(int row, int column) const
@@ -312,7 +329,13 @@ void TfrmTolvexMain::edtNumberChange(QObject *sender)
 
 void TfrmTolvexMain::edtRO1Change()
 {
-    CalcAll();
+    // A changed amount has been computed by the document already.
+    if (m_totalsDue) {
+        m_totalsDue = false;
+        CalcAll();
+        return;
+    }
+    showDocumentTotals();
 }
 
 void TfrmTolvexMain::actAutoCorrectExecute()
@@ -323,36 +346,23 @@ void TfrmTolvexMain::actAutoCorrectExecute()
 void TfrmTolvexMain::actAutoMultiExecute()
 {
     // The new state takes effect at the next totals computation.
+    m_document.setAutoMultiply(action(QStringLiteral("actAutoMulti"))->isChecked());
 }
 
 void TfrmTolvexMain::CalcAll()
 {
-    const InvoiceItemsModel *items = m_document.items();
-    Totals::Input input;
-    input.rows.reserve(size_t(items->rowCount()));
-    for (const InvoiceItem &item : items->items()) {
-        input.rows.push_back({item.cells[InvoiceItemsModel::ColQuantity - 1],
-                              item.cells[InvoiceItemsModel::ColUnitPrice - 1],
-                              item.cells[InvoiceItemsModel::ColTotal - 1]});
-    }
-    input.discount = edtRO1->text();
-    input.costs = edtRO2->text();
-    input.currency = cmbPriceUnit->currentText();
-    input.currentFile = m_document.currentFile();
-    input.autoMultiply = action(QStringLiteral("actAutoMulti"))->isChecked();
-    input.locale = m_numberLocale;
-    showTotals(Totals::calculate(input));
+    m_totalsShown = true;
+    m_document.recalculate();
+}
+
+void TfrmTolvexMain::showDocumentTotals()
+{
+    m_totalsShown = true;
+    showTotals(m_document.totals());
 }
 
 void TfrmTolvexMain::showTotals(const Totals::Result &result)
 {
-    m_totalsShown = true;
-    InvoiceItemsModel *items = m_document.items();
-    items->setColumnTexts(InvoiceItemsModel::ColTotal, result.rowTotals);
-    items->setFooter(InvoiceItemsModel::ColNumber, result.footerCount);
-    items->setFooter(InvoiceItemsModel::ColDescription, Totals::footerLabel());
-    items->setFooter(InvoiceItemsModel::ColQuantity, result.footerQuantity);
-    items->setFooter(InvoiceItemsModel::ColTotal, result.footerTotal);
     markAmountField(edtRO1, result.discountValid);
     markAmountField(edtRO2, result.costsValid);
     lblSamAll->setText(result.figures);
@@ -372,7 +382,7 @@ void TfrmTolvexMain::markAmountField(QLineEdit *edit, bool valid)
 
 void TfrmTolvexMain::setNumberLocale(const QLocale &locale)
 {
-    m_numberLocale = locale;
+    m_document.setNumberLocale(locale);
     CalcAll();
 }
 

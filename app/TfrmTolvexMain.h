@@ -1,9 +1,10 @@
 #pragma once
 
-#include "InvoiceDocument.h"
-#include "InvoiceFile.h"
-#include "InvoiceVariables.h"
-#include "ReportTemplate.h"
+#include "app/InvoicePrinting.h"
+#include "invoice/InvoiceDocument.h"
+#include "invoice/InvoiceFile.h"
+#include "invoice/InvoiceVariables.h"
+#include "report/ReportTemplate.h"
 
 #include <memory>
 #include <optional>
@@ -104,6 +105,7 @@ public:
     // Preview, print and export.
     std::optional<QString> Report1GetValue(const QString &VarName, int recNo) const;
     InvoiceView invoiceView() const;
+    InvoicePrinting::Choices printChoices() const;
     Report::Template chosenTemplate() const;
     bool prepareReport();
     Report::ReportPreview *preview() const { return Preview1; }
@@ -162,9 +164,8 @@ private:
     void createStores();
     void saveStore(PropertyStore &store);
     void reportUnreadSettings();
-    InvoiceContent invoiceContent();
-    void showContent(const InvoiceContent &content, int records);
     void showTotals(const Totals::Result &result);
+    void showDocumentTotals();
     void markAmountField(QLineEdit *edit, bool valid);
 
     UserMessages *m_messages;
@@ -185,13 +186,13 @@ private:
     SplashScreen *m_splash = nullptr;
     int m_rowAnchor = -1;
     bool m_totalsShown = false;
+    bool m_totalsDue = false; // an amount edit that left its text as it was
     bool m_placedOnScreen = false;
     std::unique_ptr<IniFile> m_settings;
     std::unique_ptr<PropertyStore> rzprprtystr1;    // section "Defaults"
     std::unique_ptr<PropertyStore> PropertyActive;  // section "Actives"
     std::unique_ptr<PropertyStore> PropertyRecents; // section "Recents"
     bool m_settingsErrorShown = false;
-    QLocale m_numberLocale = QLocale::system();
 
     QLineEdit *edtNumber = nullptr;
     TKVCalendarEdit *edtDate = nullptr;

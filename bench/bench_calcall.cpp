@@ -2,18 +2,17 @@
 // main window's CalcAll that reads the grid and writes every derived place, as one
 // keystroke in the discount field makes it run.
 //   build/bench/bench_calcall [--benchmark_filter=...]
-#include "Fonts.h"
-#include "InvoiceGrid.h"
-#include "MessageBoxMessages.h"
-#include "TfrmTolvexMain.h"
-#include "Totals.h"
+#include "app/MessageBoxMessages.h"
+#include "app/TfrmTolvexMain.h"
+#include "assets/Assets.h"
+#include "assets/Fonts.h"
+#include "invoice/Totals.h"
+#include "widgets/InvoiceGrid.h"
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTemporaryDir>
-
-void tolvexInitAssets();
 
 namespace {
 
@@ -72,7 +71,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    tolvexInitAssets();
+    Assets::initialise();
     Fonts::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

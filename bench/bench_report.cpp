@@ -1,10 +1,11 @@
 // Times laying out the A4 invoice and writing it as PDF for 10, 100 and 1,000 rows; the
 // pages per second show whether the cost per page stays flat as invoices grow.
 //   build/bench/bench_report
-#include "Fonts.h"
-#include "LayoutEngine.h"
-#include "Output.h"
-#include "PictureReader.h"
+#include "assets/Assets.h"
+#include "assets/Fonts.h"
+#include "report/LayoutEngine.h"
+#include "report/Output.h"
+#include "report/PictureReader.h"
 
 #include <benchmark/benchmark.h>
 #include <cstring>
@@ -13,8 +14,6 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-
-void tolvexInitAssets();
 
 namespace {
 
@@ -100,7 +99,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    tolvexInitAssets();
+    Assets::initialise();
     Fonts::install();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

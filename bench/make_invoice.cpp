@@ -1,7 +1,7 @@
 // Writes an invoice of N rows as an invoice file and as a plain HTML page with the same
 // texts, for timing exports against other converters:
 //   make_invoice N OUT.KVT OUT.html
-#include "InvoiceFile.h"
+#include "invoice/InvoiceFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "SolarCalendar.h"
+#include "calendar/SolarCalendar.h"
 
-#include "UserMessages.h"
+#include "core/UserMessages.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "PersianText.h"
+#include "core/PersianText.h"
 
 #include <QRegularExpression>
 

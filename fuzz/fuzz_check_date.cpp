@@ -1,5 +1,5 @@
 // Any text as a typed date.
-#include "SolarCalendar.h"
+#include "calendar/SolarCalendar.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,5 +1,5 @@
 // Any bytes as a goods file.
-#include "GoodsStore.h"
+#include "warehouse/GoodsStore.h"
 
 #include <QBuffer>
 

@@ -1,5 +1,5 @@
 // Any bytes as an invoice file: the reader must never crash, hang or read past its data.
-#include "InvoiceFile.h"
+#include "invoice/InvoiceFile.h"
 
 #include <QBuffer>
 

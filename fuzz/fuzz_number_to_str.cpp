@@ -1,5 +1,5 @@
 // Any text as the digits of an amount.
-#include "NumberToStr.h"
+#include "invoice/NumberToStr.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,5 +1,5 @@
 // Any bytes as the settings file.
-#include "IniFile.h"
+#include "core/IniFile.h"
 #include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -1,10 +1,22 @@
-#include "InvoiceDocument.h"
+#include "invoice/InvoiceDocument.h"
+
+#include "core/PersianText.h"
+#include "core/WholeNumber.h"
+#include "core/Windows1256.h"
+
+#include <algorithm>
 
 InvoiceDocument::InvoiceDocument(QObject *parent) : QObject(parent)
 {
     m_fields[int(Field::Discount)] = QStringLiteral("0");
     m_fields[int(Field::Costs)] = QStringLiteral("0");
     m_fields[int(Field::Status)] = QStringLiteral("-");
+    // Every change of the items is a change of their totals.
+    connect(&m_items, &InvoiceItemsModel::cellsChanged, this, [this] {
+        if (!m_holdTotals)
+            recalculate();
+    });
+    m_totals = Totals::calculate(totalsInput());
 }
 
 QString InvoiceDocument::text(Field field) const
@@ -27,6 +39,12 @@ void InvoiceDocument::setText(Field field, const QString &text)
     if (marksModified(field))
         setModified(true);
     Q_EMIT textChanged(field, text);
+    // The items and the amounts are the user's own: a change of them computes the totals. The
+    // currency follows once they have been computed (at start-up the saved one comes in).
+    if ((field == Field::Discount || field == Field::Costs) && !m_holdTotals)
+        recalculate();
+    else if (field == Field::Currency)
+        followChange();
 }
 
 void InvoiceDocument::setCurrentFile(const QString &path)
@@ -35,6 +53,8 @@ void InvoiceDocument::setCurrentFile(const QString &path)
         return;
     m_currentFile = path;
     Q_EMIT currentFileChanged(path);
+    // The ribbon caption names the file.
+    followChange();
 }
 
 void InvoiceDocument::setModified(bool modified)
@@ -45,9 +65,183 @@ void InvoiceDocument::setModified(bool modified)
     Q_EMIT modifiedChanged(modified);
 }
 
+void InvoiceDocument::setAutoMultiply(bool on)
+{
+    // Takes effect at the next computation, as the switch promises.
+    m_autoMultiply = on;
+}
+
+void InvoiceDocument::setNumberLocale(const QLocale &locale)
+{
+    m_numberLocale = locale;
+    followChange();
+}
+
 void InvoiceDocument::resetItems()
 {
     m_items.setItems({InvoiceItem{}});
     for (int column = InvoiceItemsModel::ColDescription; column < InvoiceItemsModel::ColumnCount; ++column)
         m_items.setFooter(column, QString());
+}
+
+void InvoiceDocument::startNew()
+{
+    m_holdTotals = true;
+    resetItems();
+    setText(Field::Discount, QStringLiteral("0"));
+    setText(Field::Costs, QStringLiteral("0"));
+    setText(Field::Status, QStringLiteral("-"));
+    setCurrentFile(QString());
+    setModified(false);
+    m_holdTotals = false;
+    followChange();
+}
+
+void InvoiceDocument::advanceNumber()
+{
+    if (const auto number = WholeNumber::read(PersianText::withAsciiDigits(text(Field::Number))))
+        setText(Field::Number, QString::number(qint64(*number) + 1));
+}
+
+void InvoiceDocument::followChange()
+{
+    // A file being loaded or a new invoice is computed once, when it is complete.
+    if (m_live && !m_holdTotals)
+        recalculate();
+}
+
+Totals::Input InvoiceDocument::totalsInput() const
+{
+    Totals::Input input;
+    input.rows.reserve(size_t(m_items.rowCount()));
+    for (const InvoiceItem &item : m_items.items()) {
+        input.rows.push_back({item.cells[InvoiceItemsModel::ColQuantity - 1],
+                              item.cells[InvoiceItemsModel::ColUnitPrice - 1],
+                              item.cells[InvoiceItemsModel::ColTotal - 1]});
+    }
+    input.discount = text(Field::Discount);
+    input.costs = text(Field::Costs);
+    input.currency = text(Field::Currency);
+    input.currentFile = m_currentFile;
+    input.autoMultiply = m_autoMultiply;
+    input.locale = m_numberLocale;
+    return input;
+}
+
+void InvoiceDocument::recalculate()
+{
+    m_live = true;
+    m_totals = Totals::calculate(totalsInput());
+    // Derived texts: written without a change notice of their own.
+    m_items.setColumnTexts(InvoiceItemsModel::ColTotal, m_totals.rowTotals);
+    m_items.setFooter(InvoiceItemsModel::ColNumber, m_totals.footerCount);
+    m_items.setFooter(InvoiceItemsModel::ColDescription, Totals::footerLabel());
+    m_items.setFooter(InvoiceItemsModel::ColQuantity, m_totals.footerQuantity);
+    m_items.setFooter(InvoiceItemsModel::ColTotal, m_totals.footerTotal);
+    Q_EMIT totalsChanged();
+}
+
+InvoiceContent InvoiceDocument::content() const
+{
+    InvoiceContent content;
+    content.customerName = text(Field::CustomerName);
+    content.address = text(Field::Address);
+    content.number = text(Field::Number);
+    // The date field keeps ten single-byte characters.
+    content.date = Windows1256::roundTrip(text(Field::Date).left(10));
+    content.company = text(Field::Company);
+    content.discount = text(Field::Discount);
+    content.costs = text(Field::Costs);
+    content.status = text(Field::Status);
+    content.notes = text(Field::Notes);
+    for (const InvoiceItem &item : m_items.items())
+        content.items.append({item.cells[0], item.cells[1], item.cells[2], item.cells[3], item.cells[4]});
+    return content;
+}
+
+void InvoiceDocument::load(const InvoiceContent &stored, int records, bool persianLetters)
+{
+    // Files keep the code page's yeh and kaf; the invoice shows the Persian forms when asked.
+    InvoiceContent content = stored;
+    m_holdTotals = true;
+    if (persianLetters) {
+        for (QString *text :
+             {&content.customerName, &content.company, &content.address, &content.status, &content.notes})
+            *text = PersianText::withPersianLetters(*text);
+        for (auto &cells : content.items) {
+            cells[0] = PersianText::withPersianLetters(cells[0]);
+            cells[4] = PersianText::withPersianLetters(cells[4]);
+        }
+    }
+    if (records >= 1) {
+        setText(Field::Number, content.number);
+        setText(Field::Date, Windows1256::roundTrip(content.date.left(10)));
+        setText(Field::Company, content.company);
+        setText(Field::CustomerName, content.customerName);
+        setText(Field::Address, content.address);
+    }
+    if (records >= 2) {
+        setText(Field::Discount, content.discount);
+        setText(Field::Costs, content.costs);
+        setText(Field::Status, content.status);
+        setText(Field::Notes, content.notes);
+        QList<InvoiceItem> items;
+        items.reserve(content.items.size());
+        for (const auto &cells : content.items) {
+            InvoiceItem item;
+            item.cells = {cells[0], cells[1], cells[2], cells[3], cells[4]};
+            items.append(item);
+        }
+        m_items.setItems(items);
+    }
+    m_holdTotals = false;
+    recalculate();
+}
+
+InvoiceView InvoiceDocument::printedView(bool persianLetters, bool persianDigits) const
+{
+    InvoiceView view;
+    view.items = m_items.items();
+    for (int column = 0; column < InvoiceItemsModel::ColumnCount; ++column)
+        view.footer[column] = m_items.footer(column);
+    view.amountFields = {QString(), text(Field::Discount), text(Field::Costs), text(Field::Status)};
+    view.finalFigures = m_totals.figures;
+    view.finalWords = m_totals.words;
+    view.date = Windows1256::roundTrip(text(Field::Date).left(10));
+    // The names the printed templates ask for.
+    view.fields = {{QStringLiteral("edtNumber"), text(Field::Number)},
+                   {QStringLiteral("edtCustName"), text(Field::CustomerName)},
+                   {QStringLiteral("edtCompany"), text(Field::Company)},
+                   {QStringLiteral("edtAdr"), text(Field::Address)}};
+    view.memos = {{QStringLiteral("memNote"), text(Field::Notes)}};
+    view.locale = m_numberLocale;
+    view.persianLetters = persianLetters;
+    view.persianDigits = persianDigits;
+    return view;
+}
+
+void InvoiceDocument::appendRows(const QList<std::array<QString, 5>> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    // The last item row takes the first goods when it is empty; a filled one stays, and the
+    // goods follow it. No empty row is left after the last of them.
+    int row = m_items.rowCount();
+    if (row > 0) {
+        const InvoiceItem &last = m_items.items().last();
+        if (std::all_of(last.cells.begin(), last.cells.end(),
+                        [](const QString &cell) { return cell.isEmpty(); }))
+            --row;
+    }
+    for (const auto &cells : rows) {
+        if (row >= m_items.rowCount())
+            m_items.insertRows(m_items.rowCount(), 1);
+        for (int column = InvoiceItemsModel::ColDescription; column < InvoiceItemsModel::ColumnCount;
+             ++column) {
+            if (!cells[size_t(column - 1)].isEmpty())
+                m_items.setData(m_items.index(row, column), cells[size_t(column - 1)]);
+        }
+        ++row;
+    }
+    setModified(true);
 }

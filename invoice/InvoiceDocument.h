@@ -1,12 +1,19 @@
 #pragma once
 
-#include "InvoiceItemsModel.h"
+#include "invoice/InvoiceFile.h"
+#include "invoice/InvoiceItemsModel.h"
+#include "invoice/InvoiceVariables.h"
+#include "invoice/Totals.h"
 
 #include <array>
+#include <QLocale>
 #include <QObject>
 
-// The invoice being edited: its header fields, amounts and notes, its line items, the file
-// it belongs to and whether it has unsaved changes. Windows show it and forward edits.
+// The invoice: its header fields, amounts and notes, its line items, the file it belongs to,
+// whether it has unsaved changes, and the totals derived from all of that. It recomputes the
+// totals whenever something they depend on changes and says so; windows show what it holds
+// and forward the user's edits to it. It gives the file its content and the printed page its
+// view, so the window and the command line save and print the same invoice.
 class InvoiceDocument : public QObject
 {
     Q_OBJECT
@@ -44,15 +51,56 @@ public:
 
     // The line items of a new invoice: one empty row, no footer texts.
     void resetItems();
+    // A new invoice: one empty row, no discount, costs or status, no file, nothing to save.
+    // The header fields stay for the caller to fill.
+    void startNew();
+    // The invoice number counted on by one; a number written with Persian digits as well.
+    void advanceNumber();
+
+    // Quantity times unit price fills the row totals when on; a change takes effect at the
+    // next computation.
+    bool autoMultiply() const { return m_autoMultiply; }
+    void setAutoMultiply(bool on);
+    // Thousands and decimal separators of figures.
+    QLocale numberLocale() const { return m_numberLocale; }
+    void setNumberLocale(const QLocale &locale);
+
+    // The totals as last computed: row totals and the footer are also written into the items.
+    // A change of the items, the discount or the costs computes them; until then (or a
+    // recalculate) the items keep what they hold, so a new window shows no figures before
+    // the first edit. From then on the currency, the file and the locale are followed too.
+    const Totals::Result &totals() const { return m_totals; }
+    void recalculate();
+
+    // What the invoice file keeps.
+    InvoiceContent content() const;
+    // Shows what a file held; records tells how many records were read (a file cut short
+    // gives its header, or nothing). With persianLetters, the invoice's own texts show
+    // Persian yeh and kaf.
+    void load(const InvoiceContent &content, int records, bool persianLetters);
+    // What the printed invoice shows.
+    InvoiceView printedView(bool persianLetters, bool persianDigits) const;
+    // Goods rows at the end of the invoice: the last row takes the first of them when it is
+    // empty. The invoice then has something to save.
+    void appendRows(const QList<std::array<QString, 5>> &rows);
 
 Q_SIGNALS:
     void textChanged(InvoiceDocument::Field field, const QString &text);
     void modifiedChanged(bool modified);
     void currentFileChanged(const QString &path);
+    void totalsChanged();
 
 private:
     std::array<QString, FieldCount> m_fields;
     InvoiceItemsModel m_items;
     QString m_currentFile;
     bool m_modified = false;
+    bool m_autoMultiply = true;
+    QLocale m_numberLocale = QLocale::system();
+    Totals::Result m_totals;
+    bool m_holdTotals = false;
+    bool m_live = false;
+
+    Totals::Input totalsInput() const;
+    void followChange();
 };

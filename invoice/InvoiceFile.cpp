@@ -1,7 +1,7 @@
-#include "InvoiceFile.h"
+#include "invoice/InvoiceFile.h"
 
-#include "SafeFile.h"
-#include "Windows1256.h"
+#include "core/SafeFile.h"
+#include "core/Windows1256.h"
 
 #include <QBuffer>
 #include <QStringList>

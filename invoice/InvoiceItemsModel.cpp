@@ -1,4 +1,4 @@
-#include "InvoiceItemsModel.h"
+#include "invoice/InvoiceItemsModel.h"
 
 InvoiceItemsModel::InvoiceItemsModel(QObject *parent) : QAbstractTableModel(parent)
 {

@@ -1,13 +1,14 @@
-#include "InvoiceVariables.h"
+#include "invoice/InvoiceVariables.h"
 
-#include "PersianText.h"
-#include "Totals.h"
+#include "core/PersianText.h"
+#include "core/WholeNumber.h"
+#include "invoice/Totals.h"
 
 namespace {
 
 QString formatted(const InvoiceView &view, const QString &text)
 {
-    if (const auto value = Totals::intTextValue(text))
+    if (const auto value = WholeNumber::read(text))
         return Totals::formatThousands(qint64(*value) * Totals::kScale, view.locale);
     return text;
 }

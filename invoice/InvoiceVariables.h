@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InvoiceItemsModel.h"
+#include "invoice/InvoiceItemsModel.h"
 
 #include <array>
 #include <optional>

@@ -1,6 +1,7 @@
-#include "Totals.h"
+#include "invoice/Totals.h"
 
-#include "NumberToStr.h"
+#include "core/WholeNumber.h"
+#include "invoice/NumberToStr.h"
 
 #include <charconv>
 #include <cmath>
@@ -59,38 +60,9 @@ bool startsWithAt(const QString &text, qsizetype at, const QString &part)
 
 } // namespace
 
-std::optional<qint32> intTextValue(const QString &text)
-{
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i) == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    if (i == n)
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (!isAsciiDigit(c))
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > 2147483648LL)
-            return std::nullopt;
-    }
-    if (negative)
-        return qint32(-value);
-    if (value > 2147483647LL)
-        return std::nullopt;
-    return qint32(value);
-}
-
 bool IsIntText(const QString &text)
 {
-    return intTextValue(text).has_value();
+    return WholeNumber::read(text).has_value();
 }
 
 std::optional<long double> lenientValue(const QString &text, const QLocale &locale)
@@ -294,8 +266,8 @@ Result calculate(const Input &input)
         const Input::Row &row = input.rows[i];
         const QString *total = &row.total;
         if (input.autoMultiply) {
-            const auto quantity = intTextValue(row.quantity);
-            const auto price = intTextValue(row.unitPrice);
+            const auto quantity = WholeNumber::read(row.quantity);
+            const auto price = WholeNumber::read(row.unitPrice);
             if (quantity && price) {
                 result.rowTotals[i] =
                     formatGeneral((long double)*quantity * (long double)*price, input.locale);
@@ -311,8 +283,8 @@ Result calculate(const Input &input)
     result.footerQuantity = formatGeneral(quantitySum, input.locale);
     result.footerTotal = formatGeneral(totalSum, input.locale);
 
-    const auto discount = intTextValue(input.discount);
-    const auto costs = intTextValue(input.costs);
+    const auto discount = WholeNumber::read(input.discount);
+    const auto costs = WholeNumber::read(input.costs);
     result.discountValid = discount.has_value();
     result.costsValid = costs.has_value();
     const long double scaled = (long double)totalSum * kScale - (long double)discount.value_or(0) * kScale +

@@ -18,7 +18,6 @@ constexpr qint64 kScale = 10000;
 // True when text is leading blanks, an optional sign, ASCII digits and nothing else, with a
 // value in the signed 32-bit range.
 bool IsIntText(const QString &text);
-std::optional<qint32> intTextValue(const QString &text);
 
 // A cell read leniently, as the column sums read it. Empty when the text holds no valid
 // number (it then adds nothing); 0 for an empty text.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Output.h"
-#include "PreparedReport.h"
+#include "report/Output.h"
+#include "report/PreparedReport.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,7 +33,7 @@ bool writeGif(const QImage &image, QIODevice *device, QString *error);
 QByteArray rtfDocument(const Prepared &report);
 bool writeRtf(const Prepared &report, const QString &path, QString *error);
 
-// Writes the report in one of the formats "pdf", "html", "jpg", "gif", "bmp", "rtf".
+// Writes the report in one of the formats of exportFormats(), by its name.
 bool writeReport(const Prepared &report, const QString &format, const QString &path, int dotsPerInch,
                  const QString &title, QString *error, const Progress &progress = {});
 

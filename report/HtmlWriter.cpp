@@ -1,7 +1,7 @@
-#include "Exporters.h"
+#include "report/Exporters.h"
 
-#include "PrintFont.h"
-#include "SafeFile.h"
+#include "core/SafeFile.h"
+#include "report/PrintFont.h"
 
 #include <QBuffer>
 #include <QDir>

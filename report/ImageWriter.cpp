@@ -1,7 +1,7 @@
-#include "Exporters.h"
+#include "report/Exporters.h"
 
-#include "Renderer.h"
-#include "SafeFile.h"
+#include "core/SafeFile.h"
+#include "report/Renderer.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "LayoutEngine.h"
+#include "report/LayoutEngine.h"
 
-#include "PersianText.h"
-#include "PictureReader.h"
-#include "PrintFont.h"
+#include "core/PersianText.h"
+#include "report/PictureReader.h"
+#include "report/PrintFont.h"
 
 #include <cmath>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
-#include "Output.h"
+#include "report/Output.h"
 
-#include "Renderer.h"
+#include "report/Renderer.h"
 
 #include <QIODevice>
 #include <QPageLayout>

@@ -1,6 +1,6 @@
-#include "PictureReader.h"
+#include "report/PictureReader.h"
 
-#include "SafeFile.h"
+#include "core/SafeFile.h"
 
 #include <png.h>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "PrintFont.h"
+#include "report/PrintFont.h"
 
 #include <QFontDatabase>
 #include <QHash>

@@ -1,6 +1,6 @@
-#include "Renderer.h"
+#include "report/Renderer.h"
 
-#include "PrintFont.h"
+#include "report/PrintFont.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>

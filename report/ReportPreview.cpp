@@ -1,8 +1,8 @@
-#include "ReportPreview.h"
+#include "report/ReportPreview.h"
 
-#include "Renderer.h"
-#include "TextFolding.h"
-#include "Zoom.h"
+#include "core/TextFolding.h"
+#include "report/Renderer.h"
+#include "report/Zoom.h"
 
 #include <cmath>
 #include <QPainter>

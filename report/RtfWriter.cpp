@@ -1,7 +1,7 @@
-#include "Exporters.h"
+#include "report/Exporters.h"
 
-#include "LayoutEngine.h"
-#include "SafeFile.h"
+#include "core/SafeFile.h"
+#include "report/LayoutEngine.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "ReportTemplate.h"
+#include "report/ReportTemplate.h"
 
 // The two invoice templates, object by object, in millimetres from the top-left corner of
 // each object's band, in the order the objects are drawn.

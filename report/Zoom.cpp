@@ -1,4 +1,4 @@
-#include "Zoom.h"
+#include "report/Zoom.h"
 
 #include <cmath>
 

@@ -1,9 +1,10 @@
-#include "GoodsStore.h"
+#include "warehouse/GoodsStore.h"
 
-#include "PersianText.h"
-#include "SafeFile.h"
-#include "Totals.h"
-#include "Windows1256.h"
+#include "core/PersianText.h"
+#include "core/SafeFile.h"
+#include "core/WholeNumber.h"
+#include "core/Windows1256.h"
+#include "invoice/Totals.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -218,7 +219,7 @@ bool GoodsStore::SaveDataFile(QString *error)
 std::optional<TDataMem> GoodsStore::convert(const Entry &entry, QString *error) const
 {
     TDataMem item;
-    const auto code = Totals::intTextValue(entry.code);
+    const auto code = WholeNumber::read(entry.code);
     if (!code) {
         *error = conversionError(entry.code, QStringLiteral("کد"));
         return std::nullopt;
@@ -237,7 +238,7 @@ std::optional<TDataMem> GoodsStore::convert(const Entry &entry, QString *error) 
                                                           {&entry.count, QStringLiteral("تعداد سفارش")}};
     qint16 values[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
-        const auto value = Totals::intTextValue(*counts[i].first);
+        const auto value = WholeNumber::read(*counts[i].first);
         if (!value) {
             *error = conversionError(*counts[i].first, counts[i].second);
             return std::nullopt;

@@ -1,6 +1,6 @@
-#include "CellEditor.h"
+#include "widgets/CellEditor.h"
 
-#include "LookupHistory.h"
+#include "widgets/LookupHistory.h"
 
 #include <QKeyEvent>
 

@@ -1,8 +1,8 @@
-#include "GridDelegate.h"
+#include "widgets/GridDelegate.h"
 
-#include "CellEditor.h"
-#include "GridLook.h"
-#include "InvoiceGrid.h"
+#include "widgets/CellEditor.h"
+#include "widgets/GridLook.h"
+#include "widgets/InvoiceGrid.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>

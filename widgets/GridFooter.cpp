@@ -1,6 +1,6 @@
-#include "GridFooter.h"
+#include "widgets/GridFooter.h"
 
-#include "GridLook.h"
+#include "widgets/GridLook.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "GridLook.h"
+#include "widgets/GridLook.h"
 
 #include <QLinearGradient>
 

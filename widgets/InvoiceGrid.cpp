@@ -1,9 +1,9 @@
-#include "InvoiceGrid.h"
+#include "widgets/InvoiceGrid.h"
 
-#include "CellEditor.h"
-#include "GridDelegate.h"
-#include "GridFooter.h"
-#include "GridLook.h"
+#include "widgets/CellEditor.h"
+#include "widgets/GridDelegate.h"
+#include "widgets/GridFooter.h"
+#include "widgets/GridLook.h"
 
 #include <QAction>
 #include <QApplication>

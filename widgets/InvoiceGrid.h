@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LookupHistory.h"
+#include "widgets/LookupHistory.h"
 
 #include <QTableView>
 

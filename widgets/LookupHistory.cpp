@@ -1,4 +1,4 @@
-#include "LookupHistory.h"
+#include "widgets/LookupHistory.h"
 
 void LookupHistory::add(const QString &text)
 {

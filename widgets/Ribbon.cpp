@@ -1,8 +1,8 @@
-#include "Ribbon.h"
+#include "widgets/Ribbon.h"
 
-#include "KeyTips.h"
-#include "RibbonAppMenu.h"
-#include "RibbonGroup.h"
+#include "widgets/KeyTips.h"
+#include "widgets/RibbonAppMenu.h"
+#include "widgets/RibbonGroup.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
-#include "RibbonAppMenu.h"
+#include "widgets/RibbonAppMenu.h"
 
-#include "KeyTips.h"
-#include "PersianText.h"
+#include "core/PersianText.h"
+#include "widgets/KeyTips.h"
 
 #include <QAction>
 #include <QHBoxLayout>

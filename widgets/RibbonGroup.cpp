@@ -1,4 +1,4 @@
-#include "RibbonGroup.h"
+#include "widgets/RibbonGroup.h"
 
 #include <QAction>
 #include <QHBoxLayout>

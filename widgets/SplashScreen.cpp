@@ -1,4 +1,4 @@
-#include "SplashScreen.h"
+#include "widgets/SplashScreen.h"
 
 #include <QGuiApplication>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "TKVImageBtn.h"
+#include "widgets/TKVImageBtn.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

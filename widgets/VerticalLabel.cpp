@@ -1,4 +1,4 @@
-#include "VerticalLabel.h"
+#include "widgets/VerticalLabel.h"
 
 #include <QPainter>
 

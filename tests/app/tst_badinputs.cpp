@@ -1,12 +1,13 @@
-#include "IniFile.h"
-#include "InvoiceFile.h"
-#include "PersianText.h"
-#include "RecordingMessages.h"
-#include "ReportPreview.h"
-#include "SafeFile.h"
-#include "TestSupport.h"
-#include "TfrmBank.h"
-#include "TfrmTolvexMain.h"
+#include "app/TfrmBank.h"
+#include "app/TfrmTolvexMain.h"
+#include "core/IniFile.h"
+#include "core/PersianText.h"
+#include "core/SafeFile.h"
+#include "invoice/InvoiceFile.h"
+#include "report/ReportPreview.h"
+#include "support/MainWindowOptions.h"
+#include "support/RecordingMessages.h"
+#include "support/TestSupport.h"
 
 #include <memory>
 #include <QAction>

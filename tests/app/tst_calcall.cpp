@@ -1,10 +1,11 @@
-#include "InvoiceGrid.h"
-#include "NumberToStr.h"
-#include "RecordingMessages.h"
-#include "Ribbon.h"
-#include "TestSupport.h"
-#include "TfrmTolvexMain.h"
-#include "Totals.h"
+#include "app/TfrmTolvexMain.h"
+#include "invoice/NumberToStr.h"
+#include "invoice/Totals.h"
+#include "support/MainWindowOptions.h"
+#include "support/RecordingMessages.h"
+#include "support/TestSupport.h"
+#include "widgets/InvoiceGrid.h"
+#include "widgets/Ribbon.h"
 
 #include <QAction>
 #include <QComboBox>

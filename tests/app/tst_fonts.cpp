@@ -1,6 +1,6 @@
-#include "Fonts.h"
-#include "PrintFont.h"
-#include "TestSupport.h"
+#include "assets/Fonts.h"
+#include "report/PrintFont.h"
+#include "support/TestSupport.h"
 
 #include <QFontDatabase>
 #include <QPainter>

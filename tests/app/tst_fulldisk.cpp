@@ -1,11 +1,12 @@
-#include "FullDisk.h"
-#include "GoodsStore.h"
-#include "IniFile.h"
-#include "InvoiceFile.h"
-#include "RecordingMessages.h"
-#include "TestSupport.h"
-#include "TfrmBank.h"
-#include "TfrmTolvexMain.h"
+#include "app/TfrmBank.h"
+#include "app/TfrmTolvexMain.h"
+#include "core/IniFile.h"
+#include "invoice/InvoiceFile.h"
+#include "support/FullDisk.h"
+#include "support/MainWindowOptions.h"
+#include "support/RecordingMessages.h"
+#include "support/TestSupport.h"
+#include "warehouse/GoodsStore.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -1,9 +1,10 @@
-#include "GridFooter.h"
-#include "InvoiceGrid.h"
-#include "RecordingMessages.h"
-#include "TestSupport.h"
-#include "TfrmTolvexMain.h"
-#include "TKVCalendarEdit.h"
+#include "app/TfrmTolvexMain.h"
+#include "support/MainWindowOptions.h"
+#include "support/RecordingMessages.h"
+#include "support/TestSupport.h"
+#include "widgets/GridFooter.h"
+#include "widgets/InvoiceGrid.h"
+#include "widgets/TKVCalendarEdit.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -1,12 +1,13 @@
-#include "IniFile.h"
-#include "InvoiceFile.h"
-#include "InvoiceGrid.h"
-#include "PersianText.h"
-#include "RecordingMessages.h"
-#include "Ribbon.h"
-#include "RibbonAppMenu.h"
-#include "TestSupport.h"
-#include "TfrmTolvexMain.h"
+#include "app/TfrmTolvexMain.h"
+#include "core/IniFile.h"
+#include "core/PersianText.h"
+#include "invoice/InvoiceFile.h"
+#include "support/MainWindowOptions.h"
+#include "support/RecordingMessages.h"
+#include "support/TestSupport.h"
+#include "widgets/InvoiceGrid.h"
+#include "widgets/Ribbon.h"
+#include "widgets/RibbonAppMenu.h"
 
 #include <memory>
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "KeyTyping.h"
-#include "KVSunCalendar.h"
-#include "RecordingMessages.h"
-#include "TKVCalendarEdit.h"
-#include "TKVStringGrid.h"
+#include "support/KeyTyping.h"
+#include "support/RecordingMessages.h"
+#include "widgets/KVSunCalendar.h"
+#include "widgets/TKVCalendarEdit.h"
+#include "widgets/TKVStringGrid.h"
 
 #include <memory>
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "KVSunCalendar.h"
-#include "RecordingMessages.h"
-#include "TKVColor2DOpenArray.h"
-#include "TKVStringGrid.h"
+#include "support/RecordingMessages.h"
+#include "widgets/KVSunCalendar.h"
+#include "widgets/TKVColor2DOpenArray.h"
+#include "widgets/TKVStringGrid.h"
 
 #include <memory>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "RecordingMessages.h"
-#include "SolarCalendar.h"
-#include "Windows1256.h"
+#include "calendar/SolarCalendar.h"
+#include "core/Windows1256.h"
+#include "support/RecordingMessages.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "FullDisk.h"
-#include "SafeFile.h"
+#include "core/SafeFile.h"
+#include "support/FullDisk.h"
 
 #include <QCoreApplication>
 #include <QDir>

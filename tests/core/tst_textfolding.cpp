@@ -1,4 +1,4 @@
-#include "TextFolding.h"
+#include "core/TextFolding.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "InvoiceFile.h"
+#include "invoice/InvoiceFile.h"
 
 #include <QBuffer>
 #include <QDir>

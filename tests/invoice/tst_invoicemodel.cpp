@@ -1,5 +1,5 @@
-#include "InvoiceDocument.h"
-#include "InvoiceItemsModel.h"
+#include "invoice/InvoiceDocument.h"
+#include "invoice/InvoiceItemsModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "NumberToStr.h"
+#include "invoice/NumberToStr.h"
 
 #include <QTest>
 

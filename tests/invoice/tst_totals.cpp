@@ -1,5 +1,6 @@
-#include "NumberToStr.h"
-#include "Totals.h"
+#include "core/WholeNumber.h"
+#include "invoice/NumberToStr.h"
+#include "invoice/Totals.h"
 
 #include <cmath>
 #include <QTest>
@@ -84,7 +85,7 @@ void TestTotals::isIntText()
     QFETCH(bool, whole);
     QCOMPARE(IsIntText(text), whole);
     if (whole)
-        QCOMPARE(qint64(*intTextValue(text)), text.trimmed().toLongLong());
+        QCOMPARE(qint64(*WholeNumber::read(text)), text.trimmed().toLongLong());
 }
 
 void TestTotals::lenientValue_data()

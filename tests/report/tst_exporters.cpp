@@ -1,6 +1,6 @@
-#include "Exporters.h"
-#include "LayoutEngine.h"
-#include "TestSupport.h"
+#include "report/Exporters.h"
+#include "report/LayoutEngine.h"
+#include "support/TestSupport.h"
 
 #include <algorithm>
 #include <cmath>

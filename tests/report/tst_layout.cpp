@@ -1,9 +1,9 @@
-#include "Fonts.h"
-#include "LayoutEngine.h"
-#include "Output.h"
-#include "PersianText.h"
-#include "TestSupport.h"
-#include "Zoom.h"
+#include "assets/Fonts.h"
+#include "core/PersianText.h"
+#include "report/LayoutEngine.h"
+#include "report/Output.h"
+#include "report/Zoom.h"
+#include "support/TestSupport.h"
 
 #include <QBuffer>
 #include <QPrinter>

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "Fonts.h"
-#include "KeyTyping.h"
-#include "TfrmTolvexMain.h"
+#include "assets/Assets.h"
+#include "assets/Fonts.h"
+#include "support/KeyTyping.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-void tolvexInitAssets();
 
 namespace TestSupport {
 
@@ -18,7 +16,7 @@ inline void prepare()
 {
     QStandardPaths::setTestModeEnabled(true);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    tolvexInitAssets();
+    Assets::initialise();
     Fonts::install();
 }
 
@@ -28,16 +26,6 @@ inline QString freshSettingsPath()
     static QTemporaryDir folder;
     static int count = 0;
     return folder.filePath(QStringLiteral("settings-%1/Quarnel/Tolvex2/options.ini").arg(++count));
-}
-
-inline TfrmTolvexMain::Options options(const QStringList &arguments = {}, bool splash = false,
-                                       const QString &settingsPath = freshSettingsPath())
-{
-    TfrmTolvexMain::Options result;
-    result.arguments = arguments;
-    result.showSplash = splash;
-    result.settingsPath = settingsPath;
-    return result;
 }
 
 } // namespace TestSupport

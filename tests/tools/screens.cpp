@@ -1,19 +1,20 @@
 // Renders the main window's screens to PNG files for looking at them and for the README:
 //   tolvex_screens OUTPUT_FOLDER
 // Run it under a real display (for example xvfb-run) to see what a user sees.
-#include "Fonts.h"
-#include "FullDisk.h"
-#include "GoodsStore.h"
-#include "InvoiceGrid.h"
-#include "KeyTyping.h"
-#include "Localization.h"
-#include "MessageBoxMessages.h"
-#include "Ribbon.h"
-#include "RibbonAppMenu.h"
-#include "TfrmAbout.h"
-#include "TfrmBank.h"
-#include "TfrmTolvexMain.h"
-#include "TKVCalendarEdit.h"
+#include "app/Localization.h"
+#include "app/MessageBoxMessages.h"
+#include "app/TfrmAbout.h"
+#include "app/TfrmBank.h"
+#include "app/TfrmTolvexMain.h"
+#include "assets/Assets.h"
+#include "assets/Fonts.h"
+#include "support/FullDisk.h"
+#include "support/KeyTyping.h"
+#include "warehouse/GoodsStore.h"
+#include "widgets/InvoiceGrid.h"
+#include "widgets/Ribbon.h"
+#include "widgets/RibbonAppMenu.h"
+#include "widgets/TKVCalendarEdit.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,8 +34,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
-
-void tolvexInitAssets();
 
 namespace {
 
@@ -65,7 +64,7 @@ void fillSample(TfrmTolvexMain &window)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    tolvexInitAssets();
+    Assets::initialise();
     Fonts::install();
     Localization::installPersianQtTexts(app);
     QFont font(QStringLiteral("Tahoma"));

@@ -1,10 +1,11 @@
-#include "GoodsStore.h"
-#include "RecordingMessages.h"
-#include "TestSupport.h"
-#include "TfrmBank.h"
-#include "TfrmTolvexMain.h"
-#include "TKVImageBtn.h"
-#include "Windows1256.h"
+#include "app/TfrmBank.h"
+#include "app/TfrmTolvexMain.h"
+#include "core/Windows1256.h"
+#include "support/MainWindowOptions.h"
+#include "support/RecordingMessages.h"
+#include "support/TestSupport.h"
+#include "warehouse/GoodsStore.h"
+#include "widgets/TKVImageBtn.h"
 
 #include <memory>
 #include <QAction>

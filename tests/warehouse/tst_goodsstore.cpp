@@ -1,4 +1,4 @@
-#include "GoodsStore.h"
+#include "warehouse/GoodsStore.h"
 
 #include <QDir>
 #include <QFile>

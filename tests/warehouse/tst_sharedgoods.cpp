@@ -1,7 +1,7 @@
-#include "GoodsStore.h"
-#include "RecordingMessages.h"
-#include "TestSupport.h"
-#include "TfrmBank.h"
+#include "app/TfrmBank.h"
+#include "support/RecordingMessages.h"
+#include "support/TestSupport.h"
+#include "warehouse/GoodsStore.h"
 
 #include <QBuffer>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "KeyTips.h"
+#include "widgets/KeyTips.h"
 
 #include <QTest>
 

@@ -1,11 +1,12 @@
-#include "TfrmBank.h"
+#include "app/TfrmBank.h"
 
-#include "DigitKeysOnly.h"
-#include "TextFolding.h"
-#include "TKVImageBtn.h"
-#include "Totals.h"
-#include "UserMessages.h"
-#include "Windows1256.h"
+#include "core/TextFolding.h"
+#include "core/UserMessages.h"
+#include "core/WholeNumber.h"
+#include "core/Windows1256.h"
+#include "invoice/Totals.h"
+#include "widgets/DigitKeysOnly.h"
+#include "widgets/TKVImageBtn.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -497,8 +498,8 @@ void TfrmBank::edtCountExChange()
     btnADD->setEnabled(savable);
     if (edtCount->text().isEmpty() || !savable)
         return;
-    const auto count = Totals::intTextValue(edtCount->text());
-    const auto stock = Totals::intTextValue(edtCountEx->text());
+    const auto count = WholeNumber::read(edtCount->text());
+    const auto stock = WholeNumber::read(edtCountEx->text());
     if (!count || !stock) {
         m_messages->showError(QStringLiteral("تعداد سفارش و موجودی باید عدد صحیح باشند."));
         return;
@@ -618,8 +619,8 @@ void TfrmBank::ud1Click(bool up)
         return;
     QTreeWidgetItem *item = selected.first();
     const int position = item->text(ColId).toInt();
-    const auto count = Totals::intTextValue(item->text(ColCount));
-    const auto stock = Totals::intTextValue(item->text(ColStock));
+    const auto count = WholeNumber::read(item->text(ColCount));
+    const auto stock = WholeNumber::read(item->text(ColStock));
     if (!count || !stock) {
         tmrSUM.stop();
         m_messages->showError(QStringLiteral("تعداد سفارش و موجودی باید عدد صحیح باشند."));

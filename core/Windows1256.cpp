@@ -1,4 +1,4 @@
-#include "Windows1256.h"
+#include "core/Windows1256.h"
 
 #include <array>
 #include <optional>

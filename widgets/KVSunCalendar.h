@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SolarCalendar.h"
+#include "calendar/SolarCalendar.h"
 
 #include <QColor>
 #include <QDate>

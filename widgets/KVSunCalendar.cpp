@@ -1,9 +1,9 @@
-#include "KVSunCalendar.h"
+#include "widgets/KVSunCalendar.h"
 
-#include "SafeFile.h"
-#include "TKVStringGrid.h"
-#include "UserMessages.h"
-#include "Windows1256.h"
+#include "core/SafeFile.h"
+#include "core/UserMessages.h"
+#include "core/Windows1256.h"
+#include "widgets/TKVStringGrid.h"
 
 #include <QDir>
 #include <QFile>

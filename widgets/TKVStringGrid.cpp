@@ -1,6 +1,6 @@
-#include "TKVStringGrid.h"
+#include "widgets/TKVStringGrid.h"
 
-#include "KVSunCalendar.h"
+#include "widgets/KVSunCalendar.h"
 
 #include <QKeyEvent>
 #include <QPainter>

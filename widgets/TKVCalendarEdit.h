@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KVSunCalendar.h"
-#include "SolarCalendar.h"
+#include "calendar/SolarCalendar.h"
+#include "widgets/KVSunCalendar.h"
 
 #include <functional>
 #include <QFrame>

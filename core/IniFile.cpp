@@ -1,6 +1,6 @@
-#include "IniFile.h"
+#include "core/IniFile.h"
 
-#include "SafeFile.h"
+#include "core/SafeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TKVColor2DOpenArray.h"
+#include "widgets/TKVColor2DOpenArray.h"
 
 #include <array>
 #include <QWidget>

@@ -1,8 +1,9 @@
-#include "TKVCalendarEdit.h"
+#include "widgets/TKVCalendarEdit.h"
 
-#include "KVSunCalendar.h"
-#include "TKVStringGrid.h"
-#include "Windows1256.h"
+#include "core/PersianText.h"
+#include "core/Windows1256.h"
+#include "widgets/KVSunCalendar.h"
+#include "widgets/TKVStringGrid.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -15,22 +16,6 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolButton>
-
-namespace {
-
-QString foldDigits(QString text)
-{
-    for (QChar &c : text) {
-        const char16_t code = c.unicode();
-        if (code >= 0x06F0 && code <= 0x06F9) // Persian
-            c = QLatin1Char(char('0' + (code - 0x06F0)));
-        else if (code >= 0x0660 && code <= 0x0669) // Arabic-Indic
-            c = QLatin1Char(char('0' + (code - 0x0660)));
-    }
-    return text;
-}
-
-} // namespace
 
 TKVCalendarEdit::TKVCalendarEdit(UserMessages *messages, QWidget *parent, Clock clock)
     : QFrame(parent), m_messages(messages),
@@ -97,7 +82,7 @@ void TKVCalendarEdit::SetDate(const QString &value)
 
 QString TKVCalendarEdit::typedDate() const
 {
-    return foldDigits(txtDate->text());
+    return PersianText::withAsciiDigits(txtDate->text());
 }
 
 bool TKVCalendarEdit::CorrectDate() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GoodsStore.h"
+#include "warehouse/GoodsStore.h"
 
 #include <QDialog>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "TKVColor2DOpenArray.h"
+#include "widgets/TKVColor2DOpenArray.h"
 
 void TKVColor2DOpenArray::SetSize(int colCount, int rowCount)
 {

@@ -1,0 +1,29 @@
+#include "app/InvoicePrinting.h"
+
+#include "invoice/InvoiceVariables.h"
+#include "report/LayoutEngine.h"
+
+namespace InvoicePrinting {
+
+Report::Template chosenTemplate(const Choices &choices)
+{
+    Report::Template chosen = Report::invoiceTemplate(choices.a4, choices.logo, choices.margins);
+    chosen.persianDigits = choices.persianDigits;
+    return chosen;
+}
+
+Report::Prepared prepare(const InvoiceDocument &document, const Choices &choices)
+{
+    // The invoice as it stands now answers every variable of this preparation.
+    const InvoiceView view = document.printedView(choices.persianLetters, choices.persianDigits);
+    return Report::LayoutEngine::prepare(
+        chosenTemplate(choices), int(view.items.size()),
+        [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); });
+}
+
+QString documentTitle(const InvoiceDocument &document)
+{
+    return QStringLiteral("تولوکس") + document.text(InvoiceDocument::Field::Number);
+}
+
+} // namespace InvoicePrinting

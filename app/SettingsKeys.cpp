@@ -1,0 +1,41 @@
+#include "app/SettingsKeys.h"
+
+namespace SettingsKeys {
+
+const QList<Key> &keys()
+{
+    static const QString defaults = QStringLiteral("Defaults");
+    static const QString text = QStringLiteral("Text");
+    static const QString value = QStringLiteral("Value");
+    static const QString checked = QStringLiteral("Checked");
+    static const QList<Key> table{
+        {Setting::Logo, defaults, QStringLiteral("txtimgArm"), text},
+        {Setting::Address, defaults, QStringLiteral("edtAdr"), text},
+        {Setting::CustomerName, defaults, QStringLiteral("edtCustName"), text},
+        {Setting::Company, defaults, QStringLiteral("edtCompany"), text},
+        {Setting::Currency, defaults, QStringLiteral("cmbPriceUnit"), text},
+        {Setting::MarginBottom, defaults, QStringLiteral("spnBotton"), value},
+        {Setting::MarginLeft, defaults, QStringLiteral("spnLeft"), value},
+        {Setting::MarginRight, defaults, QStringLiteral("spnRight"), value},
+        {Setting::MarginTop, defaults, QStringLiteral("spnTop"), value},
+        {Setting::AutoCorrect, defaults, QStringLiteral("actAutoCorrect"), checked},
+        {Setting::AutoMultiply, defaults, QStringLiteral("actAutoMulti"), checked},
+        {Setting::PersianLetters, defaults, QStringLiteral("actPersianLetters"), checked},
+        {Setting::PersianDigits, defaults, QStringLiteral("actPersianDigits"), checked},
+        {Setting::InvoiceNumber, QStringLiteral("Actives"), QStringLiteral("edtNumber"), text},
+        {Setting::RecentFiles, QStringLiteral("Recents"), QStringLiteral("lstRecents"),
+         QStringLiteral("Items")},
+    };
+    return table;
+}
+
+const Key &key(Setting setting)
+{
+    for (const Key &entry : keys()) {
+        if (entry.setting == setting)
+            return entry;
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace SettingsKeys

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+
+// Whole numbers as the invoice, the goods file and the settings hold them.
+namespace WholeNumber {
+
+// The value of leading blanks, an optional sign and ASCII digits, nothing else, in the
+// signed 32-bit range; empty for any other text.
+std::optional<qint32> read(const QString &text);
+
+} // namespace WholeNumber
