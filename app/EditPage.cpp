@@ -153,6 +153,7 @@ QWidget *TfrmTolvexMain::createHeaderPanel()
     auto *pick = txtimgArm->addAction(QIcon(QStringLiteral(":/icons/logo.svg")), QLineEdit::LeadingPosition);
     pick->setObjectName(QStringLiteral("txtimgArmLeftButton"));
     m_actions.insert(pick->objectName(), pick);
+    connect(pick, &QAction::triggered, this, &TfrmTolvexMain::txtimgArmLeftButtonClick);
     companyGrid->addWidget(makeLabel(QStringLiteral("نام شرکت :"), edtCompany, company), 0, 0);
     companyGrid->addWidget(edtCompany, 0, 1);
     companyGrid->addWidget(makeLabel(QStringLiteral("لوگو :"), txtimgArm, company), 0, 2);
@@ -185,19 +186,19 @@ QWidget *TfrmTolvexMain::createBottomPanel()
     auto *amounts = new QGridLayout;
     amounts->setVerticalSpacing(3);
     auto *digitsOnly = new DigitKeysOnly(this);
-    edtRO1 = makeEdit(QStringLiteral("edtRO1"), 139, panel);
-    edtRO2 = makeEdit(QStringLiteral("edtRO2"), 139, panel);
-    edtRO3 = makeEdit(QStringLiteral("edtRO3"), 139, panel);
-    const std::pair<QString, QLineEdit *> fields[] = {{QStringLiteral("تخفيف"), edtRO1},
-                                                      {QStringLiteral("هزينه"), edtRO2},
-                                                      {QStringLiteral("وضعیت"), edtRO3}};
+    m_discountEdit = makeEdit(QStringLiteral("edtRO1"), 139, panel);
+    m_costsEdit = makeEdit(QStringLiteral("edtRO2"), 139, panel);
+    m_statusEdit = makeEdit(QStringLiteral("edtRO3"), 139, panel);
+    const std::pair<QString, QLineEdit *> fields[] = {{QStringLiteral("تخفيف"), m_discountEdit},
+                                                      {QStringLiteral("هزينه"), m_costsEdit},
+                                                      {QStringLiteral("وضعیت"), m_statusEdit}};
     for (int i = 0; i < 3; ++i) {
         fields[i].second->setFixedWidth(139);
         amounts->addWidget(makeLabel(fields[i].first, fields[i].second, panel), i, 0);
         amounts->addWidget(fields[i].second, i, 1);
     }
-    edtRO1->installEventFilter(digitsOnly);
-    edtRO2->installEventFilter(digitsOnly);
+    m_discountEdit->installEventFilter(digitsOnly);
+    m_costsEdit->installEventFilter(digitsOnly);
     row->addLayout(amounts);
     row->addStretch(1);
 
@@ -207,18 +208,18 @@ QWidget *TfrmTolvexMain::createBottomPanel()
     auto *totalLayout = new QVBoxLayout(total);
     totalLayout->setContentsMargins(4, 8, 4, 2);
     totalLayout->setSpacing(0);
-    lblSamAll = new QLabel(QStringLiteral("0"), total);
-    lblSamAll->setObjectName(QStringLiteral("lblSamAll"));
+    m_finalAmountLabel = new QLabel(QStringLiteral("0"), total);
+    m_finalAmountLabel->setObjectName(QStringLiteral("lblSamAll"));
     QFont amountFont(QStringLiteral("Arial"));
     amountFont.setPixelSize(27);
-    lblSamAll->setFont(amountFont);
-    lblSamAll->setAlignment(Qt::AlignCenter);
-    lblSamAllStr = new QLabel(QStringLiteral("-"), total);
-    lblSamAllStr->setObjectName(QStringLiteral("lblSamAllStr"));
-    lblSamAllStr->setAlignment(Qt::AlignCenter);
-    lblSamAllStr->setWordWrap(true);
-    totalLayout->addWidget(lblSamAll);
-    totalLayout->addWidget(lblSamAllStr, 1);
+    m_finalAmountLabel->setFont(amountFont);
+    m_finalAmountLabel->setAlignment(Qt::AlignCenter);
+    m_finalWordsLabel = new QLabel(QStringLiteral("-"), total);
+    m_finalWordsLabel->setObjectName(QStringLiteral("lblSamAllStr"));
+    m_finalWordsLabel->setAlignment(Qt::AlignCenter);
+    m_finalWordsLabel->setWordWrap(true);
+    totalLayout->addWidget(m_finalAmountLabel);
+    totalLayout->addWidget(m_finalWordsLabel, 1);
     row->addWidget(total);
     return panel;
 }
@@ -233,17 +234,17 @@ void TfrmTolvexMain::createGridPopupMenu()
     m_actions.insert(addRow->objectName(), addRow);
     connect(addRow, &QAction::triggered, this, &TfrmTolvexMain::N1Click);
     m_gridMenu->addSeparator();
-    m_gridMenu->addAction(action(QStringLiteral("EditCut2")));
-    m_gridMenu->addAction(action(QStringLiteral("EditCopy2")));
-    m_gridMenu->addAction(action(QStringLiteral("EditPaste2")));
+    m_gridMenu->addAction(command(Command::EditCut2));
+    m_gridMenu->addAction(command(Command::EditCopy2));
+    m_gridMenu->addAction(command(Command::EditPaste2));
     m_gridMenu->addSeparator();
-    m_gridMenu->addAction(action(QStringLiteral("EditSelectAll2")));
-    m_gridMenu->addAction(action(QStringLiteral("EditDelete2")));
+    m_gridMenu->addAction(command(Command::EditSelectAll2));
+    m_gridMenu->addAction(command(Command::EditDelete2));
 
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_gridMenu->popup(m_grid->viewport()->mapToGlobal(pos)); });
-    m_grid->setKeyActions(action(QStringLiteral("EditDelete2")), action(QStringLiteral("EditSelectAll2")));
+    m_grid->setKeyActions(command(Command::EditDelete2), command(Command::EditSelectAll2));
 }
 
 void TfrmTolvexMain::createStatusBar()

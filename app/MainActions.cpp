@@ -34,6 +34,7 @@ constexpr bool has(ActionFlag set, ActionFlag flag)
 
 struct ActionDef
 {
+    TfrmTolvexMain::Command id;
     const char16_t *name;
     const char16_t *list;
     const char16_t *category;
@@ -44,75 +45,89 @@ struct ActionDef
     ActionFlag flags;
 };
 
+// The command and its object name, spelled once.
+#define COMMAND(id) TfrmTolvexMain::Command::id, u"" #id
+
 const ActionDef kActions[] = {
-    {u"acPreview", u"1", u"Print", u"پيش نمايش", u"", u"پيش نمايش", u"پیشنمایش چاپ", ActionFlag::None},
-    {u"EditCut1", u"1", u"Edit", u"برش", u"Ctrl+X", u"برش", u"برداشتن متن انتخابی و کپی آن درون حافظه موقت",
+    {COMMAND(acPreview), u"1", u"Print", u"پيش نمايش", u"", u"پيش نمايش", u"پیشنمایش چاپ", ActionFlag::None},
+    {COMMAND(EditCut1), u"1", u"Edit", u"برش", u"Ctrl+X", u"برش",
+     u"برداشتن متن انتخابی و کپی آن درون حافظه موقت", ActionFlag::None},
+    {COMMAND(acExitPreview), u"1", u"Print", u"بازگشت", u"", u"بازگشت", u"بازگشت به حالت ویرایش",
      ActionFlag::None},
-    {u"acExitPreview", u"1", u"Print", u"بازگشت", u"", u"بازگشت", u"بازگشت به حالت ویرایش", ActionFlag::None},
-    {u"EditCopy1", u"1", u"Edit", u"رونوشت", u"Ctrl+C", u"رونوشت",
+    {COMMAND(EditCopy1), u"1", u"Edit", u"رونوشت", u"Ctrl+C", u"رونوشت",
      u"برداشتن رونوشت از متن انتخابی درون حافظه موقت", ActionFlag::None},
-    {u"EditPaste1", u"1", u"Edit", u"چسباندن", u"Ctrl+V", u"چسباندن",
+    {COMMAND(EditPaste1), u"1", u"Edit", u"چسباندن", u"Ctrl+V", u"چسباندن",
      u"وارد کردن متن از حافظه موقت به درون متن", ActionFlag::None},
-    {u"EditSelectAll1", u"1", u"Edit", u"انتخاب همه", u"Ctrl+A", u"انتخاب همه", u"انتخاب کل متن",
+    {COMMAND(EditSelectAll1), u"1", u"Edit", u"انتخاب همه", u"Ctrl+A", u"انتخاب همه", u"انتخاب کل متن",
      ActionFlag::None},
-    {u"EditUndo1", u"1", u"Edit", u"بر گشت", u"Ctrl+Z", u"بر گشت", u"برگشت به آخرین تغییر", ActionFlag::None},
-    {u"EditDelete1", u"1", u"Edit", u"حذف", u"Delete", u"حذف", u"حذف متن انتخابی", ActionFlag::None},
-    {u"acNew", u"1", u"File", u"جديد", u"Ctrl+N", u"جديد", u"ساختن پرونده جدید", ActionFlag::None},
-    {u"acPrint", u"1", u"Print", u"چاپ", u"Ctrl+P", u"چاپ", u"چاپ تولوکس", ActionFlag::None},
-    {u"acFind", u"1", u"Print", u"جستجو", u"Ctrl+F", u"", u"", ActionFlag::None},
-    {u"acZoomIn", u"1", u"View", u"بزرگنمايي", u"", u"بزرگنمايي", u"بزرگتر کردن برگه پیش نمایش",
+    {COMMAND(EditUndo1), u"1", u"Edit", u"بر گشت", u"Ctrl+Z", u"بر گشت", u"برگشت به آخرین تغییر",
      ActionFlag::None},
-    {u"acZoomOut", u"1", u"View", u"كوچكنمايي", u"", u"كوچكنمايي", u"کوچکتر کردن برگه پیش نمایش",
+    {COMMAND(EditDelete1), u"1", u"Edit", u"حذف", u"Delete", u"حذف", u"حذف متن انتخابی", ActionFlag::None},
+    {COMMAND(acNew), u"1", u"File", u"جديد", u"Ctrl+N", u"جديد", u"ساختن پرونده جدید", ActionFlag::None},
+    {COMMAND(acPrint), u"1", u"Print", u"چاپ", u"Ctrl+P", u"چاپ", u"چاپ تولوکس", ActionFlag::None},
+    {COMMAND(acFind), u"1", u"Print", u"جستجو", u"Ctrl+F", u"", u"", ActionFlag::None},
+    {COMMAND(acZoomIn), u"1", u"View", u"بزرگنمايي", u"", u"بزرگنمايي", u"بزرگتر کردن برگه پیش نمایش",
      ActionFlag::None},
-    {u"acSWidth", u"1", u"View", u"پهناي صفحه", u"", u"پهناي صفحه",
+    {COMMAND(acZoomOut), u"1", u"View", u"كوچكنمايي", u"", u"كوچكنمايي", u"کوچکتر کردن برگه پیش نمایش",
+     ActionFlag::None},
+    {COMMAND(acSWidth), u"1", u"View", u"پهناي صفحه", u"", u"پهناي صفحه",
      u"اندازه برگه پیش نمایش به اندازه عرض کادر نمایش", ActionFlag::None},
-    {u"acSHeight", u"1", u"View", u"تمام صفحه", u"", u"تمام صفحه",
+    {COMMAND(acSHeight), u"1", u"View", u"تمام صفحه", u"", u"تمام صفحه",
      u"اندازه برگه پیش نمایش به اندازه ارتفاع کادر نمایش", ActionFlag::None},
-    {u"acSave", u"1", u"File", u"ذخيره", u"Ctrl+S", u"ذخيره", u"ذخیره تغییرات اعمال شده", ActionFlag::None},
-    {u"acSaveAs", u"1", u"File", u"ذخيره در ...", u"", u"ذخيره در ...", u"ذخیره پرونده از نو",
+    {COMMAND(acSave), u"1", u"File", u"ذخيره", u"Ctrl+S", u"ذخيره", u"ذخیره تغییرات اعمال شده",
      ActionFlag::None},
-    {u"acOpen", u"1", u"File", u"فراخواني", u"Ctrl+O", u"فراخواني",
+    {COMMAND(acSaveAs), u"1", u"File", u"ذخيره در ...", u"", u"ذخيره در ...", u"ذخیره پرونده از نو",
+     ActionFlag::None},
+    {COMMAND(acOpen), u"1", u"File", u"فراخواني", u"Ctrl+O", u"فراخواني",
      u"باز کردن پرونده تولوکسی که قبلا ذخیره شده", ActionFlag::None},
-    {u"acExit", u"1", u"File", u"خروج", u"", u"", u"", ActionFlag::None},
-    {u"actAutoMulti", u"1", u"Settings", u"ضرب خودکار ردیفها", u"", u"ضرب خودکار ردیفها",
+    {COMMAND(acExit), u"1", u"File", u"خروج", u"", u"", u"", ActionFlag::None},
+    {COMMAND(actAutoMulti), u"1", u"Settings", u"ضرب خودکار ردیفها", u"", u"ضرب خودکار ردیفها",
      u"ضرب خودکار تعداد در فی و نوشتن درون قیمت کل", ActionFlag::Checkable | ActionFlag::Checked},
-    {u"actPersianLetters", u"manager", u"Settings", u"ی و ک فارسی", u"", u"ی و ک فارسی",
+    {COMMAND(actPersianLetters), u"manager", u"Settings", u"ی و ک فارسی", u"", u"ی و ک فارسی",
      u"نوشته های فاکتور با ی و ک فارسی دیده و چاپ شوند؛ پرونده ها همان گونه که بودند ذخیره می شوند",
      ActionFlag::Checkable | ActionFlag::Checked},
-    {u"actPersianDigits", u"manager", u"Settings", u"ارقام فارسی در چاپ", u"", u"ارقام فارسی در چاپ",
+    {COMMAND(actPersianDigits), u"manager", u"Settings", u"ارقام فارسی در چاپ", u"", u"ارقام فارسی در چاپ",
      u"مبلغ ها، تاریخ و شماره صفحه ها در چاپ و پرونده های صادر شده با ارقام فارسی نوشته شوند",
      ActionFlag::Checkable},
-    {u"actAutoCorrect", u"1", u"Settings", u"تصحیح خودکار", u"", u"تصحیح خودکار",
+    {COMMAND(actAutoCorrect), u"1", u"Settings", u"تصحیح خودکار", u"", u"تصحیح خودکار",
      u"حدس زدن متن درحال تایپ از روی متن های وارد شده قبلی", ActionFlag::Checkable | ActionFlag::Checked},
-    {u"EditCut2", u"2", u"Edit", u"برش", u"Ctrl+X", u"", u"", ActionFlag::None},
-    {u"EditCopy2", u"2", u"Edit", u"رونوشت", u"Ctrl+C", u"", u"", ActionFlag::None},
-    {u"EditPaste2", u"2", u"Edit", u"چسباندن", u"Ctrl+V", u"", u"", ActionFlag::None},
-    {u"EditSelectAll2", u"2", u"Edit", u"انتخاب همه", u"Ctrl+A", u"", u"", ActionFlag::None},
-    {u"EditDelete2", u"2", u"Edit", u"حذف", u"Delete", u"", u"", ActionFlag::None},
-    {u"actBank", u"manager", u"", u"انبار", u"", u"انبار", u"ویرایش ، انتخاب و خرید از انبار کالاها",
+    {COMMAND(EditCut2), u"2", u"Edit", u"برش", u"Ctrl+X", u"", u"", ActionFlag::None},
+    {COMMAND(EditCopy2), u"2", u"Edit", u"رونوشت", u"Ctrl+C", u"", u"", ActionFlag::None},
+    {COMMAND(EditPaste2), u"2", u"Edit", u"چسباندن", u"Ctrl+V", u"", u"", ActionFlag::None},
+    {COMMAND(EditSelectAll2), u"2", u"Edit", u"انتخاب همه", u"Ctrl+A", u"", u"", ActionFlag::None},
+    {COMMAND(EditDelete2), u"2", u"Edit", u"حذف", u"Delete", u"", u"", ActionFlag::None},
+    {COMMAND(actBank), u"manager", u"", u"انبار", u"", u"انبار", u"ویرایش ، انتخاب و خرید از انبار کالاها",
      ActionFlag::None},
-    {u"actSetDefault", u"manager", u"Settings", u"پیش فرض کردن مشخصات", u"", u"پیش فرض کردن مشخصات",
+    {COMMAND(actSetDefault), u"manager", u"Settings", u"پیش فرض کردن مشخصات", u"", u"پیش فرض کردن مشخصات",
      u"مشخصات کلی تولوکس بصورت پیش فرض خواهد شد و با اجرای برنامه بازیابی می شود", ActionFlag::None},
-    {u"actPageA4", u"manager", u"Print", u"A4", u"", u"A4", u"تعیین اندازه برگه خروجی به اندازه برگه A4",
-     ActionFlag::Checkable | ActionFlag::Checked},
-    {u"actPageA5", u"manager", u"Print", u"A5", u"", u"A5", u"تعیین اندازه برگه خروجی به اندازه برگه A5",
-     ActionFlag::Checkable},
-    {u"actAbout", u"manager", u"File", u"درباره نرم افزار", u"", u"", u"", ActionFlag::None},
-    {u"actPDF", u"manager", u"Print", u"PDF", u"", u"PDF", u"صادر کردن به فرمت ثابت و کم حجم PDF",
+    {COMMAND(actPageA4), u"manager", u"Print", u"A4", u"", u"A4",
+     u"تعیین اندازه برگه خروجی به اندازه برگه A4", ActionFlag::Checkable | ActionFlag::Checked},
+    {COMMAND(actPageA5), u"manager", u"Print", u"A5", u"", u"A5",
+     u"تعیین اندازه برگه خروجی به اندازه برگه A5", ActionFlag::Checkable},
+    {COMMAND(actAbout), u"manager", u"File", u"درباره نرم افزار", u"", u"", u"", ActionFlag::None},
+    {COMMAND(actPDF), u"manager", u"Print", u"PDF", u"", u"PDF", u"صادر کردن به فرمت ثابت و کم حجم PDF",
      ActionFlag::None},
-    {u"actBMP", u"manager", u"Print", u"BMP", u"", u"BMP", u"صادر کردن به فرمت تصویری", ActionFlag::None},
-    {u"actJPG", u"manager", u"Print", u"JPG", u"", u"JPG", u"صادر کردن به فرمت تصویری", ActionFlag::None},
-    {u"actGIF", u"manager", u"Print", u"GIF", u"", u"GIF", u"صادر کردن به فرمت تصویری", ActionFlag::None},
-    {u"actDOC", u"manager", u"Print", u"DOC", u"", u"DOC", u"صادر کردن به فرمت سند متنی", ActionFlag::None},
-    {u"actHTML", u"manager", u"Print", u"HTML", u"", u"HTML", u"صادر کردن به فرمت صفحات اینترنتی",
+    {COMMAND(actBMP), u"manager", u"Print", u"BMP", u"", u"BMP", u"صادر کردن به فرمت تصویری",
+     ActionFlag::None},
+    {COMMAND(actJPG), u"manager", u"Print", u"JPG", u"", u"JPG", u"صادر کردن به فرمت تصویری",
+     ActionFlag::None},
+    {COMMAND(actGIF), u"manager", u"Print", u"GIF", u"", u"GIF", u"صادر کردن به فرمت تصویری",
+     ActionFlag::None},
+    {COMMAND(actDOC), u"manager", u"Print", u"DOC", u"", u"DOC", u"صادر کردن به فرمت سند متنی",
+     ActionFlag::None},
+    {COMMAND(actHTML), u"manager", u"Print", u"HTML", u"", u"HTML", u"صادر کردن به فرمت صفحات اینترنتی",
      ActionFlag::None},
 };
 
+#undef COMMAND
+
 struct RibbonItem
 {
-    const char16_t *action; // empty: a separator
+    TfrmTolvexMain::Command command; // Command::Count: a separator
     const char16_t *caption;
 };
+
+constexpr TfrmTolvexMain::Command kSeparator = TfrmTolvexMain::Command::Count;
 
 QString str(const char16_t *text)
 {
@@ -139,15 +154,16 @@ void TfrmTolvexMain::createActions()
         const QString header = str(def.tipHeader);
         if (!header.isEmpty()) {
             // Only the new-invoice command shows its picture in the tip.
-            const QString image = name == QLatin1String("acNew") ? iconPath : QString();
+            const QString image = def.id == Command::acNew ? iconPath : QString();
             action->setToolTip(Ribbon::screenTip(header, str(def.tipDescription), image));
         }
         m_actions.insert(name, action);
+        m_commands[size_t(def.id)] = action;
     }
 
     auto *pageSize = new QActionGroup(this);
-    pageSize->addAction(action(QStringLiteral("actPageA4")));
-    pageSize->addAction(action(QStringLiteral("actPageA5")));
+    pageSize->addAction(command(Command::actPageA4));
+    pageSize->addAction(command(Command::actPageA5));
     pageSize->setExclusive(true);
 
     // Shortcuts work whichever ribbon page shows. The grid's popup commands are left out:
@@ -166,10 +182,10 @@ void TfrmTolvexMain::createRibbon()
 
     auto addButtons = [this](RibbonGroup *group, std::initializer_list<RibbonItem> items) {
         for (const RibbonItem &item : items) {
-            if (item.action[0] == 0)
+            if (item.command == kSeparator)
                 group->addSeparator();
             else
-                group->addLargeButton(action(str(item.action)), str(item.caption));
+                group->addLargeButton(command(item.command), str(item.caption));
         }
     };
 
@@ -177,42 +193,42 @@ void TfrmTolvexMain::createRibbon()
     home->setLayoutDirection(Qt::RightToLeft);
     home->setProperty("keyTip", QStringLiteral("ويرايش متون"));
     addButtons(home->addGroup(QStringLiteral("ویرایش"), QStringLiteral("rbngrp1")),
-               {{u"EditCut1", u"برش"},
-                {u"EditCopy1", u"رونوشت"},
-                {u"EditPaste1", u"چسباندن"},
-                {u"EditSelectAll1", u"انتخاب همه"},
-                {u"", u""},
-                {u"EditUndo1", u"بر گشت"},
-                {u"EditDelete1", u"حذف"}});
+               {{Command::EditCut1, u"برش"},
+                {Command::EditCopy1, u"رونوشت"},
+                {Command::EditPaste1, u"چسباندن"},
+                {Command::EditSelectAll1, u"انتخاب همه"},
+                {kSeparator, u""},
+                {Command::EditUndo1, u"بر گشت"},
+                {Command::EditDelete1, u"حذف"}});
     addButtons(home->addGroup(QStringLiteral("پرونده"), QStringLiteral("rbngrp2")),
-               {{u"acNew", u"جديد"},
-                {u"acOpen", u"فراخواني(&W)"},
-                {u"acSave", u"ذخيره(&Y)"},
-                {u"acSaveAs", u"ذخيره در (&X)..."}});
+               {{Command::acNew, u"جديد"},
+                {Command::acOpen, u"فراخواني(&W)"},
+                {Command::acSave, u"ذخيره(&Y)"},
+                {Command::acSaveAs, u"ذخيره در (&X)..."}});
     addButtons(home->addGroup(QStringLiteral("خرید"), QStringLiteral("rbngrp6")),
-               {{u"actBank", u"انبار(&Z)"}});
+               {{Command::actBank, u"انبار(&Z)"}});
 
     RibbonPage *print = m_ribbon->addPage(QStringLiteral("چاپ"), QStringLiteral("rbnpg2"));
     addButtons(print->addGroup(QStringLiteral("چاپ"), QStringLiteral("rbngrp3")),
-               {{u"acPreview", u"پيش نمايش(&Y)"}, {u"acPrint", u"چاپ(&Z)"}});
+               {{Command::acPreview, u"پيش نمايش(&Y)"}, {Command::acPrint, u"چاپ(&Z)"}});
     addButtons(print->addGroup(QStringLiteral("اندازه صفحه"), QStringLiteral("rbngrp7")),
-               {{u"actPageA4", u"&A4"}, {u"actPageA5", u"A&5"}});
+               {{Command::actPageA4, u"&A4"}, {Command::actPageA5, u"A&5"}});
     addButtons(print->addGroup(QStringLiteral("صادر کردن"), QStringLiteral("RibbonGroup1")),
-               {{u"actDOC", u"&DOC"},
-                {u"actGIF", u"&GIF"},
-                {u"actBMP", u"&BMP"},
-                {u"actJPG", u"&JPG"},
-                {u"actHTML", u"&HTML"},
-                {u"actPDF", u"&PDF"}});
+               {{Command::actDOC, u"&DOC"},
+                {Command::actGIF, u"&GIF"},
+                {Command::actBMP, u"&BMP"},
+                {Command::actJPG, u"&JPG"},
+                {Command::actHTML, u"&HTML"},
+                {Command::actPDF, u"&PDF"}});
 
     RibbonPage *settings = m_ribbon->addPage(QStringLiteral("تنظیمات"), QStringLiteral("rbnpg3"));
     addButtons(settings->addGroup(QStringLiteral("تنظیمات"), QStringLiteral("rbngrp5")),
-               {{u"actAutoCorrect", u"تصحیح خودکار(&Y)"},
-                {u"actAutoMulti", u"ضرب خودکار ردیفها(&Z)"},
-                {u"actPersianLetters", u"ی و ک فارسی(&K)"},
-                {u"actPersianDigits", u"ارقام فارسی در چاپ(&D)"}});
+               {{Command::actAutoCorrect, u"تصحیح خودکار(&Y)"},
+                {Command::actAutoMulti, u"ضرب خودکار ردیفها(&Z)"},
+                {Command::actPersianLetters, u"ی و ک فارسی(&K)"},
+                {Command::actPersianDigits, u"ارقام فارسی در چاپ(&D)"}});
     RibbonGroup *defaults = settings->addGroup(QStringLiteral("پیش فرض"), QStringLiteral("rbngrp8"));
-    addButtons(defaults, {{u"actSetDefault", u"پیش فرض کردن مشخصات(&Y)"}});
+    addButtons(defaults, {{Command::actSetDefault, u"پیش فرض کردن مشخصات(&Y)"}});
     cmbPriceUnit = new QComboBox;
     cmbPriceUnit->setObjectName(QStringLiteral("cmbPriceUnit"));
     cmbPriceUnit->setEditable(true);
@@ -257,28 +273,29 @@ void TfrmTolvexMain::createRibbon()
     RibbonPage *view = m_ribbon->addPage(QStringLiteral("نمایش"), QStringLiteral("rbnpg4"));
     RibbonGroup *zoom = view->addGroup(QStringLiteral("اندازه نمایش"), QStringLiteral("rbngrp4"));
     zoom->setLayoutDirection(Qt::LeftToRight);
-    addButtons(zoom, {{u"acExitPreview", u"بازگشت(&U)"},
-                      {u"", u""},
-                      {u"acZoomOut", u"كوچكنمايي(&Y)"},
-                      {u"acSWidth", u"پهناي صفحه(&X)"},
-                      {u"acSHeight", u"تمام صفحه(&W)"},
-                      {u"acZoomIn", u"بزرگنمايي"}});
-    cbb1 = new QComboBox;
-    cbb1->setObjectName(QStringLiteral("cbb1"));
-    cbb1->setEditable(true);
+    addButtons(zoom, {{Command::acExitPreview, u"بازگشت(&U)"},
+                      {kSeparator, u""},
+                      {Command::acZoomOut, u"كوچكنمايي(&Y)"},
+                      {Command::acSWidth, u"پهناي صفحه(&X)"},
+                      {Command::acSHeight, u"تمام صفحه(&W)"},
+                      {Command::acZoomIn, u"بزرگنمايي"}});
+    m_zoomBox = new QComboBox;
+    m_zoomBox->setObjectName(QStringLiteral("cbb1"));
+    m_zoomBox->setEditable(true);
     // A typed zoom is taken as typed: no completion from the list ("30" is not "300 %"), and
     // typed values are not added to it.
-    cbb1->setCompleter(nullptr);
-    cbb1->setInsertPolicy(QComboBox::NoInsert);
+    m_zoomBox->setCompleter(nullptr);
+    m_zoomBox->setInsertPolicy(QComboBox::NoInsert);
     for (const char *zoomText :
          {"25 %", "50 %", "75 %", "100 %", "120 %", "150 %", "200 %", "300 %", "400 %"})
-        cbb1->addItem(QString::fromLatin1(zoomText));
+        m_zoomBox->addItem(QString::fromLatin1(zoomText));
     // A prepared report starts at 100 %.
-    cbb1->setCurrentIndex(3);
-    zoom->addCaptionedWidget(QStringLiteral("بزرگنمایی"), cbb1, 150);
+    m_zoomBox->setCurrentIndex(3);
+    zoom->addCaptionedWidget(QStringLiteral("بزرگنمایی"), m_zoomBox, 150);
 
-    for (const char *name : {"acNew", "acOpen", "acSave", "acPreview", "acPrint"})
-        m_ribbon->addQuickAccess(action(QString::fromLatin1(name)));
+    for (Command which :
+         {Command::acNew, Command::acOpen, Command::acSave, Command::acPreview, Command::acPrint})
+        m_ribbon->addQuickAccess(command(which));
 
     m_ribbon->applicationButton()->setToolTip(QStringLiteral("برای شروع کلیک کنید"));
     m_ribbon->setCurrentPage(0);
@@ -289,13 +306,13 @@ void TfrmTolvexMain::createRibbon()
 void TfrmTolvexMain::createApplicationMenu()
 {
     RibbonAppMenu *menu = m_ribbon->applicationMenu();
-    menu->addEntry(action(QStringLiteral("acNew")), QStringLiteral("جديد(&Z)"));
-    menu->addEntry(action(QStringLiteral("acOpen")), QStringLiteral("فراخواني(&Y)"));
+    menu->addEntry(command(Command::acNew), QStringLiteral("جديد(&Z)"));
+    menu->addEntry(command(Command::acOpen), QStringLiteral("فراخواني(&Y)"));
     menu->addSeparator();
-    menu->addEntry(action(QStringLiteral("acSave")), QStringLiteral("ذخيره(&X)"));
-    menu->addEntry(action(QStringLiteral("acSaveAs")), QStringLiteral("ذخيره در (&W)..."));
+    menu->addEntry(command(Command::acSave), QStringLiteral("ذخيره(&X)"));
+    menu->addEntry(command(Command::acSaveAs), QStringLiteral("ذخيره در (&W)..."));
     menu->addSeparator();
-    menu->addEntry(action(QStringLiteral("acExit")), QStringLiteral("خروج(&V)"));
+    menu->addEntry(command(Command::acExit), QStringLiteral("خروج(&V)"));
     menu->setRecentHeader(QStringLiteral("آخرین پرونده ها"));
-    menu->setOptionButton(action(QStringLiteral("actAbout")), QStringLiteral("درباره نرم افزار"));
+    menu->setOptionButton(command(Command::actAbout), QStringLiteral("درباره نرم افزار"));
 }

@@ -60,12 +60,12 @@ void TfrmTolvexMain::createStores()
 {
     m_settings = std::make_unique<IniFile>(m_options.settingsPath.isEmpty() ? defaultSettingsPath()
                                                                             : m_options.settingsPath);
-    rzprprtystr1 = std::make_unique<PropertyStore>(QStringLiteral("Defaults"), m_settings.get());
-    PropertyActive = std::make_unique<PropertyStore>(QStringLiteral("Actives"), m_settings.get());
-    PropertyRecents = std::make_unique<PropertyStore>(QStringLiteral("Recents"), m_settings.get());
-    const QHash<QString, PropertyStore *> stores{{QStringLiteral("Defaults"), rzprprtystr1.get()},
-                                                 {QStringLiteral("Actives"), PropertyActive.get()},
-                                                 {QStringLiteral("Recents"), PropertyRecents.get()}};
+    m_defaultsStore = std::make_unique<PropertyStore>(QStringLiteral("Defaults"), m_settings.get());
+    m_activeStore = std::make_unique<PropertyStore>(QStringLiteral("Actives"), m_settings.get());
+    m_recentsStore = std::make_unique<PropertyStore>(QStringLiteral("Recents"), m_settings.get());
+    const QHash<QString, PropertyStore *> stores{{QStringLiteral("Defaults"), m_defaultsStore.get()},
+                                                 {QStringLiteral("Actives"), m_activeStore.get()},
+                                                 {QStringLiteral("Recents"), m_recentsStore.get()}};
     // Each setting is bound to the control of its name, in the order of the table.
     for (const SettingsKeys::Key &key : SettingsKeys::keys()) {
         PropertyStore *store = stores.value(key.section);
@@ -150,7 +150,7 @@ void TfrmTolvexMain::AddtoRecent(const QString &name)
     for (auto it = files.crbegin(); it != files.crend(); ++it)
         shown.append(*it);
     m_ribbon->applicationMenu()->setRecentItems(shown);
-    saveStore(*PropertyRecents);
+    saveStore(*m_recentsStore);
 }
 
 void TfrmTolvexMain::rbn1RecentItemClick(const QString &FileName)
@@ -160,12 +160,12 @@ void TfrmTolvexMain::rbn1RecentItemClick(const QString &FileName)
 
 void TfrmTolvexMain::actSetDefaultExecute()
 {
-    saveStore(*rzprprtystr1);
+    saveStore(*m_defaultsStore);
 }
 
 void TfrmTolvexMain::acNewExecute()
 {
-    PropertyActive->Load();
+    m_activeStore->Load();
     m_document.advanceNumber();
     m_document.startNew();
     m_grid->selectItemRows(0, 0);
@@ -217,7 +217,7 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     }
     m_document.setCurrentFile(target);
     m_document.setModified(false);
-    saveStore(*PropertyActive);
+    saveStore(*m_activeStore);
     AddtoRecent(target);
     // The save stands; the user learns once which typed characters the file could not keep.
     const QString notice = InvoiceFile::lostCharactersNotice(InvoiceFile::lostCharacters(content));
@@ -241,7 +241,7 @@ void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
     int records = 0;
     QString error;
     const bool read = InvoiceFile::loadFromFile(path, content, &records, &error);
-    m_document.load(content, records, action(QStringLiteral("actPersianLetters"))->isChecked());
+    m_document.load(content, records, command(Command::actPersianLetters)->isChecked());
     if (!read) {
         m_messages->showError(kFailure + QLatin1Char('\n') + openReason(path, error));
         return;

@@ -45,11 +45,11 @@ double marginOf(const QSpinBox *box)
 InvoicePrinting::Choices TfrmTolvexMain::printChoices() const
 {
     InvoicePrinting::Choices choices;
-    choices.a4 = action(QStringLiteral("actPageA4"))->isChecked();
+    choices.a4 = command(Command::actPageA4)->isChecked();
     choices.logo = m_document.text(InvoiceDocument::Field::LogoPath);
     choices.margins = {marginOf(spnTop), marginOf(spnBotton), marginOf(spnLeft), marginOf(spnRight)};
-    choices.persianLetters = action(QStringLiteral("actPersianLetters"))->isChecked();
-    choices.persianDigits = action(QStringLiteral("actPersianDigits"))->isChecked();
+    choices.persianLetters = command(Command::actPersianLetters)->isChecked();
+    choices.persianDigits = command(Command::actPersianDigits)->isChecked();
     return choices;
 }
 
@@ -88,10 +88,10 @@ bool TfrmTolvexMain::prepareReport()
 
 void TfrmTolvexMain::acPreviewExecute()
 {
-    action(QStringLiteral("acPreview"))->setEnabled(false);
+    command(Command::acPreview)->setEnabled(false);
     if (!prepareReport()) {
         // Nothing to return from: the command is available again at once.
-        action(QStringLiteral("acPreview"))->setEnabled(true);
+        command(Command::acPreview)->setEnabled(true);
         return;
     }
     m_notebook->setCurrentIndex(1);
@@ -108,7 +108,7 @@ void TfrmTolvexMain::Preview1PageChanged(int PageNo)
 
 void TfrmTolvexMain::RefreshPreviewControl()
 {
-    cbb1->setEditText(Zoom::listText(Preview1->zoom()));
+    m_zoomBox->setEditText(Zoom::listText(Preview1->zoom()));
 }
 
 void TfrmTolvexMain::acZoomInExecute()
@@ -137,10 +137,10 @@ void TfrmTolvexMain::acSHeightExecute()
 
 void TfrmTolvexMain::cbb1Click()
 {
-    const std::optional<double> factor = Zoom::fromListText(cbb1->currentText());
+    const std::optional<double> factor = Zoom::fromListText(m_zoomBox->currentText());
     if (!factor) {
         m_messages->showError(QStringLiteral("«%1» عدد صحیح معتبری برای بزرگنمایی نیست.")
-                                  .arg(cbb1->currentText().left(3).trimmed()));
+                                  .arg(m_zoomBox->currentText().left(3).trimmed()));
         return;
     }
     Preview1->setZoom(*factor);

@@ -127,9 +127,9 @@ void TfrmTolvexMain::bindDocument()
     bindField(edtCompany, Field::Company);
     bindField(edtAdr, Field::Address);
     bindField(txtimgArm, Field::LogoPath);
-    bindField(edtRO1, Field::Discount);
-    bindField(edtRO2, Field::Costs);
-    bindField(edtRO3, Field::Status);
+    bindField(m_discountEdit, Field::Discount);
+    bindField(m_costsEdit, Field::Costs);
+    bindField(m_statusEdit, Field::Status);
     m_fieldWidgets.insert(Field::Notes, memNote);
     connect(memNote, &QPlainTextEdit::textChanged, this,
             [this] { m_document.setText(Field::Notes, memNote->toPlainText()); });
@@ -162,57 +162,56 @@ void TfrmTolvexMain::bindDocument()
     connect(m_grid, &InvoiceGrid::clickCell, this, &TfrmTolvexMain::Gride1ClickCell);
     connect(m_grid, &InvoiceGrid::editChange, this, &TfrmTolvexMain::Gride1EditChange);
 
-    auto on = [this](const char *name, auto handler) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this, handler);
+    auto on = [this](Command which, auto handler) {
+        connect(command(which), &QAction::triggered, this, handler);
     };
-    on("acNew", [this] { acNewExecute(); });
-    on("actBank", [this] { actBankExecute(); });
-    on("acOpen", [this] { acOpenExecute(); });
-    on("acSave", [this] { acSaveExecute(); });
-    on("acSaveAs", [this] { acSaveAsExecute(); });
-    on("actSetDefault", [this] { actSetDefaultExecute(); });
-    on("txtimgArmLeftButton", [this] { txtimgArmLeftButtonClick(); });
+    on(Command::acNew, [this] { acNewExecute(); });
+    on(Command::actBank, [this] { actBankExecute(); });
+    on(Command::acOpen, [this] { acOpenExecute(); });
+    on(Command::acSave, [this] { acSaveExecute(); });
+    on(Command::acSaveAs, [this] { acSaveAsExecute(); });
+    on(Command::actSetDefault, [this] { actSetDefaultExecute(); });
     connect(m_ribbon->applicationMenu(), &RibbonAppMenu::recentFileChosen, this,
             &TfrmTolvexMain::rbn1RecentItemClick);
-    on("acExit", [this] { acExitExecute(); });
-    on("acExitPreview", [this] { acExitPreviewExecute(); });
-    on("acPreview", [this] { acPreviewExecute(); });
-    on("acPrint", [this] { acPrintExecute(); });
-    on("acFind", [this] { acFindExecute(); });
-    on("acZoomIn", [this] { acZoomInExecute(); });
-    on("acZoomOut", [this] { acZoomOutExecute(); });
-    on("acSWidth", [this] { acSWidthExecute(); });
-    on("acSHeight", [this] { acSHeightExecute(); });
-    on("actPDF", [this] { actPDFExecute(); });
-    on("actHTML", [this] { actHTMLExecute(); });
-    on("actJPG", [this] { actJPGExecute(); });
-    on("actGIF", [this] { actGIFExecute(); });
-    on("actBMP", [this] { actBMPExecute(); });
-    on("actDOC", [this] { actDOCExecute(); });
-    connect(cbb1, &QComboBox::currentTextChanged, this, &TfrmTolvexMain::cbb1Click);
-    on("actAbout", [this] { actAboutExecute(); });
-    on("actAutoCorrect", [this] { actAutoCorrectExecute(); });
-    on("actAutoMulti", [this] { actAutoMultiExecute(); });
+    on(Command::acExit, [this] { acExitExecute(); });
+    on(Command::acExitPreview, [this] { acExitPreviewExecute(); });
+    on(Command::acPreview, [this] { acPreviewExecute(); });
+    on(Command::acPrint, [this] { acPrintExecute(); });
+    on(Command::acFind, [this] { acFindExecute(); });
+    on(Command::acZoomIn, [this] { acZoomInExecute(); });
+    on(Command::acZoomOut, [this] { acZoomOutExecute(); });
+    on(Command::acSWidth, [this] { acSWidthExecute(); });
+    on(Command::acSHeight, [this] { acSHeightExecute(); });
+    on(Command::actPDF, [this] { actPDFExecute(); });
+    on(Command::actHTML, [this] { actHTMLExecute(); });
+    on(Command::actJPG, [this] { actJPGExecute(); });
+    on(Command::actGIF, [this] { actGIFExecute(); });
+    on(Command::actBMP, [this] { actBMPExecute(); });
+    on(Command::actDOC, [this] { actDOCExecute(); });
+    connect(m_zoomBox, &QComboBox::currentTextChanged, this, &TfrmTolvexMain::cbb1Click);
+    on(Command::actAbout, [this] { actAboutExecute(); });
+    on(Command::actAutoCorrect, [this] { actAutoCorrectExecute(); });
+    on(Command::actAutoMulti, [this] { actAutoMultiExecute(); });
     // However the switch changes (a click, the saved settings), the document follows it.
-    connect(action(QStringLiteral("actAutoMulti")), &QAction::toggled, &m_document,
+    connect(command(Command::actAutoMulti), &QAction::toggled, &m_document,
             &InvoiceDocument::setAutoMultiply);
-    on("EditDelete2", [this] { EditDelete2Execute(); });
-    on("EditSelectAll2", [this] { EditSelectAll2Execute(); });
-    for (const char *name :
-         {"EditCut1", "EditCopy1", "EditPaste1", "EditSelectAll1", "EditUndo1", "EditDelete1"})
-        on(name, [this, name] { runEditAction(QString::fromLatin1(name)); });
-    for (const char *name : {"EditCut2", "EditCopy2", "EditPaste2"})
-        on(name, [this, name] { runGridClipboard(QString::fromLatin1(name)); });
+    on(Command::EditDelete2, [this] { EditDelete2Execute(); });
+    on(Command::EditSelectAll2, [this] { EditSelectAll2Execute(); });
+    for (Command which : {Command::EditCut1, Command::EditCopy1, Command::EditPaste1, Command::EditSelectAll1,
+                          Command::EditUndo1, Command::EditDelete1})
+        on(which, [this, which] { runEditAction(which); });
+    for (Command which : {Command::EditCut2, Command::EditCopy2, Command::EditPaste2})
+        on(which, [this, which] { runGridClipboard(which); });
     connect(m_notebook, &QStackedWidget::currentChanged, this, &TfrmTolvexMain::Notebook1PageChanged);
 }
 
 // Start-up, after the window is built.
 void TfrmTolvexMain::FormCreate()
 {
-    rzprprtystr1->Load();
+    m_defaultsStore->Load();
     reportUnreadSettings();
     actAutoCorrectExecute();
-    PropertyRecents->Load();
+    m_recentsStore->Load();
     AddtoRecent(QString());
     m_document.setModified(false);
     const QString first = m_options.arguments.value(0);
@@ -340,13 +339,13 @@ void TfrmTolvexMain::edtRO1Change()
 
 void TfrmTolvexMain::actAutoCorrectExecute()
 {
-    m_grid->setAutoCompletion(action(QStringLiteral("actAutoCorrect"))->isChecked());
+    m_grid->setAutoCompletion(command(Command::actAutoCorrect)->isChecked());
 }
 
 void TfrmTolvexMain::actAutoMultiExecute()
 {
     // The new state takes effect at the next totals computation.
-    m_document.setAutoMultiply(action(QStringLiteral("actAutoMulti"))->isChecked());
+    m_document.setAutoMultiply(command(Command::actAutoMulti)->isChecked());
 }
 
 void TfrmTolvexMain::CalcAll()
@@ -363,10 +362,10 @@ void TfrmTolvexMain::showDocumentTotals()
 
 void TfrmTolvexMain::showTotals(const Totals::Result &result)
 {
-    markAmountField(edtRO1, result.discountValid);
-    markAmountField(edtRO2, result.costsValid);
-    lblSamAll->setText(result.figures);
-    lblSamAllStr->setText(result.words);
+    markAmountField(m_discountEdit, result.discountValid);
+    markAmountField(m_costsEdit, result.costsValid);
+    m_finalAmountLabel->setText(result.figures);
+    m_finalWordsLabel->setText(result.words);
     m_ribbon->setCaption(result.caption);
 }
 
@@ -388,7 +387,7 @@ void TfrmTolvexMain::setNumberLocale(const QLocale &locale)
 
 void TfrmTolvexMain::acExitPreviewExecute()
 {
-    action(QStringLiteral("acPreview"))->setEnabled(true);
+    command(Command::acPreview)->setEnabled(true);
     m_notebook->setCurrentIndex(0);
     m_ribbon->setCurrentPage(0);
 }
@@ -400,7 +399,7 @@ void TfrmTolvexMain::Notebook1PageChanged(int)
 
 void TfrmTolvexMain::rbn1HelpButtonClick()
 {
-    action(QStringLiteral("actAbout"))->trigger();
+    command(Command::actAbout)->trigger();
 }
 
 void TfrmTolvexMain::actAboutExecute()
@@ -412,19 +411,19 @@ void TfrmTolvexMain::actAboutExecute()
 namespace {
 
 // The standard edit commands on a line edit or a memo.
-template <typename Edit> void applyEditCommand(Edit *edit, const QString &name)
+template <typename Edit> void applyEditCommand(Edit *edit, TfrmTolvexMain::Command which)
 {
-    if (name == QLatin1String("EditCut1")) {
+    if (which == TfrmTolvexMain::Command::EditCut1) {
         edit->cut();
-    } else if (name == QLatin1String("EditCopy1")) {
+    } else if (which == TfrmTolvexMain::Command::EditCopy1) {
         edit->copy();
-    } else if (name == QLatin1String("EditPaste1")) {
+    } else if (which == TfrmTolvexMain::Command::EditPaste1) {
         edit->paste();
-    } else if (name == QLatin1String("EditSelectAll1")) {
+    } else if (which == TfrmTolvexMain::Command::EditSelectAll1) {
         edit->selectAll();
-    } else if (name == QLatin1String("EditUndo1")) {
+    } else if (which == TfrmTolvexMain::Command::EditUndo1) {
         edit->undo();
-    } else if (name == QLatin1String("EditDelete1")) {
+    } else if (which == TfrmTolvexMain::Command::EditDelete1) {
         if constexpr (std::is_same_v<Edit, QLineEdit>)
             edit->del();
         else
@@ -434,35 +433,35 @@ template <typename Edit> void applyEditCommand(Edit *edit, const QString &name)
 
 } // namespace
 
-void TfrmTolvexMain::runEditAction(const QString &name)
+void TfrmTolvexMain::runEditAction(Command which)
 {
     QWidget *focus = QApplication::focusWidget();
     auto *line = qobject_cast<QLineEdit *>(focus);
     if (auto *combo = qobject_cast<QComboBox *>(focus); !line && combo)
         line = combo->lineEdit();
     if (line)
-        applyEditCommand(line, name);
+        applyEditCommand(line, which);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(focus))
-        applyEditCommand(memo, name);
+        applyEditCommand(memo, which);
 }
 
-void TfrmTolvexMain::runGridClipboard(const QString &name)
+void TfrmTolvexMain::runGridClipboard(Command which)
 {
     auto *editor = qobject_cast<QLineEdit *>(m_grid->cellEditor());
-    const bool cells = name == QLatin1String("EditPaste2") ? InvoiceGrid::clipboardHoldsCells()
-                                                           : !(editor && editor->hasSelectedText());
+    const bool cells = which == Command::EditPaste2 ? InvoiceGrid::clipboardHoldsCells()
+                                                    : !(editor && editor->hasSelectedText());
     if (editor && !cells) {
-        if (name == QLatin1String("EditCut2"))
+        if (which == Command::EditCut2)
             editor->cut();
-        else if (name == QLatin1String("EditCopy2"))
+        else if (which == Command::EditCopy2)
             editor->copy();
         else
             editor->paste();
         return;
     }
-    if (name == QLatin1String("EditCut2"))
+    if (which == Command::EditCut2)
         m_grid->cutCells();
-    else if (name == QLatin1String("EditCopy2"))
+    else if (which == Command::EditCopy2)
         m_grid->copyCells();
     else
         m_grid->pasteCells();

@@ -6,6 +6,7 @@
 #include "invoice/InvoiceVariables.h"
 #include "report/ReportTemplate.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <QHash>
@@ -54,10 +55,57 @@ public:
     };
     static QString defaultSettingsPath();
 
+    // The commands of the window. Each is named as its action object, whose name settings
+    // keys and key tips use.
+    enum class Command {
+        acPreview,
+        EditCut1,
+        acExitPreview,
+        EditCopy1,
+        EditPaste1,
+        EditSelectAll1,
+        EditUndo1,
+        EditDelete1,
+        acNew,
+        acPrint,
+        acFind,
+        acZoomIn,
+        acZoomOut,
+        acSWidth,
+        acSHeight,
+        acSave,
+        acSaveAs,
+        acOpen,
+        acExit,
+        actAutoMulti,
+        actPersianLetters,
+        actPersianDigits,
+        actAutoCorrect,
+        EditCut2,
+        EditCopy2,
+        EditPaste2,
+        EditSelectAll2,
+        EditDelete2,
+        actBank,
+        actSetDefault,
+        actPageA4,
+        actPageA5,
+        actAbout,
+        actPDF,
+        actBMP,
+        actJPG,
+        actGIF,
+        actDOC,
+        actHTML,
+        Count
+    };
+
     TfrmTolvexMain(UserMessages *messages, const Options &options, QWidget *parent = nullptr);
     ~TfrmTolvexMain() override;
 
     InvoiceDocument *document() { return &m_document; }
+    QAction *command(Command which) const { return m_commands[size_t(which)]; }
+    // The command of that object name, or null.
     QAction *action(const QString &name) const;
     QList<QAction *> actions() const;
     Ribbon *ribbon() const { return m_ribbon; }
@@ -159,8 +207,8 @@ private:
     bool showPreviewPage();
     void bindDocument();
     void bindField(QLineEdit *edit, InvoiceDocument::Field field);
-    void runEditAction(const QString &name);
-    void runGridClipboard(const QString &name);
+    void runEditAction(Command which);
+    void runGridClipboard(Command which);
     void createStores();
     void saveStore(PropertyStore &store);
     void reportUnreadSettings();
@@ -172,6 +220,7 @@ private:
     Options m_options;
     InvoiceDocument m_document;
     QHash<QString, QAction *> m_actions;
+    std::array<QAction *, size_t(Command::Count)> m_commands{};
     QHash<InvoiceDocument::Field, QWidget *> m_fieldWidgets;
 
     Ribbon *m_ribbon = nullptr;
@@ -189,9 +238,9 @@ private:
     bool m_totalsDue = false; // an amount edit that left its text as it was
     bool m_placedOnScreen = false;
     std::unique_ptr<IniFile> m_settings;
-    std::unique_ptr<PropertyStore> rzprprtystr1;    // section "Defaults"
-    std::unique_ptr<PropertyStore> PropertyActive;  // section "Actives"
-    std::unique_ptr<PropertyStore> PropertyRecents; // section "Recents"
+    std::unique_ptr<PropertyStore> m_defaultsStore; // section "Defaults"
+    std::unique_ptr<PropertyStore> m_activeStore;   // section "Actives"
+    std::unique_ptr<PropertyStore> m_recentsStore;  // section "Recents"
     bool m_settingsErrorShown = false;
 
     QLineEdit *edtNumber = nullptr;
@@ -200,15 +249,15 @@ private:
     QLineEdit *edtCompany = nullptr;
     QLineEdit *edtAdr = nullptr;
     QLineEdit *txtimgArm = nullptr;
-    QLineEdit *edtRO1 = nullptr;
-    QLineEdit *edtRO2 = nullptr;
-    QLineEdit *edtRO3 = nullptr;
+    QLineEdit *m_discountEdit = nullptr;
+    QLineEdit *m_costsEdit = nullptr;
+    QLineEdit *m_statusEdit = nullptr;
     QPlainTextEdit *memNote = nullptr;
-    QLabel *lblSamAll = nullptr;
-    QLabel *lblSamAllStr = nullptr;
+    QLabel *m_finalAmountLabel = nullptr;
+    QLabel *m_finalWordsLabel = nullptr;
     QListWidget *lstRecents = nullptr;
     QComboBox *cmbPriceUnit = nullptr;
-    QComboBox *cbb1 = nullptr;
+    QComboBox *m_zoomBox = nullptr;
     QSpinBox *spnTop = nullptr;
     QSpinBox *spnLeft = nullptr;
     QSpinBox *spnBotton = nullptr;

@@ -21,7 +21,7 @@ const std::array<int, kYears + 1> &yearStarts()
     static const std::array<int, kYears + 1> starts = [] {
         std::array<int, kYears + 1> table{};
         for (int i = 0; i < kYears; ++i)
-            table[i + 1] = table[i] + 365 + (SolarCalendar::IsKabise(SolarCalendar::FirstYear + i) ? 1 : 0);
+            table[i + 1] = table[i] + 365 + (SolarCalendar::isLeapYear(SolarCalendar::FirstYear + i) ? 1 : 0);
         return table;
     }();
     return starts;
@@ -97,9 +97,9 @@ SolarCalendar::SolarCalendar(UserMessages *messages, int referenceYear)
 {
 }
 
-bool SolarCalendar::IsKabise(int Sal)
+bool SolarCalendar::isLeapYear(int givenYear)
 {
-    const int year = Sal < 100 ? 1300 + Sal : Sal;
+    const int year = givenYear < 100 ? 1300 + givenYear : givenYear;
     // 8 leap years in every 33; over 1300-1499 this is the official calendar.
     const int r = ((25 * year + 11) % 33 + 33) % 33;
     return r < 8;
@@ -109,7 +109,7 @@ int SolarCalendar::monthLength(int year, int month)
 {
     if (month < 1 || month > 12)
         return 0;
-    return MonthDays[month - 1] + (month == 12 && IsKabise(year) ? 1 : 0);
+    return MonthDays[month - 1] + (month == 12 && isLeapYear(year) ? 1 : 0);
 }
 
 bool SolarCalendar::inRange(const TDateParts &parts)
@@ -207,17 +207,6 @@ TDateParts SolarCalendar::TextToParts(const QString &text)
     return TDateParts{text.mid(8, 2).toInt(), text.mid(5, 2).toInt(), text.mid(0, 4).toInt()};
 }
 
-int SolarCalendar::CompareParts(const TDateParts &a, const TDateParts &b)
-{
-    if (a == b)
-        return 0;
-    if (a.year != b.year)
-        return a.year > b.year ? 1 : 2;
-    if (a.month != b.month)
-        return a.month > b.month ? 1 : 2;
-    return a.day > b.day ? 1 : 2;
-}
-
 bool SolarCalendar::fail(const QString &message) const
 {
     if (m_messages)
@@ -273,7 +262,7 @@ bool SolarCalendar::CheckDate(QString &FDate) const
         return fail(kDateMessage);
     if (dayPart.front() == QLatin1Char('+') || dayPart.front() == QLatin1Char('-'))
         return fail(kDayMessage);
-    if (month == 12 && day == 30 && !IsKabise(year))
+    if (month == 12 && day == 30 && !isLeapYear(year))
         return fail(kEsfandMessage);
     if (day < 1 || (month <= 6 && day > 31) || (month > 6 && day > 30))
         return fail(kDayMessage);
@@ -291,12 +280,12 @@ QString SolarCalendar::StrTo10CharFormat(const QString &s) const
     return CheckDate(date) ? date : QString();
 }
 
-int SolarCalendar::Dec(const QString &Date1, const QString &Date2) const
+std::optional<int> SolarCalendar::daysBetween(const QString &Date1, const QString &Date2) const
 {
     QString first = Date1;
     QString second = Date2;
     if (!CheckDate(first) || !CheckDate(second))
-        return -1;
+        return std::nullopt;
     return dayNumber(TextToParts(first)) - dayNumber(TextToParts(second));
 }
 
@@ -327,13 +316,13 @@ int SolarCalendar::Intersect(const QString &Date1, const QString &Date2, const Q
     TDateParts p2 = TextToParts(texts[1]);
     TDateParts p3 = TextToParts(texts[2]);
     TDateParts p4 = TextToParts(texts[3]);
-    if (CompareParts(p1, p2) == 1)
+    if (p1 > p2)
         std::swap(p1, p2);
-    if (CompareParts(p3, p4) == 1)
+    if (p3 > p4)
         std::swap(p3, p4);
-    TDateParts end = CompareParts(p2, p4) == 1 ? p4 : p2;
-    const TDateParts start = CompareParts(p1, p3) == 1 ? p1 : p3;
-    if (CompareParts(start, end) == 1)
+    TDateParts end = p2 > p4 ? p4 : p2;
+    const TDateParts start = p1 > p3 ? p1 : p3;
+    if (start > end)
         end = start;
     Date5 = PartsToText(start);
     Date6 = PartsToText(end);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <stdexcept>
+#include <tuple>
 
 class UserMessages;
 
@@ -15,6 +17,12 @@ struct TDateParts
     int month = 0;
     int year = 0;
     bool operator==(const TDateParts &) const = default;
+    // Earlier dates first: by year, then month, then day.
+    bool operator<(const TDateParts &other) const
+    {
+        return std::tie(year, month, day) < std::tie(other.year, other.month, other.day);
+    }
+    bool operator>(const TDateParts &other) const { return other < *this; }
 };
 
 // Raised when a Gregorian date text does not convert: not numbers, no such day, or a day
@@ -46,8 +54,8 @@ public:
     int referenceYear() const { return m_referenceYear; }
     void setReferenceYear(int year) { m_referenceYear = year; }
 
-    // A year below 100 means 1300 + Sal.
-    static bool IsKabise(int Sal);
+    // A year below 100 means 1300 + year.
+    static bool isLeapYear(int year);
     static int monthLength(int year, int month);
     static bool inRange(const TDateParts &parts);
     // Days since 1300/01/01; the parts must be a valid date of the range.
@@ -65,12 +73,11 @@ public:
     static QString TwoDigits(int value);
     static QString PartsToText(const TDateParts &parts);
     static TDateParts TextToParts(const QString &text);
-    // 0 same date, 1 a later than b, 2 a earlier than b.
-    static int CompareParts(const TDateParts &a, const TDateParts &b);
 
     bool CheckDate(QString &FDate) const;
     QString StrTo10CharFormat(const QString &s) const;
-    int Dec(const QString &Date1, const QString &Date2) const;
+    // Date1 minus Date2 in days; nothing when either is not a date (the user is told why).
+    std::optional<int> daysBetween(const QString &Date1, const QString &Date2) const;
     int WeekDayIndex(const QString &t) const;
     QString WhatDayIsIt(const QString &t1) const;
     int Intersect(const QString &Date1, const QString &Date2, const QString &Date3, const QString &Date4,

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!calendar.CheckDate(again) || again != date)
             __builtin_trap();
         (void)calendar.WhatDayIsIt(date);
-        (void)calendar.Dec(date, QStringLiteral("1300/01/01"));
+        (void)calendar.daysBetween(date, QStringLiteral("1300/01/01"));
     }
     (void)calendar.StrTo10CharFormat(text);
     return 0;

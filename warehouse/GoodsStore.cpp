@@ -351,9 +351,13 @@ QString GoodsStore::defaultPath(const QString &programFolder)
                            QStringLiteral("/Quarnel/Tolvex2");
     const QString own = QDir(folder).filePath(QStringLiteral("Data.kvdf"));
     if (!QFile::exists(own) && QFile::exists(beside)) {
-        QDir().mkpath(folder);
-        QFile::copy(beside, own);
-        QFile(own).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        // The shipped catalogue becomes the user's own, whole or not at all: a copy cut short
+        // by a full disk would be read as a catalogue with goods missing.
+        QByteArray shipped;
+        QString reason;
+        if (SafeFile::read(beside, MaxFileSize, &shipped, &reason) == SafeFile::ReadResult::Read &&
+            QDir().mkpath(folder) && SafeFile::write(own, shipped, &reason))
+            QFile(own).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
     return own;
 }

@@ -27,7 +27,7 @@ QString plainDate(int year, int month, int day)
 KVSunCalendar::KVSunCalendar(UserMessages *messages, bool setOffDay, const QDate &clock, QWidget *parent)
     : QFrame(parent), m_messages(messages),
       m_dates(messages, SolarCalendar::TextToParts(SolarCalendar::todayFromClock(clock)).year),
-      FSetOffDay(setOffDay)
+      m_setOffDay(setOffDay)
 {
     setObjectName(QStringLiteral("KVSunCalendar"));
     setLayoutDirection(Qt::RightToLeft);
@@ -40,33 +40,33 @@ KVSunCalendar::KVSunCalendar(UserMessages *messages, bool setOffDay, const QDate
     setPalette(colours);
     setFixedSize(kViewWidth, kViewHeight);
 
-    FStringGrid = new TKVStringGrid(this, setOffDay, this);
-    FStringGrid->move(2, 30);
+    m_grid = new TKVStringGrid(this, setOffDay, this);
+    m_grid->move(2, 30);
 
-    FMonthLabel = new QLabel(this);
-    FMonthLabel->setObjectName(QStringLiteral("FMonthLabel"));
-    FMonthLabel->setGeometry(0, 0, kViewWidth, 30);
-    FMonthLabel->setAlignment(Qt::AlignCenter);
-    FMonthLabel->setAutoFillBackground(true);
-    QPalette band = FMonthLabel->palette();
+    m_monthLabel = new QLabel(this);
+    m_monthLabel->setObjectName(QStringLiteral("m_monthLabel"));
+    m_monthLabel->setGeometry(0, 0, kViewWidth, 30);
+    m_monthLabel->setAlignment(Qt::AlignCenter);
+    m_monthLabel->setAutoFillBackground(true);
+    QPalette band = m_monthLabel->palette();
     band.setColor(QPalette::Window, QColor(236, 240, 234));
     band.setColor(QPalette::WindowText, QColor(8, 55, 114));
-    FMonthLabel->setPalette(band);
+    m_monthLabel->setPalette(band);
     QFont bandFont = font();
     bandFont.setBold(true);
-    FMonthLabel->setFont(bandFont);
+    m_monthLabel->setFont(bandFont);
 
-    FYearLabel = new QLabel(FMonthLabel);
-    FYearLabel->setObjectName(QStringLiteral("FYearLabel"));
-    FYearLabel->setGeometry(5, 5, 62, 24);
+    m_yearLabel = new QLabel(m_monthLabel);
+    m_yearLabel->setObjectName(QStringLiteral("m_yearLabel"));
+    m_yearLabel->setGeometry(5, 5, 62, 24);
 
-    FTodayLabel = new QLabel(this);
-    FTodayLabel->setObjectName(QStringLiteral("FTodayLabel"));
-    FTodayLabel->setGeometry(10, kViewHeight - 25, 116, 20);
-    FStaticLabel = new QLabel(QStringLiteral("امروز"), this);
-    FStaticLabel->setObjectName(QStringLiteral("FStaticLabel"));
-    FStaticLabel->setGeometry(162, kViewHeight - 25, 41, 20);
-    for (QLabel *label : {FTodayLabel, FStaticLabel}) {
+    m_todayLabel = new QLabel(this);
+    m_todayLabel->setObjectName(QStringLiteral("m_todayLabel"));
+    m_todayLabel->setGeometry(10, kViewHeight - 25, 116, 20);
+    m_staticLabel = new QLabel(QStringLiteral("امروز"), this);
+    m_staticLabel->setObjectName(QStringLiteral("m_staticLabel"));
+    m_staticLabel->setGeometry(162, kViewHeight - 25, 41, 20);
+    for (QLabel *label : {m_todayLabel, m_staticLabel}) {
         QPalette text = label->palette();
         text.setColor(QPalette::WindowText, Qt::white);
         label->setPalette(text);
@@ -75,18 +75,18 @@ KVSunCalendar::KVSunCalendar(UserMessages *messages, bool setOffDay, const QDate
     }
 
     // The month arrows; in a right-to-left calendar the next month lies to the left.
-    FUpDown = new QWidget(FMonthLabel);
-    FUpDown->setObjectName(QStringLiteral("FUpDown"));
-    FUpDown->setGeometry(160, 5, 46, 20);
-    FUpDown->setLayoutDirection(Qt::LeftToRight);
-    auto *arrows = new QHBoxLayout(FUpDown);
+    m_upDown = new QWidget(m_monthLabel);
+    m_upDown->setObjectName(QStringLiteral("m_upDown"));
+    m_upDown->setGeometry(160, 5, 46, 20);
+    m_upDown->setLayoutDirection(Qt::LeftToRight);
+    auto *arrows = new QHBoxLayout(m_upDown);
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);
-    m_forward = new QToolButton(FUpDown);
+    m_forward = new QToolButton(m_upDown);
     m_forward->setObjectName(QStringLiteral("forward"));
     m_forward->setArrowType(Qt::LeftArrow);
     m_forward->setToolTip(QStringLiteral("ماه بعد"));
-    m_back = new QToolButton(FUpDown);
+    m_back = new QToolButton(m_upDown);
     m_back->setObjectName(QStringLiteral("back"));
     m_back->setArrowType(Qt::RightArrow);
     m_back->setToolTip(QStringLiteral("ماه قبل"));
@@ -98,14 +98,14 @@ KVSunCalendar::KVSunCalendar(UserMessages *messages, bool setOffDay, const QDate
     connect(m_forward, &QToolButton::clicked, this, [this] { MonthSpinChanging(true); });
     connect(m_back, &QToolButton::clicked, this, [this] { MonthSpinChanging(false); });
 
-    if (FSetOffDay)
+    if (m_setOffDay)
         loadOffDays();
     InitFromClock(clock);
 }
 
 KVSunCalendar::~KVSunCalendar()
 {
-    if (FSetOffDay && !m_offDaysUnread)
+    if (m_setOffDay && !m_offDaysUnread)
         saveOffDays();
 }
 
@@ -116,7 +116,7 @@ QString KVSunCalendar::offDayFilePath()
 
 void KVSunCalendar::loadOffDays()
 {
-    FOffDayList.clear();
+    m_offDayList.clear();
     QByteArray bytes;
     QString reason;
     // A list of dates; anything near a megabyte is not one.
@@ -135,17 +135,17 @@ void KVSunCalendar::loadOffDays()
     for (QString line : text.split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        FOffDayList.append(line);
+        m_offDayList.append(line);
     }
     // A final line break does not start another entry.
-    if (!FOffDayList.isEmpty() && FOffDayList.last().isEmpty() && text.endsWith(QLatin1Char('\n')))
-        FOffDayList.removeLast();
+    if (!m_offDayList.isEmpty() && m_offDayList.last().isEmpty() && text.endsWith(QLatin1Char('\n')))
+        m_offDayList.removeLast();
 }
 
 void KVSunCalendar::saveOffDays()
 {
     QByteArray bytes;
-    for (const QString &entry : std::as_const(FOffDayList))
+    for (const QString &entry : std::as_const(m_offDayList))
         bytes += Windows1256::encode(entry) + "\r\n";
     QString reason;
     if (!SafeFile::write(offDayFilePath(), bytes, &reason) && m_messages)
@@ -175,9 +175,9 @@ void KVSunCalendar::reportClock(UserMessages *messages, const QDate &clock)
 void KVSunCalendar::InitFromClock(const QDate &clock)
 {
     reportClock(m_messages, clock);
-    FToday = SolarCalendar::todayFromClock(clock);
-    takeParts(FToday);
-    FD = FToday;
+    m_today = SolarCalendar::todayFromClock(clock);
+    takeParts(m_today);
+    m_selectedDate = m_today;
     FillGrid();
 }
 
@@ -186,23 +186,23 @@ bool KVSunCalendar::IsOffDay(const QString &Date) const
     QString date = Date;
     if (!m_dates.CheckDate(date))
         return false;
-    return m_dates.WeekDayIndex(date) == 6 || FOffDayList.contains(date);
+    return m_dates.WeekDayIndex(date) == 6 || m_offDayList.contains(date);
 }
 
 void KVSunCalendar::FillGrid()
 {
-    int w = m_dates.WeekDayIndex(SolarCalendar::PartsToText({1, FMah, FSal}));
+    int w = m_dates.WeekDayIndex(SolarCalendar::PartsToText({1, m_shownMonth, m_shownYear}));
     if (w == 0)
         w = 7;
-    const int prevMonth = FMah == 1 ? 12 : FMah - 1;
-    const int prevYear = FMah == 1 ? FSal - 1 : FSal;
-    const int nextMonth = FMah == 12 ? 1 : FMah + 1;
-    const int nextYear = FMah == 12 ? FSal + 1 : FSal;
-    const int pl =
-        SolarCalendar::MonthDays[prevMonth - 1] + (FMah == 1 && SolarCalendar::IsKabise(prevYear) ? 1 : 0);
-    const int cl = SolarCalendar::monthLength(FSal, FMah);
+    const int prevMonth = m_shownMonth == 1 ? 12 : m_shownMonth - 1;
+    const int prevYear = m_shownMonth == 1 ? m_shownYear - 1 : m_shownYear;
+    const int nextMonth = m_shownMonth == 12 ? 1 : m_shownMonth + 1;
+    const int nextYear = m_shownMonth == 12 ? m_shownYear + 1 : m_shownYear;
+    const int pl = SolarCalendar::MonthDays[prevMonth - 1] +
+                   (m_shownMonth == 1 && SolarCalendar::isLeapYear(prevYear) ? 1 : 0);
+    const int cl = SolarCalendar::monthLength(m_shownYear, m_shownMonth);
 
-    TKVColor2DOpenArray &colours = FStringGrid->cellColors();
+    TKVColor2DOpenArray &colours = m_grid->cellColors();
     int selectedCol = 0;
     int selectedRow = 1;
     for (int k = 1; k <= 42; ++k) {
@@ -214,40 +214,42 @@ void KVSunCalendar::FillGrid()
         if (k <= w) {
             day = pl - w + k;
             outside = prevYear < SolarCalendar::FirstYear;
-            colour = !outside && IsOffDay(plainDate(prevYear, prevMonth, day)) ? FOffDayColor : FDisableColor;
+            colour =
+                !outside && IsOffDay(plainDate(prevYear, prevMonth, day)) ? m_offDayColor : m_disableColor;
         } else if (k <= w + cl) {
             day = k - w;
-            colour = IsOffDay(plainDate(FSal, FMah, day)) ? FOffDayColor : FEnableColor;
-            if (day == FDay) {
+            colour = IsOffDay(plainDate(m_shownYear, m_shownMonth, day)) ? m_offDayColor : m_enableColor;
+            if (day == m_selectedDay) {
                 selectedCol = col;
                 selectedRow = row;
             }
         } else {
             day = k - w - cl;
             outside = nextYear > SolarCalendar::LastYear;
-            colour = !outside && IsOffDay(plainDate(nextYear, nextMonth, day)) ? FOffDayColor : FDisableColor;
+            colour =
+                !outside && IsOffDay(plainDate(nextYear, nextMonth, day)) ? m_offDayColor : m_disableColor;
         }
-        FStringGrid->setCellText(col, row, QString::number(day));
-        FStringGrid->setCellDate(col, row, day);
-        FStringGrid->setCellOutside(col, row, outside);
+        m_grid->setCellText(col, row, QString::number(day));
+        m_grid->setCellDate(col, row, day);
+        m_grid->setCellOutside(col, row, outside);
         colours.SetItem(col, row, colour.rgb());
     }
     // Moving the current cell here is not the user's click.
-    DrawGridForcesExit = true;
-    FStringGrid->moveCurrentCell(selectedCol, selectedRow);
-    DrawGridForcesExit = false;
+    m_gridForcesExit = true;
+    m_grid->moveCurrentCell(selectedCol, selectedRow);
+    m_gridForcesExit = false;
 
-    FTodayLabel->setText(FToday);
-    FMonthLabel->setText(SolarCalendar::MonthNames().at(FMah - 1));
-    FYearLabel->setText(QString::number(FSal));
-    m_forward->setEnabled(!(FMah == 12 && FSal == SolarCalendar::LastYear));
-    m_back->setEnabled(!(FMah == 1 && FSal == SolarCalendar::FirstYear));
-    FStringGrid->update();
+    m_todayLabel->setText(m_today);
+    m_monthLabel->setText(SolarCalendar::MonthNames().at(m_shownMonth - 1));
+    m_yearLabel->setText(QString::number(m_shownYear));
+    m_forward->setEnabled(!(m_shownMonth == 12 && m_shownYear == SolarCalendar::LastYear));
+    m_back->setEnabled(!(m_shownMonth == 1 && m_shownYear == SolarCalendar::FirstYear));
+    m_grid->update();
 }
 
 void KVSunCalendar::ShowCurrentDay()
 {
-    SetDay(SolarCalendar::PartsToText({FDay, FMah, FSal}));
+    SetDay(SolarCalendar::PartsToText({m_selectedDay, m_shownMonth, m_shownYear}));
 }
 
 void KVSunCalendar::SetDay(const QString &Value)
@@ -255,7 +257,7 @@ void KVSunCalendar::SetDay(const QString &Value)
     QString date = Value;
     if (!m_dates.CheckDate(date))
         return;
-    FD = date;
+    m_selectedDate = date;
     takeParts(date);
     FillGrid();
 }
@@ -263,9 +265,9 @@ void KVSunCalendar::SetDay(const QString &Value)
 void KVSunCalendar::takeParts(const QString &date)
 {
     const TDateParts parts = SolarCalendar::TextToParts(date);
-    FDay = parts.day;
-    FMah = parts.month;
-    FSal = parts.year;
+    m_selectedDay = parts.day;
+    m_shownMonth = parts.month;
+    m_shownYear = parts.year;
 }
 
 void KVSunCalendar::setToday(const QString &value)
@@ -273,72 +275,72 @@ void KVSunCalendar::setToday(const QString &value)
     QString date = value;
     if (!m_dates.CheckDate(date))
         return;
-    FToday = date;
+    m_today = date;
     takeParts(date);
-    FTodayLabel->setText(FToday);
+    m_todayLabel->setText(m_today);
     ShowCurrentDay();
 }
 
 void KVSunCalendar::setOffDays(const QStringList &list)
 {
-    FOffDayList = list;
+    m_offDayList = list;
     FillGrid();
 }
 
 void KVSunCalendar::TodayLabelClick()
 {
-    takeParts(FToday);
+    takeParts(m_today);
     ShowCurrentDay();
 }
 
 void KVSunCalendar::MonthSpinChanging(bool forward)
 {
-    const int oldMonthDays = SolarCalendar::MonthDays[FMah - 1];
+    const int oldMonthDays = SolarCalendar::MonthDays[m_shownMonth - 1];
     if (forward) {
-        if (FMah < 12) {
-            ++FMah;
+        if (m_shownMonth < 12) {
+            ++m_shownMonth;
         } else {
-            if (FSal == SolarCalendar::LastYear)
+            if (m_shownYear == SolarCalendar::LastYear)
                 return;
-            FMah = 1;
-            ++FSal;
+            m_shownMonth = 1;
+            ++m_shownYear;
         }
     } else {
-        if (FMah > 1) {
-            --FMah;
+        if (m_shownMonth > 1) {
+            --m_shownMonth;
         } else {
-            if (FSal == SolarCalendar::FirstYear)
+            if (m_shownYear == SolarCalendar::FirstYear)
                 return;
-            FMah = 12;
-            --FSal;
+            m_shownMonth = 12;
+            --m_shownYear;
         }
     }
-    int day = FStringGrid->cellDate(FStringGrid->col(), FStringGrid->row());
+    int day = m_grid->cellDate(m_grid->col(), m_grid->row());
     if (day == oldMonthDays)
-        day = SolarCalendar::MonthDays[FMah - 1];
+        day = SolarCalendar::MonthDays[m_shownMonth - 1];
     if (day == 0)
         day = 1;
     // A day the new month does not have (Farvardin 30 into a common Esfand) becomes its last.
-    day = qMin(day, SolarCalendar::monthLength(FSal, FMah));
-    FDay = day;
+    day = qMin(day, SolarCalendar::monthLength(m_shownYear, m_shownMonth));
+    m_selectedDay = day;
     ShowCurrentDay();
 }
 
 void KVSunCalendar::stepByKey(bool forward, bool wholeYear)
 {
-    const QString before = FD;
+    const QString before = m_selectedDate;
     if (wholeYear) {
-        const int year = FSal + (forward ? 1 : -1);
+        const int year = m_shownYear + (forward ? 1 : -1);
         if (year < SolarCalendar::FirstYear || year > SolarCalendar::LastYear)
             return;
-        FSal = year;
+        m_shownYear = year;
         // Esfand 30 of a leap year into a common one.
-        FDay = qMin(FDay, SolarCalendar::monthLength(FSal, FMah));
+        m_selectedDay = qMin(m_selectedDay, SolarCalendar::monthLength(m_shownYear, m_shownMonth));
         ShowCurrentDay();
     } else {
         MonthSpinChanging(forward);
     }
-    if (FD != before)
+    if (m_selectedDate != before)
         Q_EMIT clicked();
 }
 
@@ -346,15 +348,15 @@ void KVSunCalendar::GridCellClicked(int col, int row)
 {
     if (row == 0)
         return;
-    if (DrawGridForcesExit) {
-        DrawGridForcesExit = false;
+    if (m_gridForcesExit) {
+        m_gridForcesExit = false;
         return;
     }
-    if (FStringGrid->cellOutside(col, row))
+    if (m_grid->cellOutside(col, row))
         return;
-    const int day = FStringGrid->cellDate(col, row);
-    int month = FMah;
-    int year = FSal;
+    const int day = m_grid->cellDate(col, row);
+    int month = m_shownMonth;
+    int year = m_shownYear;
     if (day < 15 && row >= 5)
         ++month;
     else if (day > 15 && row <= 2)
@@ -368,9 +370,9 @@ void KVSunCalendar::GridCellClicked(int col, int row)
     }
     if (year < SolarCalendar::FirstYear || year > SolarCalendar::LastYear)
         return;
-    FDay = day;
-    FMah = month;
-    FSal = year;
+    m_selectedDay = day;
+    m_shownMonth = month;
+    m_shownYear = year;
     ShowCurrentDay();
     Q_EMIT clicked();
 }
@@ -378,23 +380,23 @@ void KVSunCalendar::GridCellClicked(int col, int row)
 void KVSunCalendar::GridDblClick(int col, int row, bool setOffDay)
 {
     Q_EMIT doubleClicked();
-    if (FExitOnSelect)
+    if (m_exitOnSelect)
         hide();
     // setOffDay is false for a day of a neighbouring month: only the signal goes out.
     if (!setOffDay || row == 0 || col == 6)
         return;
-    const int day = FStringGrid->cellDate(col, row);
-    const QString date = m_dates.StrTo10CharFormat(plainDate(FSal, FMah, day));
+    const int day = m_grid->cellDate(col, row);
+    const QString date = m_dates.StrTo10CharFormat(plainDate(m_shownYear, m_shownMonth, day));
     if (date.isEmpty())
         return;
-    if (FOffDayList.contains(date)) {
-        FOffDayList.removeAll(date);
-        FStringGrid->cellColors().SetItem(col, row, FEnableColor.rgb());
+    if (m_offDayList.contains(date)) {
+        m_offDayList.removeAll(date);
+        m_grid->cellColors().SetItem(col, row, m_enableColor.rgb());
     } else {
-        FOffDayList.append(date);
-        FStringGrid->cellColors().SetItem(col, row, FOffDayColor.rgb());
+        m_offDayList.append(date);
+        m_grid->cellColors().SetItem(col, row, m_offDayColor.rgb());
     }
-    FStringGrid->update();
+    m_grid->update();
 }
 
 void KVSunCalendar::setColor(QColor &field, const QColor &color)
@@ -407,27 +409,28 @@ void KVSunCalendar::setColor(QColor &field, const QColor &color)
 
 void KVSunCalendar::setOffDayColor(const QColor &color)
 {
-    setColor(FOffDayColor, color);
+    setColor(m_offDayColor, color);
 }
 
 void KVSunCalendar::setDisableColor(const QColor &color)
 {
-    setColor(FDisableColor, color);
+    setColor(m_disableColor, color);
 }
 
 void KVSunCalendar::setEnableColor(const QColor &color)
 {
-    setColor(FEnableColor, color);
+    setColor(m_enableColor, color);
 }
 
 void KVSunCalendar::setFocusedCellColor(const QColor &color)
 {
-    setColor(FFocusedCellColor, color);
+    setColor(m_focusedCellColor, color);
 }
 
 bool KVSunCalendar::eventFilter(QObject *watched, QEvent *event)
 {
-    if ((watched == FTodayLabel || watched == FStaticLabel) && event->type() == QEvent::MouseButtonRelease &&
+    if ((watched == m_todayLabel || watched == m_staticLabel) &&
+        event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         TodayLabelClick();
         return true;

@@ -32,47 +32,50 @@ public:
 
     // The date arithmetic.
     const SolarCalendar &dates() const { return m_dates; }
-    bool IsKabise(int Sal) const { return SolarCalendar::IsKabise(Sal); }
+    bool isLeapYear(int year) const { return SolarCalendar::isLeapYear(year); }
     bool CheckDate(QString &FDate) const { return m_dates.CheckDate(FDate); }
     QString StrTo10CharFormat(const QString &s) const { return m_dates.StrTo10CharFormat(s); }
-    int Dec(const QString &Date1, const QString &Date2) const { return m_dates.Dec(Date1, Date2); }
+    std::optional<int> daysBetween(const QString &Date1, const QString &Date2) const
+    {
+        return m_dates.daysBetween(Date1, Date2);
+    }
     QString WhatDayIsIt(const QString &t1) const { return m_dates.WhatDayIsIt(t1); }
     int WorkDays(const QString &Date1, const QString &Date2) const
     {
-        return m_dates.WorkDays(Date1, Date2, FOffDayList);
+        return m_dates.WorkDays(Date1, Date2, m_offDayList);
     }
 
-    QString Today() const { return FToday; }
+    QString Today() const { return m_today; }
     void setToday(const QString &value);
-    QString DayOnGrid() const { return FD; }
+    QString DayOnGrid() const { return m_selectedDate; }
     void SetDay(const QString &Value);
-    QStringList OffDays() const { return FOffDayList; }
+    QStringList OffDays() const { return m_offDayList; }
     void setOffDays(const QStringList &list);
     bool IsOffDay(const QString &Date) const;
-    bool ExitOnSelect() const { return FExitOnSelect; }
-    void setExitOnSelect(bool exit) { FExitOnSelect = exit; }
-    bool SetOffDay() const { return FSetOffDay; }
-    QString InitialDate() const { return FInitialDate; }
+    bool ExitOnSelect() const { return m_exitOnSelect; }
+    void setExitOnSelect(bool exit) { m_exitOnSelect = exit; }
+    bool SetOffDay() const { return m_setOffDay; }
+    QString InitialDate() const { return m_initialDate; }
 
-    QColor OffDayColor() const { return FOffDayColor; }
-    QColor DisableColor() const { return FDisableColor; }
-    QColor EnableColor() const { return FEnableColor; }
-    QColor FocusedCellColor() const { return FFocusedCellColor; }
+    QColor OffDayColor() const { return m_offDayColor; }
+    QColor DisableColor() const { return m_disableColor; }
+    QColor EnableColor() const { return m_enableColor; }
+    QColor FocusedCellColor() const { return m_focusedCellColor; }
     void setOffDayColor(const QColor &color);
     void setDisableColor(const QColor &color);
     void setEnableColor(const QColor &color);
     void setFocusedCellColor(const QColor &color);
 
-    int shownMonth() const { return FMah; }
-    int shownYear() const { return FSal; }
-    int selectedDay() const { return FDay; }
-    TKVStringGrid *grid() const { return FStringGrid; }
+    int shownMonth() const { return m_shownMonth; }
+    int shownYear() const { return m_shownYear; }
+    int selectedDay() const { return m_selectedDay; }
+    TKVStringGrid *grid() const { return m_grid; }
     QToolButton *forwardButton() const { return m_forward; }
     QToolButton *backButton() const { return m_back; }
-    QLabel *todayLabel() const { return FTodayLabel; }
-    QLabel *staticLabel() const { return FStaticLabel; }
-    QLabel *monthLabel() const { return FMonthLabel; }
-    QLabel *yearLabel() const { return FYearLabel; }
+    QLabel *todayLabel() const { return m_todayLabel; }
+    QLabel *staticLabel() const { return m_staticLabel; }
+    QLabel *monthLabel() const { return m_monthLabel; }
+    QLabel *yearLabel() const { return m_yearLabel; }
 
     void MonthSpinChanging(bool forward);
     // PageUp/PageDown: the selection a month (or, wholeYear, a year) back or on, its day
@@ -102,29 +105,29 @@ private:
 
     UserMessages *m_messages;
     SolarCalendar m_dates;
-    int FMah = 1;
-    int FSal = SolarCalendar::FirstYear;
-    int FDay = 1;
-    bool DrawGridForcesExit = false;
-    QString FToday;
-    QLabel *FMonthLabel;
-    QLabel *FYearLabel;
-    QLabel *FTodayLabel;
-    QLabel *FStaticLabel;
-    TKVStringGrid *FStringGrid;
-    QWidget *FUpDown;
+    int m_shownMonth = 1;
+    int m_shownYear = SolarCalendar::FirstYear;
+    int m_selectedDay = 1;
+    bool m_gridForcesExit = false;
+    QString m_today;
+    QLabel *m_monthLabel;
+    QLabel *m_yearLabel;
+    QLabel *m_todayLabel;
+    QLabel *m_staticLabel;
+    TKVStringGrid *m_grid;
+    QWidget *m_upDown;
     QToolButton *m_forward;
     QToolButton *m_back;
-    QStringList FOffDayList;
-    QColor FOffDayColor{245, 213, 211};
-    QColor FDisableColor{215, 220, 223};
-    QColor FEnableColor{233, 241, 220};
-    QColor FFocusedCellColor{0, 0, 255};
-    bool FExitOnSelect = true;
-    bool FSetOffDay;
+    QStringList m_offDayList;
+    QColor m_offDayColor{245, 213, 211};
+    QColor m_disableColor{215, 220, 223};
+    QColor m_enableColor{233, 241, 220};
+    QColor m_focusedCellColor{0, 0, 255};
+    bool m_exitOnSelect = true;
+    bool m_setOffDay;
     bool m_offDaysUnread = false;
-    QString FInitialDate;
-    QString FD;
+    QString m_initialDate;
+    QString m_selectedDate;
 };
 
 // The month view as the date edit control creates it.

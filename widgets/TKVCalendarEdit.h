@@ -25,8 +25,6 @@ public:
     // The first ten characters of the text, as a single-byte Windows-1256 field keeps them.
     QString GetDate() const;
     void SetDate(const QString &value);
-    QString Date() const { return GetDate(); }
-    QString Text() const { return GetDate(); }
     bool CorrectDate() const;
 
     // A plain edit that follows the text and that the text follows; none by default.

@@ -8,7 +8,7 @@
 TKVStringGrid::TKVStringGrid(KVSunCalendar *calendar, bool setOffDay, QWidget *parent)
     : QWidget(parent), FCal(calendar), SetOffDay(setOffDay)
 {
-    setObjectName(QStringLiteral("FStringGrid"));
+    setObjectName(QStringLiteral("m_grid"));
     FCellColors.SetSize(ColCount, RowCount);
     QFont gridFont(QStringLiteral("Tahoma"));
     gridFont.setPointSize(9);

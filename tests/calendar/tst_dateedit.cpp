@@ -106,7 +106,6 @@ void TestDateEdit::startsAtToday()
 {
     QCOMPARE(m_edit->GetDate(), QString("1390/11/04"));
     QCOMPARE(m_edit->lineEdit()->text(), QString("1390/11/04"));
-    QCOMPARE(m_edit->Text(), m_edit->Date());
     TKVCalendarEdit now(&m_messages);
     QCOMPARE(now.GetDate(), SolarCalendar::ToFarsiDate(QDate::currentDate()));
     // The button takes 23 pixels at the left, inside the frame; the text box the rest.

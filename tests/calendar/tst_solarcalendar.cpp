@@ -41,8 +41,8 @@ private Q_SLOTS:
     void checkDate();
     void strTo10CharFormat_data();
     void strTo10CharFormat();
-    void dec_data();
-    void dec();
+    void daysBetween_data();
+    void daysBetween();
     void whatDayIsIt_data();
     void whatDayIsIt();
     void intersect_data();
@@ -69,7 +69,7 @@ void TestSolarCalendar::leapYears()
 {
     QFETCH(int, year);
     QFETCH(bool, leap);
-    QCOMPARE(SolarCalendar::IsKabise(year), leap);
+    QCOMPARE(SolarCalendar::isLeapYear(year), leap);
     QCOMPARE(SolarCalendar::monthLength(year, 12), leap ? 30 : 29);
 }
 
@@ -87,8 +87,8 @@ void TestSolarCalendar::twoDigitYears()
 {
     QFETCH(int, sal);
     QFETCH(bool, leap);
-    QCOMPARE(SolarCalendar::IsKabise(sal), leap);
-    QCOMPARE(SolarCalendar::IsKabise(1300 + sal), leap);
+    QCOMPARE(SolarCalendar::isLeapYear(sal), leap);
+    QCOMPARE(SolarCalendar::isLeapYear(1300 + sal), leap);
 }
 
 void TestSolarCalendar::nowruz_data()
@@ -348,7 +348,7 @@ void TestSolarCalendar::strTo10CharFormat()
     QCOMPARE(messages.errors, message.isEmpty() ? QStringList() : QStringList{message});
 }
 
-void TestSolarCalendar::dec_data()
+void TestSolarCalendar::daysBetween_data()
 {
     QTest::addColumn<QString>("date1");
     QTest::addColumn<QString>("date2");
@@ -375,12 +375,12 @@ void TestSolarCalendar::dec_data()
     QTest::newRow("the whole range") << "1499/12/29"
                                      << "1300/01/01" << 200 * 365 + 49 - 1 << 0;
     QTest::newRow("first date refused") << "1390/13/01"
-                                        << "1390/01/01" << -1 << 1;
+                                        << "1390/01/01" << 0 << 1;
     QTest::newRow("second date refused") << "1390/01/01"
-                                         << "1390/12/30" << -1 << 1;
+                                         << "1390/12/30" << 0 << 1;
 }
 
-void TestSolarCalendar::dec()
+void TestSolarCalendar::daysBetween()
 {
     QFETCH(QString, date1);
     QFETCH(QString, date2);
@@ -388,7 +388,11 @@ void TestSolarCalendar::dec()
     QFETCH(int, messages);
     RecordingMessages recorded;
     const SolarCalendar calendar(&recorded, 1405);
-    QCOMPARE(calendar.Dec(date1, date2), days);
+    const std::optional<int> result = calendar.daysBetween(date1, date2);
+    // A refused date gives no count at all, so that it is never taken for one day back.
+    QCOMPARE(result.has_value(), messages == 0);
+    if (result)
+        QCOMPARE(*result, days);
     QCOMPARE(recorded.errors.size(), messages);
 }
 
