@@ -31,6 +31,25 @@ double widerFont(const Font &font)
 {
     return font.bold ? 1.25 : 1.18;
 }
+// Our fonts draw Persian digits narrow, some half as wide as Latin ones, while the fonts word
+// processors print them in do not: DejaVu Sans draws each 0.54 of the size wide, against 0.57
+// for our Latin digits. A line with figures is measured with them in Latin digits as well and
+// the wider taken, so that the slack above covers them as it covers Latin text.
+QString withLatinFigures(QString text)
+{
+    for (QChar &c : text) {
+        const ushort code = c.unicode();
+        if (code >= 0x06F0 && code <= 0x06F9)
+            c = QChar(u'0' + (code - 0x06F0));
+        else if (code >= 0x0660 && code <= 0x0669)
+            c = QChar(u'0' + (code - 0x0660));
+        else if (code == 0x066C)
+            c = QLatin1Char(',');
+        else if (code == 0x066B)
+            c = QLatin1Char('.');
+    }
+    return text;
+}
 // Below this a text would be no use to anyone.
 constexpr double kSmallestPoints = 4;
 // With exact line spacing, word processors put a line's baseline its font's descent above
@@ -279,7 +298,10 @@ PageTable::PageTable(const Page &page, const QStringList &fonts, Pictures &pictu
         Block block;
         block.text = &text;
         for (const QString &line : text.lines) {
-            const double width = LayoutEngine::layoutText(line, text.font, 0, NoWrap).naturalWidth;
+            const QString latin = withLatinFigures(line);
+            double width = LayoutEngine::layoutText(line, text.font, 0, NoWrap).naturalWidth;
+            if (latin != line)
+                width = std::max(width, LayoutEngine::layoutText(latin, text.font, 0, NoWrap).naturalWidth);
             block.natural = std::max(block.natural, twips(width));
         }
         block.left = x(text.rect.left());

@@ -1,3 +1,4 @@
+#include "core/PersianText.h"
 #include "report/Exporters.h"
 #include "report/LayoutEngine.h"
 #include "support/TestSupport.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMap>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -154,8 +156,10 @@ protected:
 };
 
 // A sales invoice as a shop would print it: every row the same quantity, unit price and
-// total, every tenth row a description of two lines, the sums grouped by thousands.
-Prepared salesInvoice(bool a4, int rows, const QString &price, const QString &total)
+// total, every tenth row a description of two lines, the sums grouped by thousands; with
+// Persian digits, its figures and page numbers in them as the program prints them.
+Prepared salesInvoice(bool a4, int rows, const QString &price, const QString &total,
+                      bool persianDigits = false)
 {
     const QLocale grouping(QLocale::English);
     const qint64 sum = QString(total).remove(',').toLongLong() * rows;
@@ -173,7 +177,7 @@ Prepared salesInvoice(bool a4, int rows, const QString &price, const QString &to
         {"R3", "پرداخت شد"},
         {"MN", grouping.toString(sum + 50000)},
     };
-    const Resolver resolve = [=](const QString &name, int record) -> std::optional<QString> {
+    const Resolver plain = [=](const QString &name, int record) -> std::optional<QString> {
         if (name == "C0")
             return QString::number(record + 1);
         if (name == "C1" && record % 10 == 4)
@@ -192,7 +196,15 @@ Prepared salesInvoice(bool a4, int rows, const QString &price, const QString &to
             return fields.value(name);
         return std::nullopt;
     };
-    return LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), rows, resolve);
+    const Resolver resolve = [=](const QString &name, int record) {
+        std::optional<QString> value = plain(name, record);
+        if (value && persianDigits && PersianText::isFigure(*value))
+            value = PersianText::withPersianDigits(*value);
+        return value;
+    };
+    Template layout = a4 ? a4Invoice() : a5Invoice();
+    layout.persianDigits = persianDigits;
+    return LayoutEngine::prepare(layout, rows, resolve);
 }
 
 QByteArray output(const QString &program, const QStringList &arguments, const QString &folder = QString())
@@ -205,11 +217,12 @@ QByteArray output(const QString &program, const QStringList &arguments, const QS
 }
 
 // A word as pdftotext -bbox gives it: glyph by glyph from left to right, so a word in Arabic
-// letters comes last letter first, and in the letters' presentation forms.
+// letters comes last letter first, and in the letters' presentation forms. Figures, in Persian
+// digits too, read from left to right.
 QString pdfWord(const QString &glyphs)
 {
     static const QRegularExpression marks("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]");
-    static const QRegularExpression arabic("[\\x{0600}-\\x{06FF}]");
+    static const QRegularExpression arabic("[\\x{0600}-\\x{065F}\\x{066D}-\\x{06EF}\\x{06FA}-\\x{06FF}]");
     QString word = glyphs.normalized(QString::NormalizationForm_KC).remove(marks);
     if (word.contains(arabic))
         std::reverse(word.begin(), word.end());
@@ -232,28 +245,65 @@ bool sameWord(const QString &ours, const QString &found)
 struct FoundWord
 {
     QString text;
-    QRectF box; // millimetres from the page's top-left corner
+    QRectF box;   // millimetres from the page's top-left corner
+    int line = 0; // pdftotext's line on the page
     bool taken = false;
 };
 
-// The words on each page of a PDF.
+// The words on each page of a PDF, with the lines pdftotext reads them in.
 QList<QList<FoundWord>> wordsOnPages(const QString &pdf)
 {
     QList<QList<FoundWord>> pages;
-    QXmlStreamReader reader(output("pdftotext", {"-bbox", pdf, "-"}));
+    QXmlStreamReader reader(output("pdftotext", {"-bbox-layout", pdf, "-"}));
     constexpr double mm = 25.4 / 72;
+    int line = 0;
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == QLatin1String("page")) {
             pages.append(QList<FoundWord>());
+        } else if (reader.isStartElement() && reader.name() == QLatin1String("line")) {
+            ++line;
         } else if (reader.isStartElement() && reader.name() == QLatin1String("word") && !pages.isEmpty()) {
             const QXmlStreamAttributes a = reader.attributes();
             const QRectF box(QPointF(a.value("xMin").toDouble() * mm, a.value("yMin").toDouble() * mm),
                              QPointF(a.value("xMax").toDouble() * mm, a.value("yMax").toDouble() * mm));
-            pages.last().append({pdfWord(reader.readElementText()), box});
+            pages.last().append({pdfWord(reader.readElementText()), box, line});
         }
     }
     return pages;
+}
+
+// pdftotext's lines of a page, each its words in reading order: from the right for a
+// right-to-left text.
+QList<QList<FoundWord>> linesOf(const QList<FoundWord> &words, bool rightToLeft)
+{
+    QMap<int, QList<FoundWord>> lines;
+    for (const FoundWord &word : words)
+        lines[word.line].append(word);
+    QList<QList<FoundWord>> ordered;
+    for (QList<FoundWord> &line : lines) {
+        std::sort(line.begin(), line.end(), [rightToLeft](const FoundWord &a, const FoundWord &b) {
+            return rightToLeft ? a.box.center().x() > b.box.center().x()
+                               : a.box.center().x() < b.box.center().x();
+        });
+        ordered.append(line);
+    }
+    return ordered;
+}
+
+// Whether a line of ours is in one of pdftotext's lines, word after word.
+bool inOneLine(const QStringList &ours, const QList<QList<FoundWord>> &lines)
+{
+    for (const QList<FoundWord> &line : lines) {
+        for (qsizetype start = 0; start + ours.size() <= line.size(); ++start) {
+            qsizetype k = 0;
+            while (k < ours.size() && sameWord(ours.at(k), line.at(start + k).text))
+                ++k;
+            if (k == ours.size())
+                return true;
+        }
+    }
+    return false;
 }
 
 // The pictures on each page of a PDF, from pdfimages -list; soft masks are no pictures.
@@ -271,7 +321,8 @@ QList<int> picturesOnPages(const QString &pdf, int pages)
 }
 
 // Whether a word is printed all along its box: each of as many slices as it has letters
-// has a dark pixel, so a word that another cell or its own cell covers in part fails.
+// has an inked pixel, so a word that another cell or its own cell covers in part fails. The
+// dot of a Persian zero in a small figure comes out light grey at this resolution.
 bool inked(const QImage &image, double pixelsPerMm, const QRectF &box, int letters)
 {
     const QRect pixels(QPoint(int(box.left() * pixelsPerMm), int(box.top() * pixelsPerMm)),
@@ -282,7 +333,7 @@ bool inked(const QImage &image, double pixelsPerMm, const QRectF &box, int lette
         for (int x = pixels.left() + pixels.width() * slice / slices;
              x <= pixels.left() + pixels.width() * (slice + 1) / slices && !dark; ++x) {
             for (int y = pixels.top(); y <= pixels.bottom() && !dark; ++y)
-                dark = image.valid(x, y) && qGray(image.pixel(x, y)) < 128;
+                dark = image.valid(x, y) && qGray(image.pixel(x, y)) < 192;
         }
         if (!dark)
             return false;
@@ -682,20 +733,31 @@ void TestExporters::rtfThroughLibreOffice_data()
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("total");
     QTest::addColumn<int>("pages"); // at least
+    QTest::addColumn<bool>("persianDigits");
     QTest::newRow("A4, 3 rows") << true << 3 << "25,000"
-                                << "75,000" << 1;
+                                << "75,000" << 1 << false;
     QTest::newRow("A5, 3 rows") << false << 3 << "25,000"
-                                << "75,000" << 1;
+                                << "75,000" << 1 << false;
     // Figures as wide as their columns, beside each other on every row.
     QTest::newRow("A4, 13-digit figures, pages") << true << 100 << "3,292,181,070,329"
-                                                 << "9,876,543,210,987" << 3;
+                                                 << "9,876,543,210,987" << 3 << false;
     QTest::newRow("A5, 9-digit figures, pages") << false << 50 << "45,000,000"
-                                                << "135,000,000" << 3;
+                                                << "135,000,000" << 3 << false;
+    // Persian digits, narrow in our fonts, are printed in wider ones.
+    QTest::newRow("A4, 3 rows, Persian digits") << true << 3 << "25,000"
+                                                << "75,000" << 1 << true;
+    QTest::newRow("A5, 3 rows, Persian digits") << false << 3 << "25,000"
+                                                << "75,000" << 1 << true;
+    QTest::newRow("A4, 13-digit figures, pages, Persian digits") << true << 100 << "3,292,181,070,329"
+                                                                 << "9,876,543,210,987" << 3 << true;
+    QTest::newRow("A5, 9-digit figures, pages, Persian digits") << false << 50 << "45,000,000"
+                                                                << "135,000,000" << 3 << true;
 }
 
 // What LibreOffice prints of our RTF: every word whole, apart from its neighbours and inside
-// its box on its page (a line cut off by its cell lands below it), every line and rectangle
-// drawn, the logo on every page at its place.
+// its box on its page (a line cut off by its cell lands below it), every line with a figure
+// read as one line with the same words, every line and rectangle drawn, the logo on every
+// page at its place.
 void TestExporters::rtfThroughLibreOffice()
 {
     QFETCH(bool, a4);
@@ -703,13 +765,14 @@ void TestExporters::rtfThroughLibreOffice()
     QFETCH(QString, price);
     QFETCH(QString, total);
     QFETCH(int, pages);
+    QFETCH(bool, persianDigits);
     const QString office = QStandardPaths::findExecutable("soffice");
     if (office.isEmpty())
         QSKIP("LibreOffice is not installed here (scripts/setup.sh installs it)");
     for (const char *tool : {"pdftotext", "pdftoppm", "pdfimages"})
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
                  "poppler-utils comes with scripts/setup.sh");
-    const Prepared report = salesInvoice(a4, rows, price, total);
+    const Prepared report = salesInvoice(a4, rows, price, total, persianDigits);
     QVERIFY(report.pages.size() >= pages);
     QTemporaryDir folder;
     QString error;
@@ -773,6 +836,35 @@ void TestExporters::rtfThroughLibreOffice()
             }
         }
 
+        // A figure that wraps in its cell reads as two lines: "صفحه ۱ از" and "۱", or the
+        // invoice number without its last digit and that digit beside the next text below.
+        static const QRegularExpression digit("[0-9\\x{06F0}-\\x{06F9}]");
+        const QList<QList<FoundWord>> rightToLeft = linesOf(found.at(p), true);
+        const QList<QList<FoundWord>> leftToRight = linesOf(found.at(p), false);
+        for (const TextItem &item : page.texts) {
+            for (const QString &line : item.lines) {
+                if (!line.contains(digit))
+                    continue;
+                const QList<QList<FoundWord>> &lines = item.rightToLeft ? rightToLeft : leftToRight;
+                if (inOneLine(line.split(' ', Qt::SkipEmptyParts), lines))
+                    continue;
+                const QRectF near = item.rect.adjusted(-item.rect.width() * 0.25 - 1, -0.5,
+                                                       item.rect.width() * 0.25 + 1, item.lineHeight + 0.5);
+                QStringList there;
+                for (const QList<FoundWord> &found : lines) {
+                    QStringList words;
+                    for (const FoundWord &word : found)
+                        words.append(word.text);
+                    if (std::any_of(found.cbegin(), found.cend(),
+                                    [&](const FoundWord &word) { return near.intersects(word.box); }))
+                        there.append("«" + words.join(' ') + "»");
+                }
+                problems.append(
+                    where +
+                    QString("«%1» is not one line of the text; there: %2").arg(line, there.join(' ')));
+            }
+        }
+
         // Words printed over each other, as two figures of neighbouring cells, read as one.
         for (qsizetype i = 0; i < words.size(); ++i) {
             for (qsizetype j = i + 1; j < words.size(); ++j) {
@@ -820,7 +912,8 @@ void TestExporters::rtfThroughLibreOffice()
             problems.append(where + QString("%1 pictures instead of %2").arg(pictures.at(p)).arg(logos));
     }
     // The first of each kind, as the message of a failure is cut short.
-    for (const char *kind : {"is not whole", "is covered", "overlap", "drawn along", "logo", "pictures"}) {
+    for (const char *kind :
+         {"is not whole", "is not one line", "is covered", "overlap", "drawn along", "logo", "pictures"}) {
         const QStringList some = problems.filter(kind);
         for (const QString &problem : some.mid(0, 12))
             qWarning("%s", qPrintable(problem));
