@@ -188,8 +188,8 @@ void TfrmTolvexMain::acSaveAsExecute()
 
 QString TfrmTolvexMain::proposedFileName() const
 {
-    QString name = edtDate->GetDate().replace(QLatin1Char('/'), QLatin1Char('-')) + QLatin1Char('-') +
-                   edtCustName->text();
+    QString name = m_document.date().replace(QLatin1Char('/'), QLatin1Char('-')) + QLatin1Char('-') +
+                   m_document.text(InvoiceDocument::Field::CustomerName);
     // A separator in the customer's name would point into another folder.
     name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
     return name;

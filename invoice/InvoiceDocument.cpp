@@ -24,6 +24,11 @@ QString InvoiceDocument::text(Field field) const
     return m_fields.at(int(field));
 }
 
+QString InvoiceDocument::date() const
+{
+    return Windows1256::roundTrip(text(Field::Date).left(10));
+}
+
 bool InvoiceDocument::marksModified(Field field)
 {
     return field == Field::Number || field == Field::CustomerName || field == Field::Company ||
@@ -147,8 +152,7 @@ InvoiceContent InvoiceDocument::content() const
     content.customerName = text(Field::CustomerName);
     content.address = text(Field::Address);
     content.number = text(Field::Number);
-    // The date field keeps ten single-byte characters.
-    content.date = Windows1256::roundTrip(text(Field::Date).left(10));
+    content.date = date();
     content.company = text(Field::Company);
     content.discount = text(Field::Discount);
     content.costs = text(Field::Costs);
@@ -207,7 +211,7 @@ InvoiceView InvoiceDocument::printedView(bool persianLetters, bool persianDigits
     view.amountFields = {QString(), text(Field::Discount), text(Field::Costs), text(Field::Status)};
     view.finalFigures = m_totals.figures;
     view.finalWords = m_totals.words;
-    view.date = Windows1256::roundTrip(text(Field::Date).left(10));
+    view.date = date();
     // The names the printed templates ask for.
     view.fields = {{QStringLiteral("edtNumber"), text(Field::Number)},
                    {QStringLiteral("edtCustName"), text(Field::CustomerName)},

@@ -44,6 +44,9 @@ public:
     InvoiceItemsModel *items() { return &m_items; }
     const InvoiceItemsModel *items() const { return &m_items; }
 
+    // The date as the file keeps it: ten single-byte characters.
+    QString date() const;
+
     QString currentFile() const { return m_currentFile; }
     void setCurrentFile(const QString &path);
     bool isModified() const { return m_modified; }
