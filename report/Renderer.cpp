@@ -56,8 +56,8 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
         font.setPointSizeF(text.font.pointSize * fontScale);
         painter.setFont(font);
         // The line's baseline where the layout put it, whatever the printing font's own ascent.
-        const double shift =
-            text.ascent > 0 ? QFontMetricsF(font, painter.device()).ascent() / sy - text.ascent : 0;
+        const double ascent = QFontMetricsF(font, painter.device()).ascent() / sy;
+        const double shift = text.ascent > 0 ? ascent - text.ascent : 0;
         Qt::Alignment align = Qt::AlignTop | Qt::AlignAbsolute;
         align |= text.align == HAlign::Left    ? Qt::AlignLeft
                  : text.align == HAlign::Right ? Qt::AlignRight
@@ -65,15 +65,25 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
         QTextOption option(align);
         option.setTextDirection(text.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
         option.setWrapMode(QTextOption::NoWrap);
-        painter.save();
-        painter.setClipRect(mapRect(text.rect), Qt::IntersectClip);
         for (qsizetype i = 0; i < text.lines.size(); ++i) {
-            const QRectF line(text.rect.left() + text.gapX,
-                              text.rect.top() + text.gapY + i * text.lineHeight - shift,
-                              text.rect.width() - 2 * text.gapX, text.lineHeight + shift);
+            const double top = text.rect.top() + text.gapY + i * text.lineHeight - shift;
+            // A text is kept to its box sideways, so that a line too long for its cell is not
+            // printed over the next one. Lines are as high as in the screen font, and the
+            // printing font's tails reach further below them (ح, ج, ع): a line whose baseline
+            // is in the box is drawn whole, above and below. Only a line the box shows just
+            // the top of is cut at the box's foot, rather than printed over what lies under it.
+            const bool whole = top + ascent <= text.rect.bottom() + 1e-9;
+            const QRectF clip(text.rect.left(), 0, text.rect.width(),
+                              whole ? page.height : text.rect.bottom());
+            // drawText cuts a line to the rectangle it is given when the line's fonts reach
+            // beyond it; given the rest of the page below, it leaves cutting to the clip.
+            const QRectF line(text.rect.left() + text.gapX, top, text.rect.width() - 2 * text.gapX,
+                              std::max(text.lineHeight + shift, page.height - top));
+            painter.save();
+            painter.setClipRect(mapRect(clip), Qt::IntersectClip);
             painter.drawText(mapRect(line), text.lines.at(i), option);
+            painter.restore();
         }
-        painter.restore();
     }
     painter.restore();
 }

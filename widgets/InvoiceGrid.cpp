@@ -45,7 +45,10 @@ InvoiceGrid::InvoiceGrid(QWidget *parent) : QTableView(parent), m_delegate(new G
 
     m_frozen = new QTableView(this);
     m_frozen->setObjectName(QStringLiteral("frozenColumn"));
-    m_frozen->setItemDelegate(m_delegate);
+    // The row numbers are painted as the grid paints them, by a delegate of its own: a view
+    // takes the commitData and closeEditor of every editor its delegate opens, so sharing the
+    // grid's would hand each of the grid's editors to this view too.
+    m_frozen->setItemDelegate(new GridDelegate(&m_history, m_frozen));
     m_frozen->setFocusPolicy(Qt::NoFocus);
     m_frozen->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_frozen->setFrameShape(QFrame::NoFrame);

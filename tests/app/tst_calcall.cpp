@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 // The totals computation as the user meets it: typing in the real window.
@@ -53,6 +54,9 @@ void TestCalcAll::initTestCase()
 
 void TestCalcAll::init()
 {
+    // A view told to commit or close an editor it does not own: an editor's signals are
+    // reaching a view other than the one editing.
+    QTest::failOnWarning(QRegularExpression("called with an editor that does not belong to this view"));
     m_window = new TfrmTolvexMain(&m_messages, TestSupport::options());
     m_window->setNumberLocale(QLocale(QLocale::English, QLocale::UnitedStates));
     m_window->show();

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
@@ -53,6 +54,8 @@ private Q_SLOTS:
     void rowNumbersStayWhenScrolledSideways();
     void rightClickShowsGridMenu_data();
     void rightClickShowsGridMenu();
+    void editLandsInItsCell_data();
+    void editLandsInItsCell();
 
 private:
     InvoiceItemsModel *items() { return m_window->document()->items(); }
@@ -83,6 +86,9 @@ void TestGridEditing::initTestCase()
 
 void TestGridEditing::init()
 {
+    // A view told to commit or close an editor it does not own: an editor's signals are
+    // reaching a view other than the one editing.
+    QTest::failOnWarning(QRegularExpression("called with an editor that does not belong to this view"));
     m_messages = RecordingMessages();
     m_window = new TfrmTolvexMain(&m_messages, TestSupport::options());
     m_window->show();
@@ -721,6 +727,67 @@ void TestGridEditing::rightClickShowsGridMenu()
     QCOMPARE(qobject_cast<QMenu *>(QApplication::activePopupWidget()), menu);
     menu->hide();
     QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestGridEditing::editLandsInItsCell_data()
+{
+    QTest::addColumn<QString>("how");   // what ends the edit
+    QTest::addColumn<bool>("sideways"); // the grid scrolled sideways first
+    for (const bool sideways : {false, true}) {
+        const char *where = sideways ? ", scrolled sideways" : "";
+        for (const char *how : {"Tab", "Shift+Tab", "Enter", "another cell", "a row number", "another field"})
+            QTest::addRow("%s%s", how, where) << QString(how) << sideways;
+    }
+}
+
+// However the edit ends, what was typed is in the cell it was typed in and nowhere else.
+void TestGridEditing::editLandsInItsCell()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, sideways);
+    fill({"a", "b", "c"});
+    const int column = InvoiceItemsModel::ColDescription;
+    if (sideways) {
+        items()->setData(items()->index(1, column),
+                         QString("خودکار آبی با جوهر روان و نوک ریز، بسته دوازده عدد").repeated(3));
+        grid()->resizeColumnToContents(column);
+    }
+    clickCell(1, column);
+    QVERIFY(editor());
+    if (sideways) {
+        grid()->horizontalScrollBar()->setValue(grid()->horizontalScrollBar()->maximum() / 3);
+        QApplication::processEvents();
+        QVERIFY(grid()->horizontalScrollBar()->value() > 0);
+    }
+    editor()->selectAll();
+    type("قلم");
+    if (how == "Tab") {
+        key(Qt::Key_Tab);
+    } else if (how == "Shift+Tab") {
+        key(Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (how == "Enter") {
+        key(Qt::Key_Return);
+    } else if (how == "another cell") {
+        clickCell(2, InvoiceItemsModel::ColQuantity);
+    } else if (how == "a row number") {
+        QWidget *viewport = grid()->viewport();
+        const QPoint number(grid()->isRightToLeft() ? viewport->width() - grid()->columnWidth(0) / 2
+                                                    : grid()->columnWidth(0) / 2,
+                            grid()->rowViewportPosition(2) + 5);
+        QWidget *target = widgetAt(viewport, number);
+        QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier,
+                          target->mapFromGlobal(viewport->mapToGlobal(number)));
+    } else {
+        auto *name = m_window->findChild<QLineEdit *>("edtCustName");
+        QVERIFY(name);
+        QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
+        QTRY_COMPARE(QApplication::focusWidget(), name);
+    }
+    QApplication::processEvents();
+    QCOMPARE(items()->cell(1, column), QString("قلم"));
+    QCOMPARE(items()->cell(0, column), QString("a"));
+    QCOMPARE(items()->cell(2, column), QString("c"));
+    QVERIFY(m_window->document()->isModified());
 }
 
 QTEST_MAIN(TestGridEditing)

@@ -1,11 +1,15 @@
 #include "assets/Fonts.h"
 #include "core/PersianText.h"
+#include "report/Exporters.h"
 #include "report/LayoutEngine.h"
 #include "report/Output.h"
+#include "report/PrintFont.h"
 #include "report/Zoom.h"
 #include "support/TestSupport.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -61,6 +65,124 @@ QString run(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// Pages are looked at as the image exports draw them and as poppler shows the PDF export, at a
+// resolution where a cut-off tail is many pixels high.
+constexpr int kInkDpi = 600;
+constexpr double kInkPxPerMm = kInkDpi / 25.4;
+
+QList<QImage> drawnPages(const Prepared &report, bool pdf)
+{
+    QList<QImage> images;
+    if (!pdf) {
+        for (const Page &page : report.pages)
+            images.append(renderPageImage(page, kInkDpi).convertToFormat(QImage::Format_Grayscale8));
+        return images;
+    }
+    QTemporaryDir folder;
+    QFile file(folder.filePath("pages.pdf"));
+    QString error;
+    if (!file.open(QIODevice::WriteOnly) || !writePdf(report, &file, "ink", &error))
+        return images;
+    file.close();
+    // Plain grey maps: many pages, quickly written and read.
+    run("pdftoppm", {"-r", QString::number(kInkDpi), "-gray", file.fileName(), folder.filePath("page")});
+    // Numbered with leading zeros: in page order by name.
+    for (const QString &name : QDir(folder.path()).entryList({"page-*.pgm"}, QDir::Files, QDir::Name))
+        images.append(QImage(folder.filePath(name)).convertToFormat(QImage::Format_Grayscale8));
+    return images;
+}
+
+// The bounds of the pixels at least half black; null on a blank image.
+QRect inkBounds(const QImage &image)
+{
+    int left = image.width();
+    int right = -1;
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            if (row[x] < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = y;
+                if (top < 0)
+                    top = y;
+            }
+        }
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Every line of every text of a report on a page of its own, the text's box moved so that the
+// line is in the same place near the page's top, its other lines left empty: the page's ink is
+// that line's.
+constexpr double kInkRoom = 4; // mm above and below the line, and beside the box
+
+struct LoneLine
+{
+    TextItem text; // in its place on its own page
+    qsizetype line;
+};
+
+Prepared loneLines(const Prepared &report, QList<LoneLine> *lines)
+{
+    double width = 0;
+    double height = 0;
+    for (const Page &page : report.pages) {
+        for (const TextItem &item : page.texts) {
+            width = std::max(width, item.rect.width());
+            height = std::max(height, item.lineHeight);
+        }
+    }
+    Prepared out;
+    out.pageWidth = width + 2 * kInkRoom;
+    out.pageHeight = height + 2 * kInkRoom;
+    for (const Page &page : report.pages) {
+        for (const TextItem &item : page.texts) {
+            for (qsizetype i = 0; i < item.lines.size(); ++i) {
+                if (item.lines.at(i).trimmed().isEmpty())
+                    continue;
+                LoneLine lone{item, i};
+                lone.text.rect.moveTopLeft(QPointF(kInkRoom, kInkRoom - item.gapY - i * item.lineHeight));
+                for (qsizetype other = 0; other < item.lines.size(); ++other) {
+                    if (other != i)
+                        lone.text.lines[other].clear();
+                }
+                Page single;
+                single.width = out.pageWidth;
+                single.height = out.pageHeight;
+                single.texts.append(lone.text);
+                out.pages.append(single);
+                lines->append(lone);
+            }
+        }
+    }
+    return out;
+}
+
+// A line drawn in the printing font with its baseline where the layout puts it, nothing
+// around it to cut it.
+QImage unclippedLine(const QSize &size, const LoneLine &lone)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const int dotsPerMeter = int(std::lround(kInkDpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMeter);
+    image.setDotsPerMeterY(dotsPerMeter);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(printFont(lone.text.font));
+    painter.setLayoutDirection(lone.text.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    const TextItem &text = lone.text;
+    const double baseline = text.rect.top() + text.gapY + lone.line * text.lineHeight + text.ascent;
+    painter.drawText(QPointF(text.rect.left() * kInkPxPerMm, baseline * kInkPxPerMm),
+                     text.lines.at(lone.line));
+    painter.end();
+    return image.convertToFormat(QImage::Format_Grayscale8);
+}
+
 } // namespace
 
 class TestLayout : public QObject
@@ -87,6 +209,10 @@ private Q_SLOTS:
     void figuresAreNeverBroken();
     void pdfGivesBackEveryWordWhole_data();
     void pdfGivesBackEveryWordWhole();
+    void lettersAreWholeOnPaper_data();
+    void lettersAreWholeOnPaper();
+    void textsStayInTheirBoxes_data();
+    void textsStayInTheirBoxes();
 };
 
 void TestLayout::initTestCase()
@@ -593,6 +719,130 @@ void TestLayout::pdfGivesBackEveryWordWhole()
     found.sort();
     expected.sort();
     QCOMPARE(found, expected);
+}
+
+void TestLayout::lettersAreWholeOnPaper_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<bool>("pdf");
+    for (const bool a4 : {true, false}) {
+        QTest::addRow("%s, page images", a4 ? "A4" : "A5") << a4 << false;
+        QTest::addRow("%s, PDF", a4 ? "A4" : "A5") << a4 << true;
+    }
+}
+
+// The printing font reaches further below the baseline than the screen font the lines are
+// measured in: the tails of final ح, ج, ع, خ and غ must still be printed whole, as must
+// everything above the line.
+void TestLayout::lettersAreWholeOnPaper()
+{
+    QFETCH(bool, a4);
+    QFETCH(bool, pdf);
+    if (pdf)
+        QVERIFY2(!QStandardPaths::findExecutable("pdftoppm").isEmpty(),
+                 "poppler-utils comes with scripts/setup.sh");
+    // The head row's «شرح», «تاریخ», «جمع تولوکس», «مبلغ نهایی» come from the templates;
+    // the rows add tails at every line of a wrapped description.
+    const QString tails = "برنج و گچ و شمع و مرغ و نخ و صمغ ";
+    const Prepared report =
+        LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), 2, invoiceValues({tails.repeated(4), "کاخ"}));
+    QList<LoneLine> lines;
+    const Prepared alone = loneLines(report, &lines);
+    const QList<QImage> drawn = drawnPages(alone, pdf);
+    QCOMPARE(drawn.size(), lines.size());
+    QStringList problems;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const LoneLine &lone = lines.at(i);
+        const QString line = lone.text.lines.at(lone.line);
+        // Every line here lies in its box: none is one the box shows only the top of.
+        const double baseline = lone.text.gapY + lone.line * lone.text.lineHeight + lone.text.ascent;
+        QVERIFY2(baseline <= lone.text.rect.height(), qPrintable(line));
+        const QRect ink = inkBounds(drawn.at(i));
+        const QRect whole = inkBounds(unclippedLine(drawn.at(i).size(), lone));
+        QVERIFY2(!whole.isNull(), qPrintable(line));
+        // Within a pixel or two of rounding between the renderers.
+        if (std::abs(ink.top() - whole.top()) > 2 || std::abs(ink.bottom() - whole.bottom()) > 2)
+            problems.append(QString("«%1»: ink from row %2 to %3, whole from %4 to %5 (box %6 to %7)")
+                                .arg(line)
+                                .arg(ink.top())
+                                .arg(ink.bottom())
+                                .arg(whole.top())
+                                .arg(whole.bottom())
+                                .arg(std::lround(lone.text.rect.top() * kInkPxPerMm))
+                                .arg(std::lround(lone.text.rect.bottom() * kInkPxPerMm)));
+    }
+    for (const QString &problem : problems.mid(0, 12))
+        qWarning("%s", qPrintable(problem));
+    QVERIFY2(problems.isEmpty(),
+             qPrintable(QString("%1 of %2 lines cut").arg(problems.size()).arg(lines.size())));
+}
+
+void TestLayout::textsStayInTheirBoxes_data()
+{
+    QTest::addColumn<bool>("pdf");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("align"); // HAlign
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<double>("width");     // of the box, mm
+    QTest::addColumn<double>("shortfall"); // of the box's height under its lines, mm
+    const QStringList wide{"خودکار آبی با جوهر مرغوب و بدنه شفاف"};
+    for (const bool pdf : {false, true}) {
+        const char *how = pdf ? "PDF" : "page image";
+        // A text wider than its cell is cut at the cell's sides, not printed over the next cell.
+        QTest::addRow("too wide, right, %s", how) << pdf << wide << int(HAlign::Right) << true << 20.0 << 0.0;
+        QTest::addRow("too wide, centred, %s", how)
+            << pdf << wide << int(HAlign::Center) << true << 20.0 << 0.0;
+        QTest::addRow("too wide, left, %s", how) << pdf << wide << int(HAlign::Left) << true << 20.0 << 0.0;
+        QTest::addRow("too wide, Latin, %s", how) << pdf << QStringList{"Ballpoint pen, blue ink, clear body"}
+                                                  << int(HAlign::Left) << false << 20.0 << 0.0;
+        // A line that starts inside a box of fixed height but has its baseline below it shows
+        // only what is inside, rather than running over what lies under the box.
+        QTest::addRow("last line at the box's foot, %s", how)
+            << pdf << QStringList{"شرح", "جمع تولوکس"} << int(HAlign::Right) << true << 40.0 << 2.3;
+    }
+}
+
+void TestLayout::textsStayInTheirBoxes()
+{
+    QFETCH(bool, pdf);
+    QFETCH(QStringList, lines);
+    QFETCH(int, align);
+    QFETCH(bool, rightToLeft);
+    QFETCH(double, width);
+    QFETCH(double, shortfall);
+    if (pdf)
+        QVERIFY2(!QStandardPaths::findExecutable("pdftoppm").isEmpty(),
+                 "poppler-utils comes with scripts/setup.sh");
+    const Font font{"Tahoma", 10, false};
+    const LayoutEngine::TextLayout layout = LayoutEngine::layoutText(lines.join('\n'), font, 1000, NoWrap);
+    TextItem text;
+    text.lines = lines;
+    text.lineHeight = layout.lineHeight;
+    text.ascent = layout.ascent;
+    text.gapX = LayoutEngine::GapX;
+    text.gapY = LayoutEngine::GapY;
+    text.font = font;
+    text.align = HAlign(align);
+    text.rightToLeft = rightToLeft;
+    const double height = lines.size() * layout.lineHeight + 2 * LayoutEngine::GapY - shortfall;
+    text.rect = QRectF(kInkRoom, kInkRoom, width, height);
+    QVERIFY(layout.naturalWidth > width || shortfall > 0);
+    Prepared report;
+    report.pageWidth = std::max(width, layout.naturalWidth) + 2 * kInkRoom;
+    report.pageHeight = height + 2 * kInkRoom + 10;
+    report.pages.append({report.pageWidth, report.pageHeight, {}, {}, {}, {text}});
+    const QList<QImage> drawn = drawnPages(report, pdf);
+    QCOMPARE(drawn.size(), 1);
+    const QRect ink = inkBounds(drawn.first());
+    QVERIFY(!ink.isNull());
+    // A pixel of antialiasing either side.
+    QCOMPARE_GE(ink.left(), int(text.rect.left() * kInkPxPerMm) - 1);
+    QCOMPARE_LE(ink.right(), int(text.rect.right() * kInkPxPerMm) + 1);
+    if (shortfall > 0) {
+        QCOMPARE_LE(ink.bottom(), int(text.rect.bottom() * kInkPxPerMm) + 1);
+        // Not left out either: the second line is there down to the box's foot.
+        QCOMPARE_GE(ink.bottom(), int((text.rect.bottom() - 0.3) * kInkPxPerMm));
+    }
 }
 
 QTEST_MAIN(TestLayout)
