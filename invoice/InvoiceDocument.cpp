@@ -146,54 +146,70 @@ void InvoiceDocument::recalculate()
     Q_EMIT totalsChanged();
 }
 
+namespace {
+
+// Where each field of the invoice goes: its text in the file (in the header record, 1, or the
+// amounts record, 2), its name in the printed templates, and whether it is the invoice's own
+// text, shown with Persian yeh and kaf when asked. A new field is one row here. The date is
+// kept as ten single-byte characters and has a place of its own.
+struct FieldPlace
+{
+    enum class Printed { No, Field, Memo };
+
+    InvoiceDocument::Field field;
+    QString InvoiceContent::*stored;
+    int record;
+    Printed printed;
+    const char *printedName;
+    bool ownText;
+};
+
+using Field = InvoiceDocument::Field;
+using Printed = FieldPlace::Printed;
+
+const FieldPlace kFieldPlaces[] = {
+    {Field::Number, &InvoiceContent::number, 1, Printed::Field, "edtNumber", false},
+    {Field::Company, &InvoiceContent::company, 1, Printed::Field, "edtCompany", true},
+    {Field::CustomerName, &InvoiceContent::customerName, 1, Printed::Field, "edtCustName", true},
+    {Field::Address, &InvoiceContent::address, 1, Printed::Field, "edtAdr", true},
+    {Field::Discount, &InvoiceContent::discount, 2, Printed::No, nullptr, false},
+    {Field::Costs, &InvoiceContent::costs, 2, Printed::No, nullptr, false},
+    {Field::Status, &InvoiceContent::status, 2, Printed::No, nullptr, true},
+    {Field::Notes, &InvoiceContent::notes, 2, Printed::Memo, "memNote", true},
+};
+
+} // namespace
+
 InvoiceContent InvoiceDocument::content() const
 {
     InvoiceContent content;
-    content.customerName = text(Field::CustomerName);
-    content.address = text(Field::Address);
-    content.number = text(Field::Number);
+    for (const FieldPlace &place : kFieldPlaces)
+        content.*place.stored = text(place.field);
     content.date = date();
-    content.company = text(Field::Company);
-    content.discount = text(Field::Discount);
-    content.costs = text(Field::Costs);
-    content.status = text(Field::Status);
-    content.notes = text(Field::Notes);
     for (const InvoiceItem &item : m_items.items())
         content.items.append({item.cells[0], item.cells[1], item.cells[2], item.cells[3], item.cells[4]});
     return content;
 }
 
-void InvoiceDocument::load(const InvoiceContent &stored, int records, bool persianLetters)
+void InvoiceDocument::load(const InvoiceContent &content, int records, bool persianLetters)
 {
     // Files keep the code page's yeh and kaf; the invoice shows the Persian forms when asked.
-    InvoiceContent content = stored;
+    const auto shown = [persianLetters](const QString &text, bool ownText) {
+        return persianLetters && ownText ? PersianText::withPersianLetters(text) : text;
+    };
     m_holdTotals = true;
-    if (persianLetters) {
-        for (QString *text :
-             {&content.customerName, &content.company, &content.address, &content.status, &content.notes})
-            *text = PersianText::withPersianLetters(*text);
-        for (auto &cells : content.items) {
-            cells[0] = PersianText::withPersianLetters(cells[0]);
-            cells[4] = PersianText::withPersianLetters(cells[4]);
-        }
+    for (const FieldPlace &place : kFieldPlaces) {
+        if (records >= place.record)
+            setText(place.field, shown(content.*place.stored, place.ownText));
     }
-    if (records >= 1) {
-        setText(Field::Number, content.number);
+    if (records >= 1)
         setText(Field::Date, Windows1256::roundTrip(content.date.left(10)));
-        setText(Field::Company, content.company);
-        setText(Field::CustomerName, content.customerName);
-        setText(Field::Address, content.address);
-    }
     if (records >= 2) {
-        setText(Field::Discount, content.discount);
-        setText(Field::Costs, content.costs);
-        setText(Field::Status, content.status);
-        setText(Field::Notes, content.notes);
         QList<InvoiceItem> items;
         items.reserve(content.items.size());
         for (const auto &cells : content.items) {
             InvoiceItem item;
-            item.cells = {cells[0], cells[1], cells[2], cells[3], cells[4]};
+            item.cells = {shown(cells[0], true), cells[1], cells[2], cells[3], shown(cells[4], true)};
             items.append(item);
         }
         m_items.setItems(items);
@@ -212,12 +228,12 @@ InvoiceView InvoiceDocument::printedView(bool persianLetters, bool persianDigits
     view.finalFigures = m_totals.figures;
     view.finalWords = m_totals.words;
     view.date = date();
-    // The names the printed templates ask for.
-    view.fields = {{QStringLiteral("edtNumber"), text(Field::Number)},
-                   {QStringLiteral("edtCustName"), text(Field::CustomerName)},
-                   {QStringLiteral("edtCompany"), text(Field::Company)},
-                   {QStringLiteral("edtAdr"), text(Field::Address)}};
-    view.memos = {{QStringLiteral("memNote"), text(Field::Notes)}};
+    for (const FieldPlace &place : kFieldPlaces) {
+        if (place.printed == Printed::Field)
+            view.fields.insert(QString::fromLatin1(place.printedName), text(place.field));
+        else if (place.printed == Printed::Memo)
+            view.memos.insert(QString::fromLatin1(place.printedName), text(place.field));
+    }
     view.locale = m_numberLocale;
     view.persianLetters = persianLetters;
     view.persianDigits = persianDigits;
