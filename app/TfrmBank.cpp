@@ -1,6 +1,5 @@
 #include "app/TfrmBank.h"
 
-#include "core/TextFolding.h"
 #include "core/UserMessages.h"
 #include "core/WholeNumber.h"
 #include "core/Windows1256.h"
@@ -12,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,8 +25,6 @@
 #include <limits>
 
 namespace {
-
-enum Column { ColId, ColCount, ColStock, ColPrice, ColName, ColCode };
 
 // The maker's logo for the top row: the program's picture and the maker's name.
 QPixmap makerLogo()
@@ -60,7 +58,7 @@ QToolButton *toolButton(const QString &name, const QString &icon, const QString 
 
 void GoodsList::mousePressEvent(QMouseEvent *event)
 {
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
     Q_EMIT pressed(event->button());
 }
 
@@ -72,7 +70,7 @@ void GoodsList::mouseDoubleClickEvent(QMouseEvent *event)
 
 void GoodsList::mouseReleaseEvent(QMouseEvent *event)
 {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     Q_EMIT released();
 }
 
@@ -80,8 +78,8 @@ TfrmBank::TfrmBank(UserMessages *messages, const QString &dataPath, const QLocal
     : QDialog(parent), m_messages(messages), m_store(dataPath, locale)
 {
     setObjectName(QStringLiteral("frmBank"));
-    tmrSUM.setInterval(100);
-    connect(&tmrSUM, &QTimer::timeout, this, &TfrmBank::tmrSUMTimer);
+    m_stepTimer.setInterval(100);
+    connect(&m_stepTimer, &QTimer::timeout, this, &TfrmBank::tmrSUMTimer);
     buildWindow();
 
     // FormCreate: browsing, the catalogue read, all goods shown.
@@ -132,43 +130,42 @@ void TfrmBank::buildWindow()
     });
     layout->addWidget(PageSel);
 
-    lv1 = new GoodsList(this);
-    lv1->setObjectName(QStringLiteral("lv1"));
-    lv1->setColumnCount(6);
-    lv1->setHeaderLabels({QStringLiteral("ID"), QStringLiteral("تعداد سفارش"), QStringLiteral("موجودی"),
-                          QStringLiteral("قیمت"), QStringLiteral("کالا /خدمات"), QStringLiteral("کد")});
-    const int widths[6] = {0, 80, 50, 90, 210, 110};
-    for (int column = 0; column < 6; ++column)
-        lv1->setColumnWidth(column, widths[column]);
-    lv1->setColumnHidden(ColId, true);
-    lv1->setRootIsDecorated(false);
-    lv1->setSelectionMode(QAbstractItemView::SingleSelection);
-    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lv1->setSortingEnabled(false);
-    lv1->header()->setSectionsClickable(false);
-    lv1->setUniformRowHeights(true);
-    connect(lv1, &QTreeWidget::itemSelectionChanged, this, &TfrmBank::lv1SelectItem);
-    connect(lv1, &GoodsList::pressed, this, [this](Qt::MouseButton button) {
+    m_goodsList = new GoodsList(this);
+    m_goodsList->setObjectName(QStringLiteral("lv1"));
+    m_goodsList->setModel(&m_goods);
+    const int widths[GoodsModel::ColumnCount] = {0, 80, 50, 90, 210, 110};
+    for (int column = 0; column < GoodsModel::ColumnCount; ++column)
+        m_goodsList->setColumnWidth(column, widths[column]);
+    m_goodsList->setColumnHidden(GoodsModel::ColId, true);
+    m_goodsList->setRootIsDecorated(false);
+    m_goodsList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_goodsList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_goodsList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_goodsList->setSortingEnabled(false);
+    m_goodsList->header()->setSectionsClickable(false);
+    m_goodsList->setUniformRowHeights(true);
+    connect(m_goodsList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmBank::lv1SelectItem);
+    connect(m_goodsList, &GoodsList::pressed, this, [this](Qt::MouseButton button) {
         // Left: one step up at once and every tick; right: down from the first tick.
         if (button == Qt::LeftButton) {
-            SumMode = 1;
+            m_stepMode = StepMode::CountingUp;
             ud1Click(true);
         } else if (button == Qt::RightButton) {
-            SumMode = 2;
+            m_stepMode = StepMode::CountingDown;
         }
-        tmrSUM.start();
+        m_stepTimer.start();
     });
-    connect(lv1, &GoodsList::released, this, [this] {
-        SumMode = 0;
-        tmrSUM.stop();
+    connect(m_goodsList, &GoodsList::released, this, [this] {
+        m_stepMode = StepMode::None;
+        m_stepTimer.stop();
     });
-    layout->addWidget(lv1, 1);
+    layout->addWidget(m_goodsList, 1);
 
     // Focus order: list, code, name, price, stock, save, tabs, delete, up-down, order count,
     // search, new.
-    QWidget *order[] = {lv1,     edtCode,   edtName, edtPrice, edtCountEx, btnADD,
-                        PageSel, btnDelete, ud1,     edtCount, edtSearch,  btnNew};
+    QWidget *order[] = {m_goodsList, edtCode,   edtName,        edtPrice, edtCountEx, btnADD,
+                        PageSel,     btnDelete, m_countStepper, edtCount, edtSearch,  btnNew};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
 }
@@ -178,29 +175,29 @@ QWidget *TfrmBank::buildTopRow()
     auto *row = new QWidget(this);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    img1 = new QLabel(row);
-    img1->setObjectName(QStringLiteral("img1"));
-    img1->setPixmap(makerLogo());
-    img1->setFixedSize(100, 30);
-    img1->installEventFilter(this);
-    layout->addWidget(img1);
+    m_picture = new QLabel(row);
+    m_picture->setObjectName(QStringLiteral("img1"));
+    m_picture->setPixmap(makerLogo());
+    m_picture->setFixedSize(100, 30);
+    m_picture->installEventFilter(this);
+    layout->addWidget(m_picture);
     layout->addStretch(1);
 
-    btn1 = new QPushButton(QStringLiteral("تائید و اضافه"), row);
-    btn1->setObjectName(QStringLiteral("btn1"));
-    btn1->setFixedSize(122, 24);
-    btn1->setFlat(true);
+    m_confirmButton = new QPushButton(QStringLiteral("تائید و اضافه"), row);
+    m_confirmButton->setObjectName(QStringLiteral("btn1"));
+    m_confirmButton->setFixedSize(122, 24);
+    m_confirmButton->setFlat(true);
     // No default button: Enter confirms the purchase on this button only, never from a field,
     // the list or another button.
-    btn1->setAutoDefault(false);
-    btn1->installEventFilter(this);
+    m_confirmButton->setAutoDefault(false);
+    m_confirmButton->installEventFilter(this);
     // The check mark sits at the button's left: laid out left to right.
-    btn1->setLayoutDirection(Qt::LeftToRight);
-    btn1->setIcon(QIcon(QStringLiteral(":/icons/actAutoCorrect.svg")));
-    btn1->setIconSize(QSize(16, 16));
-    btn1->setToolTip(QStringLiteral("تایید خرید کالا از انبار و اضافه کردن آنها به تولوکس"));
-    connect(btn1, &QPushButton::clicked, this, &TfrmBank::btn1Click);
-    layout->addWidget(btn1);
+    m_confirmButton->setLayoutDirection(Qt::LeftToRight);
+    m_confirmButton->setIcon(QIcon(QStringLiteral(":/icons/actAutoCorrect.svg")));
+    m_confirmButton->setIconSize(QSize(16, 16));
+    m_confirmButton->setToolTip(QStringLiteral("تایید خرید کالا از انبار و اضافه کردن آنها به تولوکس"));
+    connect(m_confirmButton, &QPushButton::clicked, this, &TfrmBank::btn1Click);
+    layout->addWidget(m_confirmButton);
 
     btnBack = new TKVImageBtn(row);
     btnBack->setObjectName(QStringLiteral("btnBack"));
@@ -308,26 +305,26 @@ QWidget *TfrmBank::buildToolRow()
     layout->addWidget(btnNew);
     layout->addWidget(btnDelete);
 
-    ud1 = new QWidget(row);
-    ud1->setObjectName(QStringLiteral("ud1"));
-    ud1->setToolTip(QStringLiteral("تغییر مقدار سفارش"));
+    m_countStepper = new QWidget(row);
+    m_countStepper->setObjectName(QStringLiteral("ud1"));
+    m_countStepper->setToolTip(QStringLiteral("تغییر مقدار سفارش"));
     // One stop in the focus chain, stepped with the arrow keys.
-    ud1->setFocusPolicy(Qt::TabFocus);
-    ud1->installEventFilter(this);
-    auto *arrows = new QVBoxLayout(ud1);
+    m_countStepper->setFocusPolicy(Qt::TabFocus);
+    m_countStepper->installEventFilter(this);
+    auto *arrows = new QVBoxLayout(m_countStepper);
     arrows->setContentsMargins(0, 0, 0, 0);
     arrows->setSpacing(0);
     for (const bool up : {true, false}) {
-        auto *arrow = new QToolButton(ud1);
+        auto *arrow = new QToolButton(m_countStepper);
         arrow->setObjectName(up ? QStringLiteral("ud1Up") : QStringLiteral("ud1Down"));
         arrow->setArrowType(up ? Qt::UpArrow : Qt::DownArrow);
         arrow->setFixedSize(18, 12);
         arrow->setFocusPolicy(Qt::NoFocus);
-        arrow->setToolTip(ud1->toolTip());
+        arrow->setToolTip(m_countStepper->toolTip());
         connect(arrow, &QToolButton::clicked, this, [this, up] { ud1Click(up); });
         arrows->addWidget(arrow);
     }
-    layout->addWidget(ud1);
+    layout->addWidget(m_countStepper);
     return row;
 }
 
@@ -338,7 +335,7 @@ bool TfrmBank::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // A button takes Enter as a press; elsewhere it never confirms the purchase. The
             // Enter chain through the entry fields; Enter in the order count saves.
-            if (watched == btn1 || watched == btnADD || watched == btnNew || watched == btnDelete)
+            if (watched == m_confirmButton || watched == btnADD || watched == btnNew || watched == btnDelete)
                 static_cast<QAbstractButton *>(watched)->click();
             else if (watched == edtSearch)
                 searchToFirstHit();
@@ -356,7 +353,7 @@ bool TfrmBank::eventFilter(QObject *watched, QEvent *event)
                 return QDialog::eventFilter(watched, event);
             return true;
         }
-        if (watched == ud1 && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        if (watched == m_countStepper && (key == Qt::Key_Up || key == Qt::Key_Down)) {
             ud1Click(key == Qt::Key_Up);
             return true;
         }
@@ -366,7 +363,7 @@ bool TfrmBank::eventFilter(QObject *watched, QEvent *event)
             pnllblSearchClick();
             return true;
         }
-        if (watched == img1) {
+        if (watched == m_picture) {
             FormMouseDown();
             return true;
         }
@@ -380,10 +377,16 @@ bool TfrmBank::eventFilter(QObject *watched, QEvent *event)
 void TfrmBank::searchToFirstHit()
 {
     // On to the first hit, to step its order count or change it there.
-    if (QTreeWidgetItem *first = lv1->topLevelItem(0)) {
-        lv1->setCurrentItem(first);
-        lv1->setFocus();
+    if (m_goods.rowCount() > 0) {
+        m_goodsList->setCurrentIndex(m_goods.index(0, 0));
+        m_goodsList->setFocus();
     }
+}
+
+int TfrmBank::selectedRow() const
+{
+    const QModelIndexList selected = m_goodsList->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TfrmBank::placeSearchLabel()
@@ -407,44 +410,19 @@ void TfrmBank::FormMouseDown()
         window->startSystemMove();
 }
 
-void TfrmBank::addItem(int position, const TDataMem &item)
-{
-    auto *row = new QTreeWidgetItem(lv1);
-    row->setText(ColId, QString::number(position));
-    row->setText(ColCount, QString::number(item.Count));
-    row->setText(ColStock, QString::number(item.CountEx));
-    row->setText(ColPrice, m_store.priceText(item.Price));
-    row->setText(ColName, item.Name);
-    row->setText(ColCode, QString::number(item.Code));
-}
-
 void TfrmBank::FillList(bool ShowAll)
 {
-    const QSignalBlocker blocker(lv1);
-    lv1->clear();
-    for (int position = 0; position < m_store.memData.size(); ++position) {
-        const TDataMem &item = m_store.memData.at(position);
-        if (!ShowAll && item.Count < 1)
-            continue;
-        addItem(position, item);
-    }
+    if (ShowAll)
+        m_goods.showAll();
+    else
+        m_goods.showSelected();
     const QSignalBlocker tabs(PageSel); // already filled for it
     PageSel->setCurrentIndex(ShowAll ? 0 : 1);
 }
 
 void TfrmBank::FillSearch(const QString &Text)
 {
-    const QSignalBlocker blocker(lv1);
-    lv1->clear();
-    // A name typed on a Persian keyboard finds names stored in the code page's letters.
-    const QString wanted = foldForSearch(Text);
-    if (!wanted.isEmpty()) {
-        for (int position = 0; position < m_store.memData.size(); ++position) {
-            const TDataMem &item = m_store.memData.at(position);
-            if (foldForSearch(item.Name).contains(wanted) || QString::number(item.Code).contains(wanted))
-                addItem(position, item);
-        }
-    }
+    m_goods.showSearch(Text);
     const QSignalBlocker tabs(PageSel); // already filled for it
     PageSel->setCurrentIndex(2);
 }
@@ -473,18 +451,18 @@ void TfrmBank::pnllblSearchClick()
 
 void TfrmBank::lv1SelectItem()
 {
-    const QList<QTreeWidgetItem *> selected = lv1->selectedItems();
-    if (selected.isEmpty())
+    const int position = m_goods.position(selectedRow());
+    if (position < 0 || position >= m_store.memData.size())
         return;
-    const QTreeWidgetItem *item = selected.first();
+    const TDataMem &item = m_store.memData.at(position);
     // The fields take the item's values as a whole; the order-count check then compares the
     // item's own count and stock, not a mix with the item selected before.
     m_filling = true;
-    edtCount->setText(item->text(ColCount));
-    edtCountEx->setText(item->text(ColStock));
-    edtPrice->setText(item->text(ColPrice));
-    edtName->setText(item->text(ColName));
-    edtCode->setText(item->text(ColCode));
+    edtCount->setText(QString::number(item.Count));
+    edtCountEx->setText(QString::number(item.CountEx));
+    edtPrice->setText(m_store.priceText(item.Price));
+    edtName->setText(item.Name);
+    edtCode->setText(QString::number(item.Code));
     m_filling = false;
     edtCountExChange();
 }
@@ -510,8 +488,9 @@ void TfrmBank::edtCountExChange()
 
 void TfrmBank::setBrowsingEnabled(bool enabled)
 {
-    for (QWidget *control : {static_cast<QWidget *>(PageSel), static_cast<QWidget *>(lv1), ud1,
-                             static_cast<QWidget *>(btnDelete), static_cast<QWidget *>(edtSearch)})
+    for (QWidget *control :
+         {static_cast<QWidget *>(PageSel), static_cast<QWidget *>(m_goodsList), m_countStepper,
+          static_cast<QWidget *>(btnDelete), static_cast<QWidget *>(edtSearch)})
         control->setEnabled(enabled);
 }
 
@@ -559,24 +538,16 @@ void TfrmBank::btnADDClick()
         reportLostCharacters(entry.name);
         return;
     }
-    const QList<QTreeWidgetItem *> selected = lv1->selectedItems();
-    if (selected.isEmpty())
+    const int position = m_goods.position(selectedRow());
+    if (position < 0)
         return;
-    QTreeWidgetItem *item = selected.first();
-    const int position = item->text(ColId).toInt();
-    // The list shows what the file holds: typed texts only once they are saved, and the
-    // whole list afresh when another copy of the program had changed it.
+    // The list shows what the file holds: the typed values once they are saved, as the file
+    // keeps them, and the whole list afresh when another copy of the program had changed it.
     const bool saved = m_store.update(position, entry, &error);
-    if (m_store.takeReloaded()) {
+    if (m_store.takeReloaded())
         refillShownTab();
-    } else if (saved) {
-        item->setText(ColCount, entry.count);
-        item->setText(ColStock, entry.countEx);
-        item->setText(ColPrice, entry.price);
-        // The name as the file keeps it: the code page may have put a letter in its place.
-        item->setText(ColName, m_store.memData.at(position).Name);
-        item->setText(ColCode, entry.code);
-    }
+    else if (saved)
+        m_goods.goodsChanged(position);
     if (saved)
         reportLostCharacters(entry.name);
     else
@@ -597,10 +568,9 @@ void TfrmBank::reportLostCharacters(const QString &name)
 
 void TfrmBank::btnDeleteClick()
 {
-    const QList<QTreeWidgetItem *> selected = lv1->selectedItems();
-    if (selected.isEmpty())
+    const int position = m_goods.position(selectedRow());
+    if (position < 0)
         return;
-    const int position = selected.first()->text(ColId).toInt();
     QString error;
     const bool saved = m_messages->askYesNoCancel(QStringLiteral("آیا از پاک کردن این آیتم مطمئنید؟")) ==
                                UserMessages::Answer::Yes
@@ -614,37 +584,19 @@ void TfrmBank::btnDeleteClick()
 
 void TfrmBank::ud1Click(bool up)
 {
-    const QList<QTreeWidgetItem *> selected = lv1->selectedItems();
-    if (selected.isEmpty())
+    const int row = selectedRow();
+    if (row < 0)
         return;
-    QTreeWidgetItem *item = selected.first();
-    const int position = item->text(ColId).toInt();
-    const auto count = WholeNumber::read(item->text(ColCount));
-    const auto stock = WholeNumber::read(item->text(ColStock));
-    if (!count || !stock) {
-        tmrSUM.stop();
-        m_messages->showError(QStringLiteral("تعداد سفارش و موجودی باید عدد صحیح باشند."));
-        return;
-    }
-    int result = *count;
-    if (up && result < *stock)
-        ++result;
-    else if (!up && result > 0)
-        --result;
-    if (result == 0)
-        tmrSUM.stop();
-    item->setText(ColCount, QString::number(result));
-    if (position >= 0 && position < m_store.memData.size())
-        m_store.memData[position].Count = qint16(result);
-    m_udPosition = result;
+    if (m_goods.stepOrderCount(row, up) == 0)
+        m_stepTimer.stop();
 }
 
 void TfrmBank::tmrSUMTimer()
 {
-    if (SumMode == 0)
-        tmrSUM.stop();
+    if (m_stepMode == StepMode::None)
+        m_stepTimer.stop();
     else
-        ud1Click(SumMode == 1);
+        ud1Click(m_stepMode == StepMode::CountingUp);
 }
 
 void TfrmBank::btn1Click()

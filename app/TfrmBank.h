@@ -1,10 +1,11 @@
 #pragma once
 
+#include "warehouse/GoodsModel.h"
 #include "warehouse/GoodsStore.h"
 
 #include <QDialog>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 class QLabel;
 class QLineEdit;
@@ -16,11 +17,11 @@ class UserMessages;
 
 // The goods list of the warehouse window: reports which mouse button went down on it after
 // the press has selected the item under the mouse.
-class GoodsList : public QTreeWidget
+class GoodsList : public QTreeView
 {
     Q_OBJECT
 public:
-    using QTreeWidget::QTreeWidget;
+    using QTreeView::QTreeView;
 
 Q_SIGNALS:
     void pressed(Qt::MouseButton button);
@@ -63,8 +64,10 @@ public:
     void btn1Click();
     void btnBackClick();
 
-    int sumMode() const { return SumMode; }
-    QTimer *timer() { return &tmrSUM; }
+    // While a mouse button is held on the goods list, the timer steps the order count.
+    enum class StepMode { None, CountingUp, CountingDown };
+    StepMode stepMode() const { return m_stepMode; }
+    QTimer *timer() { return &m_stepTimer; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -78,7 +81,8 @@ private:
     void setBrowsingEnabled(bool enabled);
     void placeSearchLabel();
     void searchToFirstHit();
-    void addItem(int position, const TDataMem &item);
+    // The list's selected row; -1 for none.
+    int selectedRow() const;
     void refillShownTab();
     void report(const QString &error);
     // After a save that wrote "?" for characters of the goods name the file has no place for.
@@ -87,15 +91,15 @@ private:
 
     UserMessages *m_messages;
     GoodsStore m_store;
+    GoodsModel m_goods{&m_store}; // after the store it shows, and gone before it
     bool InAddNew = false;
-    int SumMode = 0;
-    QTimer tmrSUM;
-    int m_udPosition = 0;
+    StepMode m_stepMode = StepMode::None;
+    QTimer m_stepTimer;
     bool m_filling = false;
 
     TKVImageBtn *btnBack = nullptr;
-    QPushButton *btn1 = nullptr;
-    QLabel *img1 = nullptr;
+    QPushButton *m_confirmButton = nullptr;
+    QLabel *m_picture = nullptr;
     QLineEdit *edtCode = nullptr;
     QLineEdit *edtName = nullptr;
     QLineEdit *edtPrice = nullptr;
@@ -106,7 +110,7 @@ private:
     QToolButton *btnADD = nullptr;
     QToolButton *btnNew = nullptr;
     QToolButton *btnDelete = nullptr;
-    QWidget *ud1 = nullptr;
+    QWidget *m_countStepper = nullptr;
     QTabBar *PageSel = nullptr;
-    GoodsList *lv1 = nullptr;
+    GoodsList *m_goodsList = nullptr;
 };

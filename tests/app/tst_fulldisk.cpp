@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 // Saving on a disk that really fills, through the routes a user takes: the invoice's Save,
 // a new goods item in the warehouse window, "پیش فرض کردن مشخصات" for the settings, and the
@@ -100,7 +100,7 @@ int addGoods(const QString &folder)
     QTest::keyClicks(bank.findChild<QLineEdit *>("edtCountEx"), "6");
     QTest::mouseClick(bank.findChild<QToolButton *>("btnADD"), Qt::LeftButton);
     report(messages);
-    QTextStream(stdout) << "listed: " << bank.findChild<QTreeWidget *>("lv1")->topLevelItemCount() << Qt::endl
+    QTextStream(stdout) << "listed: " << bank.findChild<QTreeView *>("lv1")->model()->rowCount() << Qt::endl
                         << "in memory: " << bank.memData().size() << Qt::endl;
     return 0;
 }

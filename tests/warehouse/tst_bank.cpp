@@ -18,18 +18,35 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeView>
 #include <QWheelEvent>
 
 namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
 
-QStringList names(QTreeWidget *list)
+QString cell(QTreeView *list, int row, int column)
+{
+    return list->model()->index(row, column).data().toString();
+}
+
+QStringList names(QTreeView *list)
 {
     QStringList result;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        result.append(list->topLevelItem(i)->text(4));
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        result.append(cell(list, i, 4));
     return result;
+}
+
+// The row's shown cells, in the list's viewport.
+QRect rowRect(QTreeView *list, int row)
+{
+    QRect rect;
+    for (int column = 0; column < list->model()->columnCount(); ++column) {
+        if (!list->isColumnHidden(column))
+            rect |= list->visualRect(list->model()->index(row, column));
+    }
+    return rect;
 }
 
 } // namespace
@@ -73,7 +90,7 @@ private Q_SLOTS:
 private:
     void writeCatalogue(const QList<TDataMem> &goods);
     std::unique_ptr<TfrmBank> open();
-    QTreeWidgetItem *itemNamed(TfrmBank &bank, const QString &name);
+    QModelIndex itemNamed(TfrmBank &bank, const QString &name);
     template <typename T> T *child(TfrmBank &bank, const char *name)
     {
         return bank.findChild<T *>(QString::fromLatin1(name));
@@ -113,14 +130,14 @@ std::unique_ptr<TfrmBank> TestBank::open()
     return bank;
 }
 
-QTreeWidgetItem *TestBank::itemNamed(TfrmBank &bank, const QString &name)
+QModelIndex TestBank::itemNamed(TfrmBank &bank, const QString &name)
 {
-    auto *list = child<QTreeWidget>(bank, "lv1");
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        if (list->topLevelItem(i)->text(4) == name)
-            return list->topLevelItem(i);
+    auto *list = child<QTreeView>(bank, "lv1");
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        if (cell(list, i, 4) == name)
+            return list->model()->index(i, 0);
     }
-    return nullptr;
+    return {};
 }
 
 void TestBank::windowLayout()
@@ -135,12 +152,12 @@ void TestBank::windowLayout()
     QCOMPARE(tabs->tabText(0), QString("انتخاب کالا"));
     QCOMPARE(tabs->tabText(1), QString("کالاهای انتخاب شده"));
     QCOMPARE(tabs->tabText(2), QString("جستجو"));
-    auto *list = child<QTreeWidget>(*bank, "lv1");
+    auto *list = child<QTreeView>(*bank, "lv1");
     QVERIFY(list->isColumnHidden(0));
-    QCOMPARE(list->headerItem()->text(5), QString("کد"));
+    QCOMPARE(list->model()->headerData(5, Qt::Horizontal).toString(), QString("کد"));
     QCOMPARE(names(list), (QStringList{"Pen", "A12", "كتاب"}));
-    QCOMPARE(list->topLevelItem(0)->text(5), QString("3120"));
-    QCOMPARE(list->topLevelItem(0)->text(3), QString("2500"));
+    QCOMPARE(cell(list, 0, 5), QString("3120"));
+    QCOMPARE(cell(list, 0, 3), QString("2500"));
     QCOMPARE(child<QPushButton>(*bank, "btn1")->toolTip(),
              QString("تایید خرید کالا از انبار و اضافه کردن آنها به تولوکس"));
     QCOMPARE(child<TKVImageBtn>(*bank, "btnBack")->toolTip(), QString("بازگشت به تولوکس"));
@@ -172,7 +189,7 @@ void TestBank::search()
         TestSupport::typeText(search, text);
     }
     QCOMPARE(child<QTabBar>(*bank, "PageSel")->currentIndex(), 2);
-    QCOMPARE(names(child<QTreeWidget>(*bank, "lv1")), found);
+    QCOMPARE(names(child<QTreeView>(*bank, "lv1")), found);
     QCOMPARE(child<QLabel>(*bank, "pnllblSearch")->isVisible(), text.isEmpty());
 }
 
@@ -181,21 +198,21 @@ void TestBank::selectedTab()
     auto bank = open();
     bank->memData()[1].Count = 2;
     bank->PageSelChange(1);
-    QCOMPARE(names(child<QTreeWidget>(*bank, "lv1")), QStringList{"A12"});
+    QCOMPARE(names(child<QTreeView>(*bank, "lv1")), QStringList{"A12"});
     QCOMPARE(child<QTabBar>(*bank, "PageSel")->currentIndex(), 1);
     bank->PageSelChange(0);
-    QCOMPARE(names(child<QTreeWidget>(*bank, "lv1")).size(), 3);
+    QCOMPARE(names(child<QTreeView>(*bank, "lv1")).size(), 3);
 }
 
 void TestBank::selectingFillsTheFields()
 {
     writeCatalogue({{1, "Small", 10000, 2, 0}, {2, "Big", 10000, 10, 5}});
     auto bank = open();
-    auto *list = child<QTreeWidget>(*bank, "lv1");
+    auto *list = child<QTreeView>(*bank, "lv1");
     bank->memData()[1].Count = 5;
     bank->FillList(true);
-    list->setCurrentItem(itemNamed(*bank, "Small"));
-    list->setCurrentItem(itemNamed(*bank, "Big"));
+    list->setCurrentIndex(itemNamed(*bank, "Small"));
+    list->setCurrentIndex(itemNamed(*bank, "Big"));
     QCOMPARE(child<QLineEdit>(*bank, "edtCount")->text(), QString("5"));
     QCOMPARE(child<QLineEdit>(*bank, "edtCountEx")->text(), QString("10"));
     QCOMPARE(child<QLineEdit>(*bank, "edtName")->text(), QString("Big"));
@@ -228,9 +245,9 @@ void TestBank::mouseStepping()
 {
     writeCatalogue({{1, "Pen", 10000, 3, 0}});
     auto bank = open();
-    auto *list = child<QTreeWidget>(*bank, "lv1");
+    auto *list = child<QTreeView>(*bank, "lv1");
     QWidget *viewport = list->viewport();
-    const QPoint where = list->visualItemRect(list->topLevelItem(0)).center();
+    const QPoint where = rowRect(list, 0).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, where);
     QCOMPARE(bank->memData()[0].Count, qint16(1));
     QTRY_COMPARE_WITH_TIMEOUT(bank->memData()[0].Count, qint16(3), 2000);
@@ -238,7 +255,7 @@ void TestBank::mouseStepping()
     QCOMPARE(bank->memData()[0].Count, qint16(3));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, where);
     QVERIFY(!bank->timer()->isActive());
-    QCOMPARE(list->topLevelItem(0)->text(1), QString("3"));
+    QCOMPARE(cell(list, 0, 1), QString("3"));
 
     QTest::mousePress(viewport, Qt::RightButton, {}, where);
     QCOMPARE(bank->memData()[0].Count, qint16(3)); // the first step down waits for the timer
@@ -269,14 +286,13 @@ void TestBank::quickClicksAllCount()
     QFETCH(int, count);
     writeCatalogue({{1, "Pen", 10000, qint16(stock), 0}});
     auto bank = open();
-    auto *list = child<QTreeWidget>(*bank, "lv1");
-    const QPoint where =
-        list->viewport()->mapTo(bank.get(), list->visualItemRect(list->topLevelItem(0)).center());
+    auto *list = child<QTreeView>(*bank, "lv1");
+    const QPoint where = list->viewport()->mapTo(bank.get(), rowRect(list, 0).center());
     // Clicks in quick succession reach the window in pairs, the second as a double-click.
     for (int i = 0; i < doubleClicks; ++i)
         QTest::mouseDClick(bank->windowHandle(), Qt::LeftButton, {}, where);
     QCOMPARE(bank->memData()[0].Count, qint16(count));
-    QCOMPARE(list->topLevelItem(0)->text(1), QString::number(count));
+    QCOMPARE(cell(list, 0, 1), QString::number(count));
     QVERIFY(!bank->timer()->isActive());
 }
 
@@ -284,8 +300,8 @@ void TestBank::upDownKeys()
 {
     writeCatalogue({{1, "Pen", 10000, 3, 0}});
     auto bank = open();
-    auto *list = child<QTreeWidget>(*bank, "lv1");
-    list->setCurrentItem(list->topLevelItem(0));
+    auto *list = child<QTreeView>(*bank, "lv1");
+    list->setCurrentIndex(list->model()->index(0, 0));
     // One stop in the focus chain, between the delete button and the order count.
     auto *remove = child<QToolButton>(*bank, "btnDelete");
     remove->setFocus();
@@ -297,7 +313,7 @@ void TestBank::upDownKeys()
     QCOMPARE(bank->memData()[0].Count, qint16(3));
     QTest::keyClick(upDown, Qt::Key_Down);
     QCOMPARE(bank->memData()[0].Count, qint16(2));
-    QCOMPARE(list->topLevelItem(0)->text(1), QString("2"));
+    QCOMPARE(cell(list, 0, 1), QString("2"));
     QTest::keyClick(upDown, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(*bank, "edtCount"));
 }
@@ -322,7 +338,7 @@ void TestBank::tabChangesRefill()
     auto bank = open();
     bank->memData()[1].Count = 2;
     auto *tabs = child<QTabBar>(*bank, "PageSel");
-    auto *list = child<QTreeWidget>(*bank, "lv1");
+    auto *list = child<QTreeView>(*bank, "lv1");
     const auto go = [&](int target) {
         // Right to left: the left arrow and the wheel turned down go to the next tab.
         const int steps = target - tabs->currentIndex();
@@ -377,8 +393,8 @@ void TestBank::enterActsWhereItIsPressed()
     QFETCH(bool, addMode);
     QFETCH(int, questions);
     auto bank = open();
-    auto *list = child<QTreeWidget>(*bank, "lv1");
-    list->setCurrentItem(list->topLevelItem(0));
+    auto *list = child<QTreeView>(*bank, "lv1");
+    list->setCurrentIndex(list->model()->index(0, 0));
     bank->memData()[0].Count = 2;
     auto *target = bank->findChild<QWidget *>(widget);
     target->setFocus();
@@ -412,7 +428,7 @@ void TestBank::enterInSearchGoesToTheFirstHit()
     QFETCH(QString, selected);
     auto bank = open();
     auto *search = child<QLineEdit>(*bank, "edtSearch");
-    auto *list = child<QTreeWidget>(*bank, "lv1");
+    auto *list = child<QTreeView>(*bank, "lv1");
     search->setFocus();
     TestSupport::typeText(search, text);
     QTest::keyClick(search, Qt::Key_Return);
@@ -422,8 +438,8 @@ void TestBank::enterInSearchGoesToTheFirstHit()
         return;
     }
     QCOMPARE(QApplication::focusWidget(), list);
-    QCOMPARE(list->currentItem()->text(4), selected);
-    QVERIFY(list->currentItem()->isSelected());
+    QCOMPARE(list->currentIndex().siblingAtColumn(4).data().toString(), selected);
+    QVERIFY(list->selectionModel()->isRowSelected(list->currentIndex().row()));
     QCOMPARE(child<QLineEdit>(*bank, "edtName")->text(), selected);
     QCOMPARE(bank->memData()[0].Count, qint16(0)); // reaching an item orders nothing
 }
@@ -582,7 +598,7 @@ void TestBank::enterChainAndAddMode()
     auto bank = open();
     QTest::mouseClick(child<QToolButton>(*bank, "btnNew"), Qt::LeftButton);
     QVERIFY(bank->inAddMode());
-    QVERIFY(!child<QTreeWidget>(*bank, "lv1")->isEnabled());
+    QVERIFY(!child<QTreeView>(*bank, "lv1")->isEnabled());
     QVERIFY(!child<QLineEdit>(*bank, "edtSearch")->isEnabled());
     auto *code = child<QLineEdit>(*bank, "edtCode");
     code->setFocus();
@@ -649,7 +665,7 @@ void TestBank::savedNameTellsOfLostCharacters()
         child<QLineEdit>(*bank, "edtCode")->setText("55");
         child<QLineEdit>(*bank, "edtCountEx")->setText("4");
     } else {
-        child<QTreeWidget>(*bank, "lv1")->setCurrentItem(itemNamed(*bank, "Pen"));
+        child<QTreeView>(*bank, "lv1")->setCurrentIndex(itemNamed(*bank, "Pen"));
     }
     child<QLineEdit>(*bank, "edtName")->setText(name);
     child<QLineEdit>(*bank, "edtPrice")->setText(price);
@@ -667,17 +683,17 @@ void TestBank::savedNameTellsOfLostCharacters()
     QCOMPARE(bytes.size(), (adding ? 4 : 3) * 48);
     QCOMPARE(bytes.mid(record + 5, quint8(bytes.at(record + 4))), nameBytes);
     // The list shows the name as the file keeps it, not as it was typed.
-    auto *list = child<QTreeWidget>(*bank, "lv1");
-    QCOMPARE(list->topLevelItem(adding ? 3 : 0)->text(4), Windows1256::decode(nameBytes));
+    auto *list = child<QTreeView>(*bank, "lv1");
+    QCOMPARE(cell(list, adding ? 3 : 0, 4), Windows1256::decode(nameBytes));
 }
 
 void TestBank::deleteAnsweredNo()
 {
     auto bank = open();
-    auto *list = child<QTreeWidget>(*bank, "lv1");
+    auto *list = child<QTreeView>(*bank, "lv1");
     bank->PageSelChange(1);
     bank->FillList(true);
-    list->setCurrentItem(list->topLevelItem(0));
+    list->setCurrentIndex(list->model()->index(0, 0));
     m_messages.answer = UserMessages::Answer::No;
     QFile::remove(m_path);
     QTest::mouseClick(child<QToolButton>(*bank, "btnDelete"), Qt::LeftButton);
@@ -686,7 +702,7 @@ void TestBank::deleteAnsweredNo()
     QCOMPARE(child<QTabBar>(*bank, "PageSel")->currentIndex(), 0);
     QCOMPARE(QFile(m_path).size(), 3 * 48); // rewritten all the same
 
-    list->setCurrentItem(list->topLevelItem(0));
+    list->setCurrentIndex(list->model()->index(0, 0));
     m_messages.answer = UserMessages::Answer::Yes;
     QTest::mouseClick(child<QToolButton>(*bank, "btnDelete"), Qt::LeftButton);
     QCOMPARE(names(list), (QStringList{"A12", "كتاب"}));

@@ -12,7 +12,7 @@
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <csignal>
 
@@ -73,10 +73,10 @@ QList<TDataMem> readGoods(const QString &path, bool *whole)
 
 QStringList shownNames(TfrmBank &bank)
 {
-    auto *list = bank.findChild<QTreeWidget *>("lv1");
+    const QAbstractItemModel *goods = bank.findChild<QTreeView *>("lv1")->model();
     QStringList names;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        names.append(list->topLevelItem(i)->text(4));
+    for (int i = 0; i < goods->rowCount(); ++i)
+        names.append(goods->index(i, 4).data().toString());
     return names;
 }
 
@@ -131,10 +131,11 @@ std::unique_ptr<TfrmBank> TestSharedGoods::open(RecordingMessages *messages)
 
 void TestSharedGoods::select(TfrmBank &bank, const QString &name)
 {
-    auto *list = bank.findChild<QTreeWidget *>("lv1");
-    const QList<QTreeWidgetItem *> found = list->findItems(name, Qt::MatchExactly, 4);
+    auto *list = bank.findChild<QTreeView *>("lv1");
+    const QModelIndexList found =
+        list->model()->match(list->model()->index(0, 4), Qt::DisplayRole, name, -1, Qt::MatchExactly);
     QVERIFY2(found.size() == 1, qPrintable(name));
-    list->setCurrentItem(found.first());
+    list->setCurrentIndex(found.first().siblingAtColumn(0));
 }
 
 void TestSharedGoods::saveFields(TfrmBank &bank, const QString &price, const QString &stock)
@@ -226,8 +227,8 @@ void TestSharedGoods::changesLandOnTheCurrentFile()
     QList<TDataMem> goods = readGoods(m_path, &whole);
     QCOMPARE(goods.at(0).Price, qint64(9990000));
     QCOMPARE(goods.at(0).CountEx, qint16(5));
-    auto *list = first->findChild<QTreeWidget *>("lv1");
-    QCOMPARE(list->topLevelItem(0)->text(3), QString("999"));
+    auto *list = first->findChild<QTreeView *>("lv1");
+    QCOMPARE(list->model()->index(0, 3).data().toString(), QString("999"));
 
     // A delete after the other copy deleted a record before it: the goods meant go, found by
     // their content at their new position.
@@ -236,7 +237,8 @@ void TestSharedGoods::changesLandOnTheCurrentFile()
     QTest::mouseClick(second->findChild<QToolButton *>("btnDelete"), Qt::LeftButton);
     select(*second, "Glue"); // the first copy still lists كتاب at position 2
     select(*first, "كتاب");
-    QCOMPARE(first->findChild<QTreeWidget *>("lv1")->currentItem()->text(0), QString("2"));
+    QCOMPARE(first->findChild<QTreeView *>("lv1")->currentIndex().siblingAtColumn(0).data().toString(),
+             QString("2"));
     QTest::mouseClick(first->findChild<QToolButton *>("btnDelete"), Qt::LeftButton);
     QCOMPARE(m_first.errors.size(), 1);
     goods = readGoods(m_path, &whole);

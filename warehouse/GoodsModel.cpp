@@ -1,0 +1,133 @@
+#include "warehouse/GoodsModel.h"
+
+#include "core/TextFolding.h"
+#include "warehouse/GoodsStore.h"
+
+#include <algorithm>
+
+GoodsModel::GoodsModel(GoodsStore *store, QObject *parent) : QAbstractTableModel(parent), m_store(store) {}
+
+template <typename Shown> void GoodsModel::show(Shown shown)
+{
+    beginResetModel();
+    m_positions.clear();
+    for (int position = 0; position < m_store->memData.size(); ++position) {
+        if (shown(m_store->memData.at(position)))
+            m_positions.append(position);
+    }
+    endResetModel();
+}
+
+void GoodsModel::showAll()
+{
+    show([](const TDataMem &) { return true; });
+}
+
+void GoodsModel::showSelected()
+{
+    show([](const TDataMem &item) { return item.Count >= 1; });
+}
+
+void GoodsModel::showSearch(const QString &text)
+{
+    // A name typed on a Persian keyboard finds names stored in the code page's letters.
+    const QString wanted = foldForSearch(text);
+    show([&wanted](const TDataMem &item) {
+        return !wanted.isEmpty() &&
+               (foldForSearch(item.Name).contains(wanted) || QString::number(item.Code).contains(wanted));
+    });
+}
+
+int GoodsModel::position(int row) const
+{
+    return m_positions.value(row, -1);
+}
+
+void GoodsModel::goodsChanged(int position)
+{
+    const auto at = std::lower_bound(m_positions.cbegin(), m_positions.cend(), position);
+    if (at == m_positions.cend() || *at != position)
+        return;
+    const int row = int(at - m_positions.cbegin());
+    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
+}
+
+int GoodsModel::stepOrderCount(int row, bool up)
+{
+    const int at = position(row);
+    if (at < 0 || at >= m_store->memData.size())
+        return 0;
+    TDataMem &item = m_store->memData[at];
+    if (up && item.Count < item.CountEx)
+        ++item.Count;
+    else if (!up && item.Count > 0)
+        --item.Count;
+    const QModelIndex count = index(row, ColCount);
+    Q_EMIT dataChanged(count, count);
+    return item.Count;
+}
+
+int GoodsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_positions.size());
+}
+
+int GoodsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant GoodsModel::data(const QModelIndex &index, int role) const
+{
+    if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const int at = m_positions.at(index.row());
+    // A change the window has not shown yet may have shortened the list.
+    if (at >= m_store->memData.size())
+        return {};
+    const TDataMem &item = m_store->memData.at(at);
+    // Texts, not numbers: a view would write numbers in its own locale's digits and groups.
+    switch (index.column()) {
+    case ColId:
+        return QString::number(at);
+    case ColCount:
+        return QString::number(item.Count);
+    case ColStock:
+        return QString::number(item.CountEx);
+    case ColPrice:
+        return m_store->priceText(item.Price);
+    case ColName:
+        return item.Name;
+    case ColCode:
+        return QString::number(item.Code);
+    }
+    return {};
+}
+
+QVariant GoodsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case ColId:
+        return QStringLiteral("ID");
+    case ColCount:
+        return QStringLiteral("تعداد سفارش");
+    case ColStock:
+        return QStringLiteral("موجودی");
+    case ColPrice:
+        return QStringLiteral("قیمت");
+    case ColName:
+        return QStringLiteral("کالا /خدمات");
+    case ColCode:
+        return QStringLiteral("کد");
+    }
+    return {};
+}
+
+Qt::ItemFlags GoodsModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
