@@ -1,5 +1,6 @@
 #include "report/Exporters.h"
 
+#include "core/PersianText.h"
 #include "core/SafeFile.h"
 #include "report/LayoutEngine.h"
 
@@ -35,20 +36,11 @@ double widerFont(const Font &font)
 // processors print them in do not: DejaVu Sans draws each 0.54 of the size wide, against 0.57
 // for our Latin digits. A line with figures is measured with them in Latin digits as well and
 // the wider taken, so that the slack above covers them as it covers Latin text.
-QString withLatinFigures(QString text)
+QString withLatinFigures(const QString &text)
 {
-    for (QChar &c : text) {
-        const ushort code = c.unicode();
-        if (code >= 0x06F0 && code <= 0x06F9)
-            c = QChar(u'0' + (code - 0x06F0));
-        else if (code >= 0x0660 && code <= 0x0669)
-            c = QChar(u'0' + (code - 0x0660));
-        else if (code == 0x066C)
-            c = QLatin1Char(',');
-        else if (code == 0x066B)
-            c = QLatin1Char('.');
-    }
-    return text;
+    QString latin = PersianText::withAsciiDigits(text);
+    latin.replace(QChar(0x066C), QLatin1Char(',')).replace(QChar(0x066B), QLatin1Char('.'));
+    return latin;
 }
 // Below this a text would be no use to anyone.
 constexpr double kSmallestPoints = 4;
