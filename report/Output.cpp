@@ -1,7 +1,11 @@
 #include "report/Output.h"
 
+#include "report/PdfText.h"
 #include "report/Renderer.h"
 
+#include "core/SafeFile.h"
+
+#include <QBuffer>
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPainter>
@@ -59,20 +63,29 @@ QString cancelledReason()
 bool writePdf(const Prepared &report, QIODevice *device, const QString &title, QString *error,
               const Progress &progress)
 {
-    QPdfWriter writer(device);
+    // Written whole first, so that the fonts' text maps are corrected before any byte goes out.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(600);
     writer.setTitle(title);
     writer.setCreator(QStringLiteral("Tolvex"));
     writer.setPageLayout(QPageLayout(pageSizeOf(report), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        *error = device->errorString();
+        *error = buffer.errorString();
         return false;
     }
     const bool done = paintPages(report, &writer, painter, progress);
     painter.end();
     if (!done) {
         *error = cancelledReason();
+        return false;
+    }
+    QByteArray pdf = buffer.data();
+    plainLettersInPdf(&pdf);
+    if ((!device->isOpen() && !device->open(QIODevice::WriteOnly)) || device->write(pdf) != pdf.size()) {
+        *error = device->errorString();
         return false;
     }
     return true;
@@ -105,9 +118,22 @@ bool print(const Prepared &report, QPrinter *printer, QString *error)
     // The whole paper in the printer's own resolution; pages map onto it one to one.
     const bool done = paintPages(report, printer, painter, {});
     painter.end();
-    if (!done)
+    if (!done) {
         *error = QStringLiteral("صفحه بعد به چاپگر فرستاده نشد");
-    return done;
+        return false;
+    }
+    // Printed to a PDF file, Qt wrote it straight to disk; its text maps are put right there.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        QByteArray pdf;
+        QString reason;
+        const QString path = printer->outputFileName();
+        if (SafeFile::read(path, qint64(1) << 31, &pdf, &reason) == SafeFile::ReadResult::Read &&
+            plainLettersInPdf(&pdf) > 0 && !SafeFile::write(path, pdf, &reason)) {
+            *error = path + QStringLiteral(": ") + reason;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace Report

@@ -209,6 +209,8 @@ private Q_SLOTS:
     void figuresAreNeverBroken();
     void pdfGivesBackEveryWordWhole_data();
     void pdfGivesBackEveryWordWhole();
+    void invoicePdfGivesBackWordsAsTyped_data();
+    void invoicePdfGivesBackWordsAsTyped();
     void lettersAreWholeOnPaper_data();
     void lettersAreWholeOnPaper();
     void textsStayInTheirBoxes_data();
@@ -708,17 +710,72 @@ void TestLayout::pdfGivesBackEveryWordWhole()
     QString error;
     QVERIFY(writePdf(prepared, &file, "pairs", &error));
     file.close();
-    // Spaces kept: a word split in two shows as two words here.
-    QString extracted =
-        run("pdftotext", {"-enc", "UTF-8", file.fileName(), "-"}).normalized(QString::NormalizationForm_KC);
+    // Spaces kept: a word split in two shows as two words here. The letters are compared as
+    // typed, so a joined letter given back as its presentation form is a fault too.
+    QString extracted = run("pdftotext", {"-enc", "UTF-8", file.fileName(), "-"});
     extracted.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
     QStringList found = extracted.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
     QStringList expected = words;
-    for (QString &word : expected)
-        word = word.normalized(QString::NormalizationForm_KC);
     found.sort();
     expected.sort();
     QCOMPARE(found, expected);
+}
+
+void TestLayout::invoicePdfGivesBackWordsAsTyped_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<bool>("printed");
+    for (const bool a4 : {true, false}) {
+        QTest::addRow("%s, exported", a4 ? "A4" : "A5") << a4 << false;
+        QTest::addRow("%s, printed to a PDF file", a4 ? "A4" : "A5") << a4 << true;
+    }
+}
+
+// Searching the PDF for a word as typed finds it: joined letters come back as the letters
+// themselves, and the rewritten file, exported or printed to a file, still reads as a PDF.
+void TestLayout::invoicePdfGivesBackWordsAsTyped()
+{
+    QFETCH(bool, a4);
+    QFETCH(bool, printed);
+    const Prepared report =
+        LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), 2, invoiceValues({"طلا و کالا", "لاک"}));
+    QTemporaryDir folder;
+    const QString path = folder.filePath("invoice.pdf");
+    QString error;
+    if (printed) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        setUpPrinter(report, &printer);
+        QVERIFY2(print(report, &printer, &error), qPrintable(error));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY2(writePdf(report, &file, "invoice", &error), qPrintable(error));
+    }
+
+    QProcess info;
+    info.start("pdfinfo", {path});
+    QVERIFY(info.waitForFinished(60000));
+    const QString problems = QString::fromUtf8(info.readAllStandardError());
+    QVERIFY2(info.exitCode() == 0 && problems.isEmpty(), qPrintable(problems));
+    QVERIFY(QString::fromUtf8(info.readAllStandardOutput())
+                .contains(QString("Pages:           %1").arg(report.pages.size())));
+
+    const QString text = run("pdftotext", {"-enc", "UTF-8", path, "-"});
+    for (const QString &word : {QString("شرح"), QString("تاریخ"), QString("شرکت بازرگانی نمونه")})
+        QVERIFY2(text.contains(word), qPrintable(word + " in " + text));
+    // Lam-alef keeps its ligature's code (poppler reads a glyph's two letters back reversed in
+    // right-to-left text): found once compatibility forms are folded, not as typed.
+    const QString folded = QString(text).normalized(QString::NormalizationForm_KC);
+    for (const QString &word : {QString("طلا"), QString("کالا"), QString("لاک")}) {
+        QVERIFY2(folded.contains(word), qPrintable(word));
+        QEXPECT_FAIL("", "lam-alef is given back as its ligature", Continue);
+        QVERIFY2(text.contains(word), qPrintable(word));
+    }
+    // Every other letter is itself.
+    static const QRegularExpression forms("[\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEF4}\\x{FEFD}-\\x{FEFF}]");
+    QVERIFY2(!text.contains(forms), qPrintable(text));
 }
 
 void TestLayout::lettersAreWholeOnPaper_data()
