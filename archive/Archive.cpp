@@ -1,0 +1,284 @@
+#include "archive/Archive.h"
+
+#include "archive/Database.h"
+#include "calendar/SolarCalendar.h"
+#include "core/PersianText.h"
+#include "core/TextFolding.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+QVariant amountValue(const std::optional<qint64> &amount)
+{
+    return amount ? QVariant(qlonglong(*amount)) : QVariant(QMetaType(QMetaType::LongLong));
+}
+
+// A null QString would bind as NULL; the text columns hold '' instead.
+QVariant textValue(const QString &text)
+{
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+
+std::optional<qint64> amountFrom(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return value.toLongLong();
+}
+
+// The user's text matched literally anywhere: LIKE's own wildcards in it are escaped.
+QString containsPattern(const QString &text)
+{
+    QString escaped = Archive::searchKey(text);
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+const QString kEscape = QStringLiteral(" ESCAPE '\\'");
+
+} // namespace
+
+QString Archive::checksumOf(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString Archive::searchKey(const QString &text)
+{
+    // Never null, which would bind as NULL.
+    const QString key = foldForSearch(text).toCaseFolded();
+    return key.isNull() ? QStringLiteral("") : key;
+}
+
+QString Archive::normalDate(const QString &text)
+{
+    const QStringList parts = PersianText::withAsciiDigits(text.trimmed()).split(QLatin1Char('/'));
+    if (parts.size() != 3 || parts.at(0).size() != 4)
+        return {};
+    TDateParts date;
+    int *fields[] = {&date.year, &date.month, &date.day};
+    for (int i = 0; i < 3; ++i) {
+        const QString &part = parts.at(i);
+        if (part.isEmpty() || part.size() > 4 ||
+            !std::all_of(part.begin(), part.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return {};
+        *fields[i] = part.toInt();
+    }
+    return SolarCalendar::inRange(date) ? SolarCalendar::PartsToText(date) : QString();
+}
+
+bool Archive::fail()
+{
+    m_error = m_db.errorString();
+    return false;
+}
+
+bool Archive::fileInvoice(const ArchiveEntry &entry)
+{
+    m_error.clear();
+    if (!m_db.isOpen()) {
+        m_error = QStringLiteral("پایگاه داده باز نیست");
+        return false;
+    }
+    if (entry.filePath.isEmpty()) {
+        m_error =
+            QStringLiteral("صورتحساب بی‌نام پرونده بایگانی نمی‌شود");
+        return false;
+    }
+    const InvoiceContent &content = entry.content;
+    const QDateTime filedAt = entry.filedAt.isValid() ? entry.filedAt : QDateTime::currentDateTimeUtc();
+    if (!m_db.begin())
+        return fail();
+
+    const auto body = [&]() -> bool {
+        // One statement for new and known paths, so two counters filing the same file at once
+        // cannot make two entries.
+        QSqlQuery upsert = m_db.query();
+        upsert.prepare(QStringLiteral(
+            "INSERT INTO invoices (number, invoice_date, date_text, customer, company, address, discount, costs,"
+            " status, notes, final_amount, rows_total, file_path, checksum, filed_at, number_key, customer_key,"
+            " company_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+            " ON CONFLICT (file_path) DO UPDATE SET number = excluded.number,"
+            " invoice_date = excluded.invoice_date, date_text = excluded.date_text,"
+            " customer = excluded.customer, company = excluded.company, address = excluded.address,"
+            " discount = excluded.discount, costs = excluded.costs, status = excluded.status,"
+            " notes = excluded.notes, final_amount = excluded.final_amount, rows_total = excluded.rows_total,"
+            " checksum = excluded.checksum, filed_at = excluded.filed_at, number_key = excluded.number_key,"
+            " customer_key = excluded.customer_key, company_key = excluded.company_key"
+            " RETURNING id"));
+        for (const QVariant &value :
+             {textValue(content.number), textValue(normalDate(content.date)), textValue(content.date),
+              textValue(content.customerName), textValue(content.company), textValue(content.address),
+              textValue(content.discount), textValue(content.costs), textValue(content.status),
+              textValue(content.notes), amountValue(entry.finalAmount), amountValue(entry.rowsTotal),
+              textValue(QFileInfo(entry.filePath).absoluteFilePath()), textValue(entry.checksum),
+              textValue(filedAt.toUTC().toString(Qt::ISODateWithMs)), textValue(searchKey(content.number)),
+              textValue(searchKey(content.customerName)), textValue(searchKey(content.company))})
+            upsert.addBindValue(value);
+        if (!m_db.exec(upsert))
+            return false;
+        if (!upsert.next()) {
+            m_db.setError(QStringLiteral("پایگاه داده شماره ردیف بایگانی را برنگرداند"));
+            return false;
+        }
+        const QVariant id = upsert.value(0);
+        upsert.finish();
+
+        QSqlQuery statement = m_db.query();
+        statement.prepare(QStringLiteral("DELETE FROM invoice_rows WHERE invoice_id = ?"));
+        statement.addBindValue(id);
+        if (!m_db.exec(statement))
+            return false;
+        statement.prepare(QStringLiteral(
+            "INSERT INTO invoice_rows (invoice_id, position, description, quantity, unit_price, row_total, remarks,"
+            " description_key, remarks_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int position = 0; position < content.items.size(); ++position) {
+            const std::array<QString, 5> &row = content.items.at(position);
+            statement.addBindValue(id);
+            statement.addBindValue(position);
+            for (const QString &cell : row)
+                statement.addBindValue(textValue(cell));
+            statement.addBindValue(textValue(searchKey(row[0])));
+            statement.addBindValue(textValue(searchKey(row[4])));
+            if (!m_db.exec(statement))
+                return false;
+        }
+
+        if (content.customerName.trimmed().isEmpty())
+            return true;
+        statement.prepare(QStringLiteral(
+            "INSERT INTO customers (name, company, address, phone, national_id, economic_code, postal_code)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (name, company) DO NOTHING"));
+        for (const QString &value : {content.customerName, content.company, content.address, QString(),
+                                     QString(), QString(), QString()})
+            statement.addBindValue(textValue(value));
+        return m_db.exec(statement);
+    };
+    if (!body() || !m_db.commit()) {
+        m_db.rollback();
+        return fail();
+    }
+    return true;
+}
+
+std::optional<bool> Archive::isFiled(const QString &checksum)
+{
+    m_error.clear();
+    QSqlQuery select = m_db.query();
+    select.prepare(QStringLiteral("SELECT 1 FROM invoices WHERE checksum = ? LIMIT 1"));
+    select.addBindValue(checksum);
+    if (!m_db.exec(select)) {
+        fail();
+        return std::nullopt;
+    }
+    return select.next();
+}
+
+std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &criteria)
+{
+    m_error.clear();
+    QString sql = QStringLiteral(
+        "SELECT i.id, i.number, i.invoice_date, i.customer, i.company, i.discount, i.costs, i.final_amount,"
+        " i.rows_total, (SELECT COUNT(*) FROM invoice_rows r WHERE r.invoice_id = i.id), i.file_path, i.checksum,"
+        " i.filed_at FROM invoices i WHERE 1 = 1");
+    QVariantList values;
+    const auto like = [&](const QString &column, const QString &text) {
+        if (text.isEmpty())
+            return;
+        sql += QStringLiteral(" AND ") + column + QStringLiteral(" LIKE ?") + kEscape;
+        values.append(containsPattern(text));
+    };
+    like(QStringLiteral("i.number_key"), criteria.number);
+    like(QStringLiteral("i.customer_key"), criteria.customer);
+    like(QStringLiteral("i.company_key"), criteria.company);
+    if (!criteria.rowText.isEmpty()) {
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM invoice_rows r WHERE r.invoice_id = i.id AND"
+                              " (r.description_key LIKE ?%1 OR r.remarks_key LIKE ?%1))")
+                   .arg(kEscape);
+        values.append(containsPattern(criteria.rowText));
+        values.append(containsPattern(criteria.rowText));
+    }
+    const QString from = normalDate(criteria.dateFrom);
+    const QString to = normalDate(criteria.dateTo);
+    if ((!criteria.dateFrom.trimmed().isEmpty() && from.isEmpty()) ||
+        (!criteria.dateTo.trimmed().isEmpty() && to.isEmpty())) {
+        m_error = QStringLiteral("تاریخ جستجو درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
+        return std::nullopt;
+    }
+    // An invoice without a readable date is outside every date range.
+    if (!from.isEmpty() || !to.isEmpty())
+        sql += QStringLiteral(" AND i.invoice_date <> ''");
+    if (!from.isEmpty()) {
+        sql += QStringLiteral(" AND i.invoice_date >= ?");
+        values.append(from);
+    }
+    if (!to.isEmpty()) {
+        sql += QStringLiteral(" AND i.invoice_date <= ?");
+        values.append(to);
+    }
+    if (criteria.amountFrom) {
+        sql += QStringLiteral(" AND i.final_amount >= ?");
+        values.append(qlonglong(*criteria.amountFrom));
+    }
+    if (criteria.amountTo) {
+        sql += QStringLiteral(" AND i.final_amount <= ?");
+        values.append(qlonglong(*criteria.amountTo));
+    }
+    // Numbers are mostly figures: a shorter one is a smaller one.
+    sql += QStringLiteral(" ORDER BY i.invoice_date, LENGTH(i.number_key), i.number_key, i.id");
+
+    QSqlQuery select = m_db.query();
+    select.setForwardOnly(true);
+    select.prepare(sql);
+    for (const QVariant &value : values)
+        select.addBindValue(value);
+    if (!m_db.exec(select)) {
+        fail();
+        return std::nullopt;
+    }
+    QList<ArchivedInvoice> found;
+    while (select.next()) {
+        ArchivedInvoice invoice;
+        invoice.id = select.value(0).toLongLong();
+        invoice.number = select.value(1).toString();
+        invoice.date = select.value(2).toString();
+        invoice.customer = select.value(3).toString();
+        invoice.company = select.value(4).toString();
+        invoice.discount = select.value(5).toString();
+        invoice.costs = select.value(6).toString();
+        invoice.finalAmount = amountFrom(select.value(7));
+        invoice.rowsTotal = amountFrom(select.value(8));
+        invoice.rowCount = select.value(9).toInt();
+        invoice.filePath = select.value(10).toString();
+        invoice.checksum = select.value(11).toString();
+        invoice.filedAt = QDateTime::fromString(select.value(12).toString(), Qt::ISODateWithMs);
+        found.append(invoice);
+    }
+    return found;
+}
+
+std::optional<QList<std::array<QString, 5>>> Archive::rows(qint64 invoiceId)
+{
+    m_error.clear();
+    QSqlQuery select = m_db.query();
+    select.setForwardOnly(true);
+    select.prepare(
+        QStringLiteral("SELECT description, quantity, unit_price, row_total, remarks FROM invoice_rows"
+                       " WHERE invoice_id = ? ORDER BY position"));
+    select.addBindValue(qlonglong(invoiceId));
+    if (!m_db.exec(select)) {
+        fail();
+        return std::nullopt;
+    }
+    QList<std::array<QString, 5>> rows;
+    while (select.next())
+        rows.append({select.value(0).toString(), select.value(1).toString(), select.value(2).toString(),
+                     select.value(3).toString(), select.value(4).toString()});
+    return rows;
+}

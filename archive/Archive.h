@@ -1,0 +1,89 @@
+#pragma once
+
+#include "invoice/InvoiceFile.h"
+
+#include <optional>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class Database;
+
+// One save of an invoice, as the archive files it.
+struct ArchiveEntry
+{
+    InvoiceContent content;
+    // Ten-thousandths (Totals::kScale), as the document's totals give them; empty when beyond
+    // the fixed-point range.
+    std::optional<qint64> finalAmount;
+    std::optional<qint64> rowsTotal; // the sum of the row totals
+    QString filePath;
+    QString checksum; // Archive::checksumOf the file's bytes
+    QDateTime filedAt;
+};
+
+// What a search gives back for one invoice: enough for the result list and its totals.
+struct ArchivedInvoice
+{
+    qint64 id = 0;
+    QString number;
+    QString date; // YYYY/MM/DD, or empty when the invoice's date was not a date
+    QString customer;
+    QString company;
+    QString discount;
+    QString costs;
+    std::optional<qint64> finalAmount;
+    std::optional<qint64> rowsTotal;
+    int rowCount = 0;
+    QString filePath;
+    QString checksum;
+    QDateTime filedAt;
+};
+
+// Empty texts and unset bounds do not restrict. Texts match anywhere in the field, letter
+// forms and digits folded (Archive::searchKey); the bounds are inclusive.
+struct ArchiveCriteria
+{
+    QString number;
+    QString customer;
+    QString company;
+    QString rowText; // in a row's description or remarks
+    QString dateFrom;
+    QString dateTo;
+    std::optional<qint64> amountFrom;
+    std::optional<qint64> amountTo;
+};
+
+// Filed invoices and the customers met on them, over an open Database. Every statement binds
+// its values; text from the user or a file never becomes part of the SQL.
+class Archive
+{
+public:
+    explicit Archive(Database &database) : m_db(database) {}
+
+    // Saving the same path again replaces its entry and rows; another path with the same
+    // number is an entry of its own. All of it or nothing.
+    bool fileInvoice(const ArchiveEntry &entry);
+    // Whether a file with these bytes is already filed; empty on a database error.
+    std::optional<bool> isFiled(const QString &checksum);
+    // Sorted by date, then number; empty on a database error (an invalid date bound included).
+    std::optional<QList<ArchivedInvoice>> search(const ArchiveCriteria &criteria);
+    // The rows of one filed invoice, in their order.
+    std::optional<QList<std::array<QString, 5>>> rows(qint64 invoiceId);
+
+    QString errorString() const { return m_error; }
+
+    // SHA-256 of a file's bytes, lower-case hex.
+    static QString checksumOf(const QByteArray &bytes);
+    // The form texts are stored and searched in: Persian and Arabic letter forms and digits
+    // as one, and Latin letters in either case (SQLite and PostgreSQL would otherwise differ).
+    static QString searchKey(const QString &text);
+    // A typed Solar date as YYYY/MM/DD with ASCII digits; empty when it is not a date.
+    static QString normalDate(const QString &text);
+
+private:
+    bool fail();
+
+    Database &m_db;
+    QString m_error;
+};

@@ -1,0 +1,520 @@
+#include "archive/Archive.h"
+#include "archive/Database.h"
+#include "invoice/Totals.h"
+#include "support/PostgresServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Totals::kScale;
+
+Q_DECLARE_METATYPE(ArchiveCriteria)
+
+namespace {
+
+using Row = std::array<QString, 5>;
+
+InvoiceContent invoice(const QString &number, const QString &date, const QString &customer,
+                       const QString &company = "", const QList<Row> &rows = {})
+{
+    InvoiceContent content;
+    content.number = number;
+    content.date = date;
+    content.customerName = customer;
+    content.company = company;
+    content.address = "تهران";
+    content.discount = "0";
+    content.costs = "0";
+    content.items = rows;
+    return content;
+}
+
+ArchiveEntry entry(const InvoiceContent &content, const QString &path, std::optional<qint64> finalAmount = {})
+{
+    ArchiveEntry e;
+    e.content = content;
+    e.finalAmount = finalAmount;
+    e.rowsTotal = finalAmount;
+    e.filePath = path;
+    e.checksum = Archive::checksumOf(path.toUtf8() + content.customerName.toUtf8());
+    e.filedAt = QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC);
+    return e;
+}
+
+QStringList numbers(const QList<ArchivedInvoice> &found)
+{
+    QStringList list;
+    for (const ArchivedInvoice &invoice : found)
+        list.append(invoice.number);
+    return list;
+}
+
+qint64 count(Database &db, const QString &table)
+{
+    QSqlQuery query = db.query();
+    if (!query.exec("SELECT COUNT(*) FROM " + table) || !query.next())
+        return -1;
+    return query.value(0).toLongLong();
+}
+
+bool isPersianReason(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+}
+
+} // namespace
+
+class TestArchive : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A URL for a new, empty database of the engine the row names; empty with error set when
+    // there is none.
+    QString freshUrl(QString *error)
+    {
+        QFETCH(QString, engine);
+        if (engine == "sqlite")
+            return "sqlite:" + m_folder.filePath(QString("db-%1/tolvex.sqlite").arg(++m_count));
+        if (!m_server.isRunning()) {
+            *error = "PostgreSQL test server not running: " + m_serverError;
+            return {};
+        }
+        const QString name = QString("tolvex_%1").arg(++m_count);
+        if (!m_server.createDatabase(name)) {
+            *error = m_server.errorString();
+            return {};
+        }
+        return m_server.url(name);
+    }
+
+    void addEngines()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QString("sqlite");
+        QTest::newRow("postgresql") << QString("postgresql");
+    }
+
+    QTemporaryDir m_folder;
+    TestSupport::PostgresServer m_server;
+    QString m_serverError;
+    int m_count = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        // Reported by each PostgreSQL row, so the SQLite rows still run without a server.
+        if (!m_server.start())
+            m_serverError = m_server.errorString();
+    }
+
+    void cleanupTestCase() { m_server.stop(); }
+
+    void newDatabaseHasLatestSchema_data() { addEngines(); }
+    void newDatabaseHasLatestSchema()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        QCOMPARE(db.schemaVersion(), Database::latestVersion());
+        QCOMPARE(count(db, "schema_version"), Database::latestVersion());
+        for (const char *table : {"invoices", "invoice_rows", "customers"})
+            QCOMPARE(count(db, table), 0);
+        Archive archive(db);
+        QVERIFY2(archive.fileInvoice(entry(invoice("1", "1402/01/01", "حسن"), "/a/1.KVT", 10 * kScale)),
+                 qPrintable(archive.errorString()));
+        db.close();
+
+        // Opening again applies nothing and keeps what was filed.
+        Database again;
+        QVERIFY2(again.open(url), qPrintable(again.errorString()));
+        QCOMPARE(again.schemaVersion(), Database::latestVersion());
+        QCOMPARE(count(again, "schema_version"), Database::latestVersion());
+        QCOMPARE(count(again, "invoices"), 1);
+    }
+
+    void migrationOneDatabaseUpgrades_data() { addEngines(); }
+    void migrationOneDatabaseUpgrades()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        {
+            Database old;
+            QVERIFY2(old.open(url, 1), qPrintable(old.errorString()));
+            QCOMPARE(old.schemaVersion(), 1);
+            // Filed as the first schema knew it: Arabic yeh and kaf, Persian digits.
+            QSqlQuery insert = old.query();
+            QVERIFY(insert.prepare(
+                "INSERT INTO invoices (number, invoice_date, date_text, customer, company, address, discount,"
+                " costs, status, notes, final_amount, rows_total, file_path, checksum, filed_at)"
+                " VALUES (?, ?, ?, ?, ?, '', '', '', '', '', ?, ?, ?, ?, ?)"));
+            for (const QVariant &value :
+                 QVariantList{"۴۲", "1402/05/01", "1402/05/01", "علي", "شركت", qlonglong(7 * kScale),
+                              qlonglong(7 * kScale), "/old/42.KVT", "abc", "2024-01-01T00:00:00.000Z"})
+                insert.addBindValue(value);
+            QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+            QVERIFY(insert.exec("SELECT id FROM invoices") && insert.next());
+            const QVariant id = insert.value(0);
+            QSqlQuery row = old.query();
+            QVERIFY(row.prepare("INSERT INTO invoice_rows (invoice_id, position, description, quantity,"
+                                " unit_price, row_total, remarks) VALUES (?, 0, 'كتاب', '1', '7', '7', '')"));
+            row.addBindValue(id);
+            QVERIFY2(row.exec(), qPrintable(row.lastError().text()));
+        }
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        QCOMPARE(db.schemaVersion(), Database::latestVersion());
+        Archive archive(db);
+        ArchiveCriteria criteria;
+        criteria.number = "42";
+        criteria.customer = "علی";
+        criteria.company = "شرکت";
+        criteria.rowText = "کتاب";
+        const auto found = archive.search(criteria);
+        QVERIFY2(found, qPrintable(archive.errorString()));
+        QCOMPARE(numbers(*found), QStringList{"۴۲"});
+        QCOMPARE(found->first().finalAmount, std::optional<qint64>(7 * kScale));
+        QCOMPARE(found->first().rowCount, 1);
+    }
+
+    void filingSamePathUpdates_data() { addEngines(); }
+    void filingSamePathUpdates()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        Archive archive(db);
+
+        const ArchiveEntry first =
+            entry(invoice("12", "1402/03/01", "حسن", "",
+                          {{"میز", "1", "100", "100", ""}, {"صندلی", "2", "50", "100", ""}}),
+                  "/shop/12.KVT", 200 * kScale);
+        QVERIFY2(archive.fileInvoice(first), qPrintable(archive.errorString()));
+        QCOMPARE(archive.isFiled(first.checksum), std::optional<bool>(true));
+
+        ArchiveEntry second =
+            entry(invoice("12", "1402/03/02", "حسین", "", {{"کمد", "1", "300", "300", "تحویل فوری"}}),
+                  "/shop/12.KVT", 300 * kScale);
+        second.checksum = Archive::checksumOf("changed bytes");
+        QVERIFY2(archive.fileInvoice(second), qPrintable(archive.errorString()));
+
+        auto found = archive.search({});
+        QVERIFY2(found, qPrintable(archive.errorString()));
+        QCOMPARE(found->size(), 1);
+        const ArchivedInvoice filed = found->first();
+        QCOMPARE(filed.customer, QString("حسین"));
+        QCOMPARE(filed.date, QString("1402/03/02"));
+        QCOMPARE(filed.finalAmount, std::optional<qint64>(300 * kScale));
+        QCOMPARE(filed.rowCount, 1);
+        QCOMPARE(filed.filePath, QString("/shop/12.KVT"));
+        QCOMPARE(filed.filedAt, second.filedAt);
+        QCOMPARE(archive.rows(filed.id),
+                 std::optional<QList<Row>>(QList<Row>{{"کمد", "1", "300", "300", "تحویل فوری"}}));
+        QCOMPARE(count(db, "invoice_rows"), 1);
+        // The entry now stands for the new bytes only.
+        QCOMPARE(archive.isFiled(first.checksum), std::optional<bool>(false));
+        QCOMPARE(archive.isFiled(second.checksum), std::optional<bool>(true));
+
+        // The same number in another file is an invoice of its own.
+        QVERIFY2(archive.fileInvoice(entry(first.content, "/shop/copy of 12.KVT", 200 * kScale)),
+                 qPrintable(archive.errorString()));
+        found = archive.search({});
+        QCOMPARE(found->size(), 2);
+        QCOMPARE(count(db, "invoice_rows"), 3);
+
+        // Each customer once, however often their invoices are filed.
+        QCOMPARE(count(db, "customers"), 2);
+
+        // Rows go with their invoice: the foreign key is enforced on both engines.
+        QVERIFY(db.exec("DELETE FROM invoices"));
+        QCOMPARE(count(db, "invoice_rows"), 0);
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<ArchiveCriteria>("criteria");
+        QTest::addColumn<QStringList>("expected");
+
+        const auto add = [](const char *name, const ArchiveCriteria &criteria, const QStringList &expected) {
+            for (const char *engine : {"sqlite", "postgresql"})
+                QTest::addRow("%s %s", engine, name) << QString(engine) << criteria << expected;
+        };
+        const auto with = [](auto change) {
+            ArchiveCriteria criteria;
+            change(criteria);
+            return criteria;
+        };
+        // Undated first, then by date, then by number as a number.
+        add("everything", {}, {"104", "103", "9", "101", "۱۰۲"});
+        add("number in ASCII finds Persian digits", with([](auto &c) { c.number = "102"; }), {"۱۰۲"});
+        add("number in Persian digits", with([](auto &c) { c.number = "۱۰"; }), {"104", "103", "101", "۱۰۲"});
+        add("customer with Persian yeh", with([](auto &c) { c.customer = "علی"; }), {"101", "۱۰۲"});
+        add("customer with Arabic yeh", with([](auto &c) { c.customer = "رضايي"; }), {"101", "۱۰۲"});
+        add("company with Persian kaf", with([](auto &c) { c.company = "کاوه"; }), {"101"});
+        add("company in another case", with([](auto &c) { c.company = "KAVEH"; }), {"9"});
+        add("row description or remarks", with([](auto &c) { c.rowText = "کتاب"; }), {"101", "۱۰۲"});
+        add("nothing matches", with([](auto &c) { c.customer = "زهرا"; }), {});
+        add("one day, inclusive", with([](auto &c) { c.dateFrom = c.dateTo = "1402/01/15"; }), {"9", "101"});
+        add("range in Persian digits", with([](auto &c) {
+                c.dateFrom = "۱۴۰۱/۱۲/۲۹";
+                c.dateTo = "1402/01/15";
+            }),
+            {"103", "9", "101"});
+        add("from a date on", with([](auto &c) { c.dateFrom = "1402/02/01"; }), {"۱۰۲"});
+        add("up to a date leaves out the undated", with([](auto &c) { c.dateTo = "1401/12/29"; }), {"103"});
+        add("amounts, inclusive", with([](auto &c) {
+                c.amountFrom = 1000000 * kScale;
+                c.amountTo = 2500000 * kScale;
+            }),
+            {"101", "۱۰۲"});
+        add("amount up to", with([](auto &c) { c.amountTo = 500000 * kScale; }), {"104", "9"});
+        add("customer and date together", with([](auto &c) {
+                c.customer = "علی";
+                c.dateTo = "1402/01/31";
+            }),
+            {"101"});
+    }
+    void search()
+    {
+        QFETCH(ArchiveCriteria, criteria);
+        QFETCH(QStringList, expected);
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        Archive archive(db);
+        const QList<ArchiveEntry> entries{
+            entry(invoice("101", "1402/01/15", "علي رضايي", "شركت كاوه",
+                          {{"كتاب درسي", "2", "500000", "1000000", ""}}),
+                  "/f/101.KVT", 1000000 * kScale),
+            entry(invoice("۱۰۲", "۱۴۰۲/۰۲/۰۱", "علی رضایی", "فروشگاه",
+                          {{"دفتر", "1", "2500000", "2500000", "جلد کتاب"}}),
+                  "/f/102.KVT", 2500000 * kScale),
+            entry(invoice("9", "1402/1/15", "Mina", "Kaveh Co", {{"pen", "1", "500000", "500000", ""}}),
+                  "/f/9.KVT", 500000 * kScale),
+            entry(invoice("103", "1401/12/29", "حسن", "", {{"میز", "1", "1", "1", ""}}), "/f/103.KVT",
+                  std::nullopt),
+            entry(invoice("104", "not yet", "حسن"), "/f/104.KVT", 0),
+        };
+        for (const ArchiveEntry &e : entries)
+            QVERIFY2(archive.fileInvoice(e), qPrintable(archive.errorString()));
+
+        const auto found = archive.search(criteria);
+        QVERIFY2(found, qPrintable(archive.errorString()));
+        QCOMPARE(numbers(*found), expected);
+        // Each result carries its totals.
+        for (const ArchivedInvoice &result : *found) {
+            const auto source = std::find_if(entries.begin(), entries.end(), [&](const ArchiveEntry &e) {
+                return e.content.number == result.number;
+            });
+            QCOMPARE(result.finalAmount, source->finalAmount);
+            QCOMPARE(result.rowsTotal, source->rowsTotal);
+            QCOMPARE(result.rowCount, int(source->content.items.size()));
+        }
+    }
+
+    void invalidDateBoundIsRefused()
+    {
+        Database db;
+        QVERIFY2(db.open("sqlite:" + m_folder.filePath("dates.sqlite")), qPrintable(db.errorString()));
+        Archive archive(db);
+        ArchiveCriteria criteria;
+        criteria.dateFrom = "1402/13/01";
+        QVERIFY(!archive.search(criteria));
+        QVERIFY(isPersianReason(archive.errorString()));
+    }
+
+    void textIsStoredAndFoundExactly_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("decoy"); // what the text would match were it pasted or unescaped
+
+        const QList<std::pair<const char *, std::pair<QString, QString>>> cases{
+            {"quote", {"O'Brien", "OBrien"}},
+            {"statement", {"x'); DROP TABLE invoices; --", "x"}},
+            {"percent", {"50%", "50 and more"}},
+            {"underscore", {"a_b", "axb"}},
+            {"backslash", {"a\\b", "ab"}},
+            {"line break", {"first\nsecond", "first second"}},
+            {"all together", {"'; --%_\\\nحسن", "'; --xy\\\nحسن"}},
+        };
+        for (const char *engine : {"sqlite", "postgresql"}) {
+            for (const auto &[name, texts] : cases)
+                QTest::addRow("%s %s", engine, name) << QString(engine) << texts.first << texts.second;
+        }
+    }
+    void textIsStoredAndFoundExactly()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, decoy);
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        Archive archive(db);
+        QVERIFY2(archive.fileInvoice(entry(invoice("1", "1402/01/01", name, name, {{name, "", "", "", name}}),
+                                           "/t/" + name + ".KVT", kScale)),
+                 qPrintable(archive.errorString()));
+        QVERIFY2(
+            archive.fileInvoice(entry(invoice("2", "1402/01/01", decoy, decoy, {{decoy, "", "", "", ""}}),
+                                      "/t/decoy.KVT", kScale)),
+            qPrintable(archive.errorString()));
+
+        for (const auto field :
+             {&ArchiveCriteria::customer, &ArchiveCriteria::company, &ArchiveCriteria::rowText}) {
+            ArchiveCriteria criteria;
+            criteria.*field = name;
+            const auto found = archive.search(criteria);
+            QVERIFY2(found, qPrintable(archive.errorString()));
+            QCOMPARE(numbers(*found), QStringList{"1"});
+            QCOMPARE(found->first().customer, name);
+            QCOMPARE(found->first().company, name);
+            QCOMPARE(archive.rows(found->first().id)->first()[0], name);
+        }
+        QCOMPARE(count(db, "invoices"), 2);
+        QSqlQuery customers = db.query();
+        QVERIFY(customers.exec("SELECT name FROM customers ORDER BY id") && customers.next());
+        QCOMPARE(customers.value(0).toString(), name);
+    }
+
+    void openFailsWithAReason_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("reason");
+
+        const QString folder = m_folder.filePath("a folder");
+        QDir().mkpath(folder);
+        const QString junk = m_folder.filePath("junk.sqlite");
+        QFile file(junk);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(8192, 'x'));
+        file.close();
+
+        QTest::newRow("closed port")
+            << QString("postgresql://tolvex@127.0.0.1:%1/tolvex").arg(TestSupport::freeLocalPort())
+            << "به کارگزار پایگاه داده وصل نشد: کارگزار در دسترس نیست یا پاسخ نمی‌دهد";
+        QTest::newRow("password in the URL")
+            << "postgresql://tolvex:secret@127.0.0.1:5432/tolvex"
+            << "گذرواژه در نشانی پایگاه داده نوشته نمی‌شود؛ آن را در پرونده گذرواژه PostgreSQL (‎~/.pgpass) بگذارید";
+        QTest::newRow("unknown scheme")
+            << "mysql://x@y/z"
+            << "نشانی پایگاه داده درست نیست؛ نمونه‌ها: sqlite:/مسیر/tolvex.sqlite یا "
+               "postgresql://کاربر@میزبان:5432/پایگاه";
+        QTest::newRow("a folder in the way") << "sqlite:" + folder << "این نام، نام یک پوشه است، نه پرونده";
+        QTest::newRow("not a database")
+            << "sqlite:" + junk << "این پرونده پایگاه داده تولوکس نیست یا آسیب دیده است";
+    }
+    void openFailsWithAReason()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, reason);
+        Database db;
+        QVERIFY(!db.open(url));
+        QCOMPARE(db.errorString(), reason);
+        QVERIFY(!db.isOpen());
+        QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+        Archive archive(db);
+        QVERIFY(!archive.fileInvoice(entry(invoice("1", "1402/01/01", "حسن"), "/x/1.KVT")));
+        QVERIFY(isPersianReason(archive.errorString()));
+    }
+
+    void databaseOfALaterVersionIsRefused()
+    {
+        const QString url = "sqlite:" + m_folder.filePath("later.sqlite");
+        {
+            Database db;
+            QVERIFY2(db.open(url), qPrintable(db.errorString()));
+            QSqlQuery insert = db.query();
+            QVERIFY(insert.prepare("INSERT INTO schema_version (version, applied_at) VALUES (?, '')"));
+            insert.addBindValue(Database::latestVersion() + 1);
+            QVERIFY(insert.exec());
+        }
+        Database db;
+        QVERIFY(!db.open(url));
+        QVERIFY(isPersianReason(db.errorString()));
+    }
+
+    void sqliteSettings()
+    {
+        const QString url = "sqlite:" + m_folder.filePath("settings.sqlite");
+        Database first;
+        QVERIFY2(first.open(url), qPrintable(first.errorString()));
+        Database second; // a second counter on the same file
+        QVERIFY2(second.open(url), qPrintable(second.errorString()));
+        QCOMPARE(QSqlDatabase::connectionNames().size(), 2);
+        QSqlQuery query = second.query();
+        QVERIFY(query.exec("PRAGMA journal_mode") && query.next());
+        QCOMPARE(query.value(0).toString(), QString("wal"));
+        QVERIFY(query.exec("PRAGMA foreign_keys") && query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
+        QVERIFY(query.exec("PRAGMA busy_timeout") && query.next());
+        QVERIFY(query.value(0).toInt() > 0);
+    }
+
+    void defaultDatabaseIsCreatedOnFirstUse()
+    {
+        const QByteArray saved = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(m_folder.filePath("data home")));
+        const QString expected = m_folder.filePath("data home/Quarnel/Tolvex2/tolvex.sqlite");
+        QCOMPARE(Database::defaultPath(), expected);
+        {
+            Database db;
+            QVERIFY2(db.openDefault(), qPrintable(db.errorString()));
+            QVERIFY(QFileInfo(expected).isFile());
+        }
+        QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+        if (saved.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", saved);
+    }
+
+    void normalDate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("normal");
+        QTest::newRow("normal") << "1402/01/05"
+                                << "1402/01/05";
+        QTest::newRow("short parts") << "1402/1/5"
+                                     << "1402/01/05";
+        QTest::newRow("Persian digits") << "۱۴۰۲/۱۲/۲۹"
+                                        << "1402/12/29";
+        QTest::newRow("leap day") << "1403/12/30"
+                                  << "1403/12/30";
+        QTest::newRow("no leap day") << "1402/12/30"
+                                     << "";
+        QTest::newRow("month 13") << "1402/13/01"
+                                  << "";
+        QTest::newRow("two-digit year") << "02/01/01"
+                                        << "";
+        QTest::newRow("text") << "فردا"
+                              << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void normalDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, normal);
+        QCOMPARE(Archive::normalDate(typed), normal);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchive)
+#include "tst_archive.moc"

@@ -1,0 +1,238 @@
+#pragma once
+
+// A real PostgreSQL server for database tests, in a temporary folder of its own: initdb,
+// a free TCP port on 127.0.0.1, its unix socket in the folder, trust authentication for the
+// user "tolvex". PostgreSQL refuses to run as root, so under root the server programs run as
+// "nobody", with the folder handed to that user. The server is stopped (pg_ctl stop -m fast)
+// when the object goes, a failed test included, and told to stop if the test program dies.
+
+#include <QDir>
+#include <QProcess>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <grp.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace TestSupport {
+
+// A TCP port on 127.0.0.1 that nothing listens on at the moment of asking.
+inline int freeLocalPort()
+{
+    const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (socket < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(socket, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::getsockname(socket, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(socket);
+    return port;
+}
+
+class PostgresServer
+{
+public:
+    PostgresServer() = default;
+    ~PostgresServer() { stop(); }
+    PostgresServer(const PostgresServer &) = delete;
+    PostgresServer &operator=(const PostgresServer &) = delete;
+
+    static QString user() { return QStringLiteral("tolvex"); }
+
+    // Where initdb and pg_ctl are: pg_config's answer, else the newest Debian version folder.
+    static QString binDir()
+    {
+        QStringList candidates;
+        QProcess config;
+        config.start(QStringLiteral("pg_config"), {QStringLiteral("--bindir")});
+        if (config.waitForFinished(10000) && config.exitStatus() == QProcess::NormalExit &&
+            config.exitCode() == 0)
+            candidates.append(QString::fromLocal8Bit(config.readAllStandardOutput()).trimmed());
+        QDir versions(QStringLiteral("/usr/lib/postgresql"));
+        for (const QString &version :
+             versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed))
+            candidates.append(versions.filePath(version + QStringLiteral("/bin")));
+        for (const QString &dir : candidates) {
+            if (QFileInfo(dir + QStringLiteral("/initdb")).isExecutable() &&
+                QFileInfo(dir + QStringLiteral("/pg_ctl")).isExecutable())
+                return dir;
+        }
+        return {};
+    }
+
+    // Initialises and starts the server; false with the reason in errorString.
+    bool start()
+    {
+        m_bin = binDir();
+        if (m_bin.isEmpty())
+            return fail(
+                QStringLiteral("PostgreSQL server programs (initdb, pg_ctl) not found; scripts/setup.sh "
+                               "installs the Debian package postgresql"));
+        if (!m_folder.isValid())
+            return fail(QStringLiteral("no temporary folder: ") + m_folder.errorString());
+        if (::geteuid() == 0) {
+            const passwd *nobody = ::getpwnam("nobody");
+            if (!nobody)
+                return fail(
+                    QStringLiteral("running as root and there is no user 'nobody' to run PostgreSQL as"));
+            m_uid = nobody->pw_uid;
+            m_gid = nobody->pw_gid;
+            if (::chown(QFile::encodeName(m_folder.path()).constData(), m_uid, m_gid) != 0)
+                return fail(QStringLiteral("could not hand the temporary folder to 'nobody'"));
+        }
+        if (!runServerProgram(QStringLiteral("initdb"),
+                              {QStringLiteral("-D"), dataDir(), QStringLiteral("-U"), user(),
+                               QStringLiteral("--auth=trust"), QStringLiteral("--no-locale"),
+                               QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-sync")}))
+            return false;
+        // Another program may take the port between asking and starting; then try another.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            m_port = freeLocalPort();
+            if (startServer())
+                return true;
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        if (!m_running)
+            return;
+        m_running = false;
+        runServerProgram(QStringLiteral("pg_ctl"),
+                         {QStringLiteral("-D"), dataDir(), QStringLiteral("-m"), QStringLiteral("fast"),
+                          QStringLiteral("-w"), QStringLiteral("stop")});
+        m_server.waitForFinished(60000);
+    }
+
+    // A new, empty database on the server; false with the reason in errorString.
+    bool createDatabase(const QString &name)
+    {
+        QProcess createdb;
+        createdb.start(m_bin + QStringLiteral("/createdb"),
+                       {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                        QString::number(m_port), QStringLiteral("-U"), user(), name});
+        if (!createdb.waitForFinished(60000) || createdb.exitStatus() != QProcess::NormalExit ||
+            createdb.exitCode() != 0)
+            return fail(QStringLiteral("createdb %1 failed: %2")
+                            .arg(name, QString::fromLocal8Bit(createdb.readAllStandardError())));
+        return true;
+    }
+
+    QString url(const QString &database) const
+    {
+        return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(user()).arg(m_port).arg(database);
+    }
+
+    bool isRunning() const { return m_running; }
+    int port() const { return m_port; }
+    QString errorString() const { return m_error; }
+
+private:
+    QString dataDir() const { return m_folder.filePath(QStringLiteral("data")); }
+    QString logPath() const { return m_folder.filePath(QStringLiteral("server.log")); }
+
+    bool fail(const QString &error)
+    {
+        m_error = error;
+        return false;
+    }
+
+    // The server is our own child rather than pg_ctl's, so that it can be told to stop when the
+    // test program dies without running destructors (an abort, a crash).
+    bool startServer()
+    {
+        m_server.setWorkingDirectory(m_folder.path());
+        m_server.setStandardOutputFile(logPath(), QIODevice::Append);
+        m_server.setStandardErrorFile(logPath(), QIODevice::Append);
+        asServerUser(m_server, true);
+        m_server.start(m_bin + QStringLiteral("/postgres"),
+                       {QStringLiteral("-D"), dataDir(), QStringLiteral("-c"),
+                        QStringLiteral("listen_addresses=127.0.0.1"), QStringLiteral("-p"),
+                        QString::number(m_port), QStringLiteral("-k"), m_folder.path(), QStringLiteral("-c"),
+                        QStringLiteral("fsync=off")});
+        if (!m_server.waitForStarted(30000))
+            return fail(QStringLiteral("postgres did not start: ") + m_server.errorString());
+        for (int waited = 0; waited < 600; ++waited) {
+            QProcess ready;
+            ready.start(m_bin + QStringLiteral("/pg_isready"),
+                        {QStringLiteral("-q"), QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                         QStringLiteral("-p"), QString::number(m_port)});
+            if (ready.waitForFinished(10000) && ready.exitStatus() == QProcess::NormalExit &&
+                ready.exitCode() == 0) {
+                m_running = true;
+                return true;
+            }
+            if (m_server.waitForFinished(100))
+                break;
+        }
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished(10000);
+        }
+        QFile log(logPath());
+        return fail(
+            QStringLiteral("postgres did not become ready on port %1: %2")
+                .arg(m_port)
+                .arg(log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString()));
+    }
+
+    // Under root, the child becomes 'nobody' before it runs; with stopWithParent it gets a fast
+    // shutdown (SIGINT) when this process ends. The death signal is set after the change of
+    // user, which would clear it.
+    void asServerUser(QProcess &process, bool stopWithParent)
+    {
+        const bool root = ::geteuid() == 0;
+        const uid_t uid = m_uid;
+        const gid_t gid = m_gid;
+        process.setChildProcessModifier([root, uid, gid, stopWithParent] {
+            if (root && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0))
+                ::_exit(127);
+            if (stopWithParent)
+                ::prctl(PR_SET_PDEATHSIG, SIGINT);
+        });
+    }
+
+    bool runServerProgram(const QString &program, const QStringList &arguments)
+    {
+        QProcess process;
+        process.setWorkingDirectory(m_folder.path());
+        asServerUser(process, false);
+        process.start(m_bin + QLatin1Char('/') + program, arguments);
+        if (process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit &&
+            process.exitCode() == 0)
+            return true;
+        QFile log(logPath());
+        const QString logText =
+            log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+        return fail(QStringLiteral("%1 failed (exit %2): %3 %4 %5")
+                        .arg(program)
+                        .arg(process.exitCode())
+                        .arg(QString::fromLocal8Bit(process.readAllStandardOutput()),
+                             QString::fromLocal8Bit(process.readAllStandardError()), logText));
+    }
+
+    QTemporaryDir m_folder;
+    QProcess m_server;
+    QString m_bin;
+    QString m_error;
+    uid_t m_uid = 0;
+    gid_t m_gid = 0;
+    int m_port = 0;
+    bool m_running = false;
+};
+
+} // namespace TestSupport
