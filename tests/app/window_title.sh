@@ -23,7 +23,8 @@ fi
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   "$1" "$2" >/dev/null 2>&1 &
   app=$!
-  for _ in $(seq 1 100); do
+  # A loaded machine (a sanitized build, tests in parallel) can take many seconds to map the window.
+  for _ in $(seq 1 600); do
     id=$(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o "0x[0-9a-f]*" | head -n 1 || true)
     titles=$(xwininfo -root -tree 2>/dev/null | grep -o "\"[^\"]*\"" || true)
     if printf "%s\n" "$titles" | grep -q "a.KVT"; then break; fi
