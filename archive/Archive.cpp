@@ -4,6 +4,7 @@
 #include "calendar/SolarCalendar.h"
 #include "core/PersianText.h"
 #include "core/TextFolding.h"
+#include "invoice/Totals.h"
 
 #include <QCryptographicHash>
 #include <QFileInfo>
@@ -281,4 +282,53 @@ std::optional<QList<std::array<QString, 5>>> Archive::rows(qint64 invoiceId)
         rows.append({select.value(0).toString(), select.value(1).toString(), select.value(2).toString(),
                      select.value(3).toString(), select.value(4).toString()});
     return rows;
+}
+
+std::optional<QList<SalesLine>> Archive::sales(const QString &from, const QString &to, SalesPeriod by)
+{
+    m_error.clear();
+    const QString first = normalDate(from);
+    const QString last = normalDate(to);
+    if ((!from.trimmed().isEmpty() && first.isEmpty()) || (!to.trimmed().isEmpty() && last.isEmpty())) {
+        m_error = QStringLiteral("تاریخ درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
+        return std::nullopt;
+    }
+    // Added up here rather than by SUM: the engines differ on overflow (SQLite fails the whole
+    // query, PostgreSQL widens to numeric), and each amount is rounded before it is added.
+    QString sql = QStringLiteral("SELECT invoice_date, final_amount FROM invoices WHERE invoice_date <> ''");
+    QVariantList values;
+    if (!first.isEmpty()) {
+        sql += QStringLiteral(" AND invoice_date >= ?");
+        values.append(first);
+    }
+    if (!last.isEmpty()) {
+        sql += QStringLiteral(" AND invoice_date <= ?");
+        values.append(last);
+    }
+    sql += QStringLiteral(" ORDER BY invoice_date");
+    QSqlQuery select = m_db.query();
+    select.setForwardOnly(true);
+    select.prepare(sql);
+    for (const QVariant &value : values)
+        select.addBindValue(value);
+    if (!m_db.exec(select)) {
+        fail();
+        return std::nullopt;
+    }
+    const int length = by == SalesPeriod::Year ? 4 : by == SalesPeriod::Month ? 7 : 10;
+    QList<SalesLine> lines;
+    while (select.next()) {
+        const QString period = select.value(0).toString().left(length);
+        if (lines.isEmpty() || lines.last().period != period)
+            lines.append({period, 0, qint64(0)});
+        SalesLine &line = lines.last();
+        ++line.invoices;
+        const std::optional<qint64> amount = amountFrom(select.value(1));
+        qint64 sum = 0;
+        if (!amount || !line.total || __builtin_add_overflow(*line.total, Totals::wholeUnits(*amount), &sum))
+            line.total.reset();
+        else
+            line.total = sum;
+    }
+    return lines;
 }

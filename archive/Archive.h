@@ -54,6 +54,23 @@ struct ArchiveCriteria
     std::optional<qint64> amountTo;
 };
 
+// How sales are grouped: by the day, the month or the year of the invoice's Solar date.
+enum class SalesPeriod { Day, Month, Year };
+
+// The sales of one period that has invoices.
+struct SalesLine
+{
+    QString period; // 1405, 1405/09 or 1405/09/21
+    qint64 invoices = 0;
+    // Whole units: each invoice's final amount rounded as the invoice prints it (halves away
+    // from zero), then added up. Empty when one of the invoices has a final amount beyond the
+    // fixed-point range, or the sum is beyond 64 bits: a total that leaves an invoice out
+    // would look right and be wrong.
+    std::optional<qint64> total;
+
+    bool operator==(const SalesLine &) const = default;
+};
+
 // Filed invoices and the customers met on them, over an open Database. Every statement binds
 // its values; text from the user or a file never becomes part of the SQL.
 class Archive
@@ -68,6 +85,10 @@ public:
     std::optional<bool> isFiled(const QString &checksum);
     // Sorted by date, then number; empty on a database error (an invalid date bound included).
     std::optional<QList<ArchivedInvoice>> search(const ArchiveCriteria &criteria);
+    // Invoices dated from..to (typed Solar dates, inclusive; an empty bound does not restrict),
+    // grouped by period, sorted. Invoices without a readable date belong to no period. Empty on
+    // a database error or an invalid date.
+    std::optional<QList<SalesLine>> sales(const QString &from, const QString &to, SalesPeriod by);
     // The rows of one filed invoice, in their order.
     std::optional<QList<std::array<QString, 5>>> rows(qint64 invoiceId);
 

@@ -327,6 +327,100 @@ private Q_SLOTS:
         }
     }
 
+    void sales_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("by");
+        QTest::addColumn<QStringList>("expected"); // period, invoices, total ("-" when unknown)
+
+        const auto add = [](const char *name, const QString &from, const QString &to, SalesPeriod by,
+                            const QStringList &expected) {
+            for (const char *engine : {"sqlite", "postgresql"})
+                QTest::addRow("%s %s", engine, name) << QString(engine) << from << to << int(by) << expected;
+        };
+        // Each invoice rounded as printed, then added: 11 + 21 - 3 = 29 for the first month,
+        // where adding first would give 27.6, so 28.
+        add("by day", "1402/01/01", "1403/12/30", SalesPeriod::Day,
+            {"1402/01/01 1 11", "1402/01/15 2 18", "1402/02/01 1 100", "1402/12/29 1 1", "1403/01/01 2 -",
+             "1403/02/05 1 2"});
+        add("by month", "1402/01/01", "1403/12/30", SalesPeriod::Month,
+            {"1402/01 3 29", "1402/02 1 100", "1402/12 1 1", "1403/01 2 -", "1403/02 1 2"});
+        add("by year", "1402/01/01", "1403/12/30", SalesPeriod::Year, {"1402 5 130", "1403 3 -"});
+        add("no bounds", "", "", SalesPeriod::Year, {"1402 5 130", "1403 3 -"});
+        add("bounds inclusive", "1402/01/15", "1402/02/01", SalesPeriod::Day,
+            {"1402/01/15 2 18", "1402/02/01 1 100"});
+        add("one day", "1402/12/29", "1402/12/29", SalesPeriod::Year, {"1402 1 1"});
+        add("bounds in Persian digits, short parts", "۱۴۰۲/۱/۱۵", "۱۴۰۲/۱۲/۲۹", SalesPeriod::Month,
+            {"1402/01 2 18", "1402/02 1 100", "1402/12 1 1"});
+        add("range cuts a month", "1402/01/02", "1403/01/01", SalesPeriod::Month,
+            {"1402/01 2 18", "1402/02 1 100", "1402/12 1 1", "1403/01 2 -"});
+        add("nothing in range", "1401/01/01", "1401/12/29", SalesPeriod::Day, {});
+        add("reversed range", "1403/01/01", "1402/01/01", SalesPeriod::Day, {});
+    }
+    void sales()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, by);
+        QFETCH(QStringList, expected);
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        Archive archive(db);
+        const QList<ArchiveEntry> entries{
+            entry(invoice("1", "1402/01/01", "a"), "/s/1.KVT", 105000),
+            entry(invoice("2", "1402/01/15", "b"), "/s/2.KVT", 205000),
+            entry(invoice("3", "1402/1/15", "c"), "/s/3.KVT", -34000),
+            entry(invoice("4", "1402/02/01", "d"), "/s/4.KVT", 100 * kScale),
+            entry(invoice("5", "1402/12/29", "e"), "/s/5.KVT", kScale),
+            // Beyond the fixed-point range: counted, and its period's total is unknown.
+            entry(invoice("6", "1403/01/01", "f"), "/s/6.KVT", std::nullopt),
+            entry(invoice("7", "1403/01/01", "g"), "/s/7.KVT", 7 * kScale),
+            entry(invoice("8", "۱۴۰۳/۰۲/۰۵", "h"), "/s/8.KVT", 2 * kScale),
+            // Without a date: in no period, whatever the range.
+            entry(invoice("9", "not yet", "i"), "/s/9.KVT", 1000 * kScale),
+            entry(invoice("10", "", "j"), "/s/10.KVT", 1000 * kScale),
+        };
+        for (const ArchiveEntry &e : entries)
+            QVERIFY2(archive.fileInvoice(e), qPrintable(archive.errorString()));
+
+        const auto lines = archive.sales(from, to, SalesPeriod(by));
+        QVERIFY2(lines, qPrintable(archive.errorString()));
+        QStringList found;
+        for (const SalesLine &line : *lines)
+            found.append(QString("%1 %2 %3")
+                             .arg(line.period)
+                             .arg(line.invoices)
+                             .arg(line.total ? QString::number(*line.total) : QString("-")));
+        QCOMPARE(found, expected);
+    }
+
+    void salesInvalidDateIsRefused_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("month 13") << "1402/13/01"
+                                  << "1402/01/01";
+        QTest::newRow("no leap day") << "1402/01/01"
+                                     << "1402/12/30";
+        QTest::newRow("text") << "دیروز"
+                              << "1402/01/01";
+    }
+    void salesInvalidDateIsRefused()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Database db;
+        QVERIFY2(db.open("sqlite:" + m_folder.filePath("sales-dates.sqlite")), qPrintable(db.errorString()));
+        Archive archive(db);
+        QVERIFY(!archive.sales(from, to, SalesPeriod::Day));
+        QVERIFY(isPersianReason(archive.errorString()));
+    }
+
     void invalidDateBoundIsRefused()
     {
         Database db;
