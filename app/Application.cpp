@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/ArchiveCommands.h"
 #include "app/BatchExport.h"
 #include "app/CommandLine.h"
 #include "app/Localization.h"
@@ -49,6 +50,19 @@ int runTolvex(int argc, char *argv[])
     case CommandLine::Kind::Error:
         QTextStream(stderr) << "tolvex: " << decision.message << '\n';
         return 2;
+    case CommandLine::Kind::Archive: {
+        QString error;
+        const ArchiveCommands::Request request = ArchiveCommands::parse(raw, &error);
+        if (!error.isEmpty()) {
+            QTextStream(stderr) << "tolvex: " << error << '\n';
+            return 2;
+        }
+        // Neither a display nor a window: the database, the files and the totals.
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("Quarnel"));
+        QCoreApplication::setApplicationName(QStringLiteral("Tolvex2"));
+        return ArchiveCommands::run(request, TfrmTolvexMain::defaultSettingsPath());
+    }
     case CommandLine::Kind::Window:
     case CommandLine::Kind::Export:
         break;

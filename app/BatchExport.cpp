@@ -21,16 +21,7 @@ int fail(const QString &message)
     return 1;
 }
 
-// The saved defaults the window would start with.
-struct Defaults
-{
-    QString logo;
-    QString currency;
-    bool autoMultiply = true;
-    bool persianLetters = true;
-    bool persianDigits = false;
-    double margins[4] = {5, 5, 5, 5}; // top, bottom, left, right
-};
+} // namespace
 
 Defaults readDefaults(const QString &settingsPath)
 {
@@ -63,7 +54,17 @@ Defaults readDefaults(const QString &settingsPath)
     return defaults;
 }
 
-} // namespace
+void loadDocument(InvoiceDocument &document, const InvoiceContent &content, int records,
+                  const Defaults &defaults, const QString &path)
+{
+    document.setNumberLocale(QLocale::system());
+    document.setAutoMultiply(defaults.autoMultiply);
+    document.setText(InvoiceDocument::Field::Currency, defaults.currency);
+    document.setText(InvoiceDocument::Field::LogoPath, defaults.logo);
+    document.load(content, records, defaults.persianLetters);
+    document.setCurrentFile(path);
+    document.recalculate();
+}
 
 QStringList formats()
 {
@@ -111,15 +112,8 @@ int run(const Request &request, const QString &settingsPath)
         return fail(QStringLiteral("پرونده «%1» خوانده نشد: %2.").arg(request.input, error));
     const Defaults defaults = readDefaults(settingsPath);
 
-    // The invoice as the window would hold it after opening the file.
     InvoiceDocument document;
-    document.setNumberLocale(QLocale::system());
-    document.setAutoMultiply(defaults.autoMultiply);
-    document.setText(InvoiceDocument::Field::Currency, defaults.currency);
-    document.setText(InvoiceDocument::Field::LogoPath, defaults.logo);
-    document.load(content, records, defaults.persianLetters);
-    document.setCurrentFile(request.input);
-    document.recalculate();
+    loadDocument(document, content, records, defaults, request.input);
 
     InvoicePrinting::Choices choices;
     choices.a4 = request.page != QLatin1String("A5");

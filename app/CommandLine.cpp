@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ArchiveCommands.h"
 #include "app/BatchExport.h"
 
 #include <QSet>
@@ -51,6 +52,8 @@ Decision classify(const QStringList &arguments)
         return {Kind::Version, {}};
     if (first == QLatin1String("--export"))
         return {Kind::Export, {}};
+    if (ArchiveCommands::isArchiveCommand(arguments))
+        return {Kind::Archive, {}};
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString argument = arguments.at(i);
@@ -65,7 +68,7 @@ Decision classify(const QStringList &arguments)
             continue;
         }
         if (argument == QLatin1String("--help") || argument == QLatin1String("--version") ||
-            argument == QLatin1String("--export"))
+            argument == QLatin1String("--export") || ArchiveCommands::isArchiveCommand({argument}))
             return {Kind::Error, QStringLiteral("%1 must come first (try --help)").arg(argument)};
         return {Kind::Error, QStringLiteral("unknown option '%1' (try --help)").arg(argument)};
     }
@@ -86,6 +89,13 @@ QString helpText()
                "  tolvex --export %1 [--page A4|A5] IN.KVT OUT\n"
                "      فاکتور را بدون پنجره به پرونده خروجی می‌برد\n"
                "      writes the invoice to OUT without opening a window\n"
+               "  tolvex [--database URL] --sales FROM TO --by day|month|year --csv OUT\n"
+               "      فروش هر روز، ماه یا سال از تاریخ FROM تا TO (خورشیدی) را در پرونده CSV می‌نویسد\n"
+               "      writes the sales per day, month or year from FROM to TO (Solar dates) as CSV\n"
+               "  tolvex [--database URL] --archive-import DIR\n"
+               "      همه فاکتورهای .KVT پوشه و زیرپوشه‌هایش را بایگانی می‌کند\n"
+               "      files every .KVT invoice in DIR and its subfolders in the archive\n"
+               "      URL: sqlite:PATH | postgresql://USER@HOST:PORT/DATABASE\n"
                "  tolvex --help      این راهنما / this help\n"
                "  tolvex --version   نسخه برنامه / the program's version\n")
         .arg(formats);

@@ -7,7 +7,7 @@
 // --help and --version answer without a display.
 namespace CommandLine {
 
-enum class Kind { Window, Export, Help, Version, Error };
+enum class Kind { Window, Export, Archive, Help, Version, Error };
 
 struct Decision
 {

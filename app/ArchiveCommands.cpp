@@ -1,0 +1,250 @@
+#include "app/ArchiveCommands.h"
+
+#include "app/BatchExport.h"
+#include "archive/Database.h"
+#include "core/SafeFile.h"
+#include "invoice/InvoiceDocument.h"
+#include "invoice/InvoiceFile.h"
+#include "invoice/Totals.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace ArchiveCommands {
+
+namespace {
+
+const QString kSalesUsage = QStringLiteral("tolvex --sales FROM TO --by day|month|year --csv OUT");
+const QString kImportUsage = QStringLiteral("tolvex --archive-import DIR");
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << "tolvex: " << message << '\n';
+    return 1;
+}
+
+Request parseSales(QStringList rest, Request request, QString *error)
+{
+    if (rest.size() < 2) {
+        *error = QStringLiteral("برای فروش دو تاریخ لازم است: %1").arg(kSalesUsage);
+        return request;
+    }
+    for (QString *date : {&request.from, &request.to}) {
+        const QString typed = rest.takeFirst();
+        *date = Archive::normalDate(typed);
+        if (date->isEmpty()) {
+            *error = QStringLiteral("تاریخ «%1» درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید").arg(typed);
+            return request;
+        }
+    }
+    bool haveBy = false;
+    while (!rest.isEmpty()) {
+        const QString option = rest.takeFirst();
+        const bool isBy = option == QLatin1String("--by");
+        if ((!isBy && option != QLatin1String("--csv")) || (isBy ? haveBy : !request.csv.isEmpty())) {
+            *error = QStringLiteral("گزینه «%1» اینجا به کار نمی‌رود: %2")
+                         .arg(option, kSalesUsage);
+            return request;
+        }
+        if (rest.isEmpty() || rest.first().isEmpty()) {
+            *error = QStringLiteral("%1 مقداری می‌خواهد: %2").arg(option, kSalesUsage);
+            return request;
+        }
+        const QString value = rest.takeFirst();
+        if (!isBy) {
+            request.csv = value;
+            continue;
+        }
+        haveBy = true;
+        if (value == QLatin1String("day"))
+            request.by = SalesPeriod::Day;
+        else if (value == QLatin1String("month"))
+            request.by = SalesPeriod::Month;
+        else if (value == QLatin1String("year"))
+            request.by = SalesPeriod::Year;
+        else {
+            *error = QStringLiteral("--by یکی از day، month یا year است، نه «%1»").arg(value);
+            return request;
+        }
+    }
+    if (!haveBy || request.csv.isEmpty())
+        *error = QStringLiteral("--by و --csv هر دو لازم‌اند: %1").arg(kSalesUsage);
+    return request;
+}
+
+Request parseImport(const QStringList &rest, Request request, QString *error)
+{
+    if (rest.size() != 1 || rest.first().isEmpty()) {
+        *error = QStringLiteral("برای بایگانی یک پوشه لازم است: %1").arg(kImportUsage);
+        return request;
+    }
+    request.folder = rest.first();
+    if (!QFileInfo(request.folder).isDir())
+        *error = QStringLiteral("«%1» پوشه نیست").arg(request.folder);
+    return request;
+}
+
+bool openDatabase(Database &db, const Request &request)
+{
+    if (request.databaseUrl.isEmpty() ? db.openDefault() : db.open(request.databaseUrl))
+        return true;
+    fail(QStringLiteral("پایگاه داده باز نشد: %1.").arg(db.errorString()));
+    return false;
+}
+
+int runSales(const Request &request)
+{
+    Database db;
+    if (!openDatabase(db, request))
+        return 1;
+    Archive archive(db);
+    const auto lines = archive.sales(request.from, request.to, request.by);
+    if (!lines)
+        return fail(QStringLiteral("فروش از پایگاه داده خوانده نشد: %1.").arg(archive.errorString()));
+    QString reason;
+    if (!SafeFile::write(request.csv, salesCsv(*lines), &reason))
+        return fail(QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(request.csv, reason));
+    return 0;
+}
+
+bool isInvoiceName(const QString &name)
+{
+    return name.endsWith(QLatin1String(".kvt"), Qt::CaseInsensitive) && name.size() > 4;
+}
+
+int runImport(const Request &request, const QString &settingsPath)
+{
+    // Links are listed, not followed into: a link to a parent folder would never end.
+    QStringList paths;
+    QDirIterator found(request.folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QString path = found.next();
+        if (isInvoiceName(found.fileName()))
+            paths.append(path);
+    }
+    paths.sort();
+
+    Database db;
+    if (!openDatabase(db, request))
+        return 1;
+    Archive archive(db);
+    const BatchExport::Defaults defaults = BatchExport::readDefaults(settingsPath);
+    int filed = 0;
+    int known = 0;
+    int skipped = 0;
+    const auto skip = [&](const QString &path, const QString &reason) {
+        QTextStream(stderr) << "tolvex: " << QStringLiteral("«%1» بایگانی نشد: %2.").arg(path, reason)
+                            << '\n';
+        ++skipped;
+    };
+    for (const QString &path : paths) {
+        // Read once: the checksum and the invoice come from the same bytes.
+        QByteArray bytes;
+        QString reason;
+        const SafeFile::ReadResult read = SafeFile::read(path, InvoiceFile::MaxFileSize, &bytes, &reason);
+        if (read == SafeFile::ReadResult::NotRegular) {
+            skip(path, reason);
+            continue;
+        }
+        if (read != SafeFile::ReadResult::Read) {
+            skip(path, QStringLiteral("خوانده نشد (%1)").arg(reason));
+            continue;
+        }
+        const QString checksum = Archive::checksumOf(bytes);
+        const std::optional<bool> isFiled = archive.isFiled(checksum);
+        if (!isFiled)
+            return fail(QStringLiteral("پایگاه داده: %1.").arg(archive.errorString()));
+        if (*isFiled) {
+            ++known;
+            continue;
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        InvoiceContent content;
+        InvoiceFile::Reader reader;
+        if (!reader.read(&buffer, content)) {
+            skip(path, QStringLiteral("خوانده نشد (%1)").arg(reader.errorString()));
+            continue;
+        }
+        InvoiceDocument document;
+        BatchExport::loadDocument(document, content, reader.recordsRead(), defaults, path);
+        ArchiveEntry entry;
+        entry.content = document.content();
+        entry.finalAmount = document.totals().finalAmount;
+        if (const auto rows = Totals::lenientValue(document.totals().footerTotal, document.numberLocale()))
+            entry.rowsTotal = Totals::toFixed(*rows * Totals::kScale);
+        entry.filePath = path;
+        entry.checksum = checksum;
+        if (!archive.fileInvoice(entry))
+            return fail(QStringLiteral("«%1» بایگانی نشد: %2.").arg(path, archive.errorString()));
+        ++filed;
+    }
+    QTextStream(stdout) << QStringLiteral("بایگانی شد: %1، از پیش در بایگانی: %2، رد شد: %3")
+                               .arg(filed)
+                               .arg(known)
+                               .arg(skipped)
+                        << '\n';
+    return skipped == 0 ? 0 : 1;
+}
+
+} // namespace
+
+bool isArchiveCommand(const QStringList &arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+    const QString &first = arguments.first();
+    return first == QLatin1String("--database") || first == QLatin1String("--sales") ||
+           first == QLatin1String("--archive-import");
+}
+
+Request parse(const QStringList &arguments, QString *error)
+{
+    error->clear();
+    Request request;
+    QStringList rest = arguments;
+    if (!rest.isEmpty() && rest.first() == QLatin1String("--database")) {
+        rest.removeFirst();
+        if (rest.isEmpty() || rest.first().isEmpty() || rest.first().startsWith(QLatin1String("--"))) {
+            *error = QStringLiteral(
+                "--database نشانی پایگاه داده را می‌خواهد: sqlite:PATH یا "
+                "postgresql://USER@HOST:PORT/DATABASE");
+            return request;
+        }
+        request.databaseUrl = rest.takeFirst();
+    }
+    const QString command = rest.isEmpty() ? QString() : rest.takeFirst();
+    if (command == QLatin1String("--sales")) {
+        request.command = Request::Command::Sales;
+        return parseSales(rest, request, error);
+    }
+    if (command == QLatin1String("--archive-import")) {
+        request.command = Request::Command::Import;
+        return parseImport(rest, request, error);
+    }
+    *error = QStringLiteral("--database تنها پیش از --sales یا --archive-import می‌آید");
+    return request;
+}
+
+QByteArray salesCsv(const QList<SalesLine> &lines)
+{
+    QByteArray csv("period,invoices,total\n");
+    for (const SalesLine &line : lines) {
+        csv += line.period.toUtf8() + ',' + QByteArray::number(line.invoices) + ',';
+        // An unknown total stays empty rather than a wrong figure.
+        if (line.total)
+            csv += QByteArray::number(*line.total);
+        csv += '\n';
+    }
+    return csv;
+}
+
+int run(const Request &request, const QString &settingsPath)
+{
+    return request.command == Request::Command::Sales ? runSales(request) : runImport(request, settingsPath);
+}
+
+} // namespace ArchiveCommands
