@@ -5,7 +5,12 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${1:-}" != "--export" ]; then
+# The commands that need no window pass without a desktop session.
+case "${1:-}" in
+  --export | --sales | --archive-import | --database) windowless=1 ;;
+  *) windowless=0 ;;
+esac
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$windowless" = 0 ]; then
   echo "Tolvex needs a desktop session (no DISPLAY or WAYLAND_DISPLAY); without one, write an invoice as PDF with: scripts/run.sh --export pdf [--page A4|A5] invoice.KVT invoice.pdf" >&2
   exit 1
 fi
