@@ -74,6 +74,20 @@ QString Archive::normalDate(const QString &text)
     return SolarCalendar::inRange(date) ? SolarCalendar::PartsToText(date) : QString();
 }
 
+std::optional<QSqlQuery> Archive::run(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery select = m_db.query();
+    select.setForwardOnly(true);
+    select.prepare(sql);
+    for (const QVariant &value : values)
+        select.addBindValue(value);
+    if (!m_db.exec(select)) {
+        fail();
+        return std::nullopt;
+    }
+    return select;
+}
+
 bool Archive::fail()
 {
     m_error = m_db.errorString();
@@ -171,14 +185,11 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
 std::optional<bool> Archive::isFiled(const QString &checksum)
 {
     m_error.clear();
-    QSqlQuery select = m_db.query();
-    select.prepare(QStringLiteral("SELECT 1 FROM invoices WHERE checksum = ? LIMIT 1"));
-    select.addBindValue(checksum);
-    if (!m_db.exec(select)) {
-        fail();
+    std::optional<QSqlQuery> select =
+        run(QStringLiteral("SELECT 1 FROM invoices WHERE checksum = ? LIMIT 1"), {checksum});
+    if (!select)
         return std::nullopt;
-    }
-    return select.next();
+    return select->next();
 }
 
 std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &criteria)
@@ -234,15 +245,10 @@ std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &cri
     // Numbers are mostly figures: a shorter one is a smaller one.
     sql += QStringLiteral(" ORDER BY i.invoice_date, LENGTH(i.number_key), i.number_key, i.id");
 
-    QSqlQuery select = m_db.query();
-    select.setForwardOnly(true);
-    select.prepare(sql);
-    for (const QVariant &value : values)
-        select.addBindValue(value);
-    if (!m_db.exec(select)) {
-        fail();
+    std::optional<QSqlQuery> answer = run(sql, values);
+    if (!answer)
         return std::nullopt;
-    }
+    QSqlQuery &select = *answer;
     QList<ArchivedInvoice> found;
     while (select.next()) {
         ArchivedInvoice invoice;
@@ -267,16 +273,13 @@ std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &cri
 std::optional<QList<std::array<QString, 5>>> Archive::rows(qint64 invoiceId)
 {
     m_error.clear();
-    QSqlQuery select = m_db.query();
-    select.setForwardOnly(true);
-    select.prepare(
-        QStringLiteral("SELECT description, quantity, unit_price, row_total, remarks FROM invoice_rows"
-                       " WHERE invoice_id = ? ORDER BY position"));
-    select.addBindValue(qlonglong(invoiceId));
-    if (!m_db.exec(select)) {
-        fail();
+    std::optional<QSqlQuery> answer =
+        run(QStringLiteral("SELECT description, quantity, unit_price, row_total, remarks FROM invoice_rows"
+                           " WHERE invoice_id = ? ORDER BY position"),
+            {qlonglong(invoiceId)});
+    if (!answer)
         return std::nullopt;
-    }
+    QSqlQuery &select = *answer;
     QList<std::array<QString, 5>> rows;
     while (select.next())
         rows.append({select.value(0).toString(), select.value(1).toString(), select.value(2).toString(),
@@ -306,15 +309,10 @@ std::optional<QList<SalesLine>> Archive::sales(const QString &from, const QStrin
         values.append(last);
     }
     sql += QStringLiteral(" ORDER BY invoice_date");
-    QSqlQuery select = m_db.query();
-    select.setForwardOnly(true);
-    select.prepare(sql);
-    for (const QVariant &value : values)
-        select.addBindValue(value);
-    if (!m_db.exec(select)) {
-        fail();
+    std::optional<QSqlQuery> answer = run(sql, values);
+    if (!answer)
         return std::nullopt;
-    }
+    QSqlQuery &select = *answer;
     const int length = by == SalesPeriod::Year ? 4 : by == SalesPeriod::Month ? 7 : 10;
     QList<SalesLine> lines;
     while (select.next()) {

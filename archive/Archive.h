@@ -5,7 +5,9 @@
 #include <optional>
 #include <QDateTime>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 class Database;
 
@@ -103,6 +105,9 @@ public:
     static QString normalDate(const QString &text);
 
 private:
+    // A reading statement prepared with its values bound, run forward only; empty (and the
+    // error kept) when it failed.
+    std::optional<QSqlQuery> run(const QString &sql, const QVariantList &values);
     bool fail();
 
     Database &m_db;
