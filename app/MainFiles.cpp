@@ -17,12 +17,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QUrl>
 
 // Invoice files (New, Open, Save, Save As, the logo picker) and the settings stores with
 // the recent-files list.
@@ -66,8 +68,10 @@ void TfrmTolvexMain::createStores()
     m_defaultsStore = std::make_unique<PropertyStore>(QStringLiteral("Defaults"), m_settings.get());
     m_activeStore = std::make_unique<PropertyStore>(QStringLiteral("Actives"), m_settings.get());
     m_recentsStore = std::make_unique<PropertyStore>(QStringLiteral("Recents"), m_settings.get());
+    m_archiveStore = std::make_unique<PropertyStore>(QStringLiteral("Archive"), m_settings.get());
     const QHash<QString, PropertyStore *> stores{{QStringLiteral("Defaults"), m_defaultsStore.get()},
                                                  {QStringLiteral("Actives"), m_activeStore.get()},
+                                                 {QStringLiteral("Archive"), m_archiveStore.get()},
                                                  {QStringLiteral("Recents"), m_recentsStore.get()}};
     // Each setting is bound to the control of its name, in the order of the table.
     for (const SettingsKeys::Key &key : SettingsKeys::keys()) {
@@ -84,7 +88,13 @@ void TfrmTolvexMain::createStores()
         } else if (auto *combo = findChild<QComboBox *>(key.component)) {
             store->addText(
                 key.name(), [combo] { return combo->currentText(); },
-                [combo](const QString &text) { combo->setEditText(text); });
+                [combo](const QString &text) {
+                    // A list of fixed choices keeps its choice when the file names none of them.
+                    if (combo->isEditable())
+                        combo->setEditText(text);
+                    else if (const int index = combo->findText(text); index >= 0)
+                        combo->setCurrentIndex(index);
+                });
         } else if (auto *spin = findChild<QSpinBox *>(key.component)) {
             store->addInteger(
                 key.name(), [spin] { return spin->value(); }, [spin](int value) { spin->setValue(value); });
@@ -249,6 +259,61 @@ void TfrmTolvexMain::fileInArchive(const QString &checksum)
         sum = Archive::checksumOf(bytes);
     }
     m_archiveSession->file(ArchiveSession::entryFor(m_document, path, sum));
+}
+
+QString TfrmTolvexMain::archiveUrl() const
+{
+    if (cmbDatabase->currentIndex() != 1)
+        return {};
+    QUrl url;
+    url.setScheme(QStringLiteral("postgresql"));
+    url.setUserName(edtDbUser->text().trimmed());
+    url.setHost(edtDbHost->text().trimmed().isEmpty() ? QStringLiteral("localhost")
+                                                      : edtDbHost->text().trimmed());
+    url.setPort(spnDbPort->value());
+    url.setPath(QLatin1Char('/') + (edtDbName->text().trimmed().isEmpty() ? QStringLiteral("tolvex")
+                                                                          : edtDbName->text().trimmed()));
+    return url.toString();
+}
+
+void TfrmTolvexMain::applyArchiveSettings()
+{
+    const bool server = cmbDatabase->currentIndex() == 1;
+    for (QWidget *field : std::initializer_list<QWidget *>{edtDbHost, spnDbPort, edtDbName, edtDbUser})
+        field->setEnabled(server);
+    // --database names the archive for this run, whatever the settings say.
+    if (m_options.databaseUrl.isEmpty())
+        m_archiveSession->setUrl(archiveUrl());
+}
+
+void TfrmTolvexMain::archiveSettingsChanged()
+{
+    // While the settings load, the fields change one by one: the result counts, once loaded.
+    if (!m_archiveSettingsLoaded)
+        return;
+    saveStore(*m_archiveStore);
+    applyArchiveSettings();
+}
+
+void TfrmTolvexMain::actDatabaseExecute()
+{
+    m_archiveDialog->show();
+    m_archiveDialog->raise();
+    m_archiveDialog->activateWindow();
+}
+
+void TfrmTolvexMain::testArchiveConnection()
+{
+    archiveSettingsChanged();
+    if (m_archiveSession->connect()) {
+        const std::optional<qint64> waiting = m_archiveSession->waiting();
+        m_messages->showInformation(
+            QStringLiteral("اتصال به بایگانی برقرار است.") +
+            (waiting && *waiting > 0 ? QStringLiteral(" %1 فاکتور در نوبت بایگانی مانده است.").arg(*waiting)
+                                     : QString()));
+    } else {
+        m_messages->showError(QStringLiteral("بایگانی باز نشد: %1.").arg(m_archiveSession->errorString()));
+    }
 }
 
 void TfrmTolvexMain::OpenTolvex(const QString &FAdr)

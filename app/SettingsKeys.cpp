@@ -25,6 +25,12 @@ const QList<Key> &keys()
         {Setting::InvoiceNumber, QStringLiteral("Actives"), QStringLiteral("edtNumber"), text},
         {Setting::RecentFiles, QStringLiteral("Recents"), QStringLiteral("lstRecents"),
          QStringLiteral("Items")},
+        // The archive's server; its password stays in the user's PostgreSQL password file.
+        {Setting::DatabaseKind, QStringLiteral("Archive"), QStringLiteral("cmbDatabase"), text},
+        {Setting::DatabaseHost, QStringLiteral("Archive"), QStringLiteral("edtDbHost"), text},
+        {Setting::DatabasePort, QStringLiteral("Archive"), QStringLiteral("spnDbPort"), value},
+        {Setting::DatabaseName, QStringLiteral("Archive"), QStringLiteral("edtDbName"), text},
+        {Setting::DatabaseUser, QStringLiteral("Archive"), QStringLiteral("edtDbUser"), text},
     };
     return table;
 }

@@ -25,12 +25,17 @@ enum class Setting {
     PersianDigits,
     InvoiceNumber,
     RecentFiles,
+    DatabaseKind,
+    DatabaseHost,
+    DatabasePort,
+    DatabaseName,
+    DatabaseUser,
 };
 
 struct Key
 {
     Setting setting;
-    QString section;   // "Defaults", "Actives" or "Recents"
+    QString section;   // "Defaults", "Actives", "Recents" or "Archive"
     QString component; // the object name of the control
     QString property;  // "Text", "Value", "Checked" or "Items"
 

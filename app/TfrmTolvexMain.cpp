@@ -171,6 +171,11 @@ void TfrmTolvexMain::bindDocument()
     };
     on(Command::acNew, [this] { acNewExecute(); });
     on(Command::actBank, [this] { actBankExecute(); });
+    on(Command::actDatabase, [this] { actDatabaseExecute(); });
+    connect(cmbDatabase, &QComboBox::currentIndexChanged, this, &TfrmTolvexMain::archiveSettingsChanged);
+    for (QLineEdit *field : {edtDbHost, edtDbName, edtDbUser})
+        connect(field, &QLineEdit::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
+    connect(spnDbPort, &QSpinBox::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
     on(Command::acOpen, [this] { acOpenExecute(); });
     on(Command::acSave, [this] { acSaveExecute(); });
     on(Command::acSaveAs, [this] { acSaveAsExecute(); });
@@ -217,6 +222,9 @@ void TfrmTolvexMain::FormCreate()
     actAutoCorrectExecute();
     m_recentsStore->Load();
     AddtoRecent(QString());
+    m_archiveStore->Load();
+    m_archiveSettingsLoaded = true;
+    applyArchiveSettings();
     m_document.setModified(false);
     const QString first = m_options.arguments.value(0);
     if (first.size() >= 4)

@@ -100,6 +100,7 @@ public:
         actGIF,
         actDOC,
         actHTML,
+        actDatabase,
         Count
     };
 
@@ -183,6 +184,12 @@ public:
     // The archive: every save, print and export files the invoice.
     ArchiveSession *archiveSession() const { return m_archiveSession.get(); }
     void fileInArchive(const QString &checksum = QString());
+    // The archive the settings tab names: the embedded database, or a PostgreSQL server.
+    QString archiveUrl() const;
+    void applyArchiveSettings();
+    void archiveSettingsChanged();
+    void actDatabaseExecute();
+    void testArchiveConnection();
 
     // The warehouse.
     void actBankExecute();
@@ -209,6 +216,7 @@ private:
     QWidget *createBottomPanel();
     void createGridPopupMenu();
     void createStatusBar();
+    void createArchiveSettings();
     // Prepares the invoice and shows the preview page when the edit page shows; false when it
     // could not be prepared.
     bool showPreviewPage();
@@ -249,7 +257,9 @@ private:
     std::unique_ptr<PropertyStore> m_defaultsStore; // section "Defaults"
     std::unique_ptr<PropertyStore> m_activeStore;   // section "Actives"
     std::unique_ptr<PropertyStore> m_recentsStore;  // section "Recents"
+    std::unique_ptr<PropertyStore> m_archiveStore;  // section "Archive"
     bool m_settingsErrorShown = false;
+    bool m_archiveSettingsLoaded = false;
 
     QLineEdit *edtNumber = nullptr;
     TKVCalendarEdit *edtDate = nullptr;
@@ -270,4 +280,10 @@ private:
     QSpinBox *spnLeft = nullptr;
     QSpinBox *spnBotton = nullptr;
     QSpinBox *spnRight = nullptr;
+    QDialog *m_archiveDialog = nullptr;
+    QComboBox *cmbDatabase = nullptr;
+    QLineEdit *edtDbHost = nullptr;
+    QSpinBox *spnDbPort = nullptr;
+    QLineEdit *edtDbName = nullptr;
+    QLineEdit *edtDbUser = nullptr;
 };

@@ -12,8 +12,12 @@
 
 #include <memory>
 #include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -238,6 +242,70 @@ private Q_SLOTS:
         QCOMPARE(m_messages.informations.size(), 2);
         QVERIFY2(m_server.restart(), qPrintable(m_server.errorString()));
         later->document()->setModified(false);
+    }
+
+    // The server named on the settings tab, kept in options.ini without any password.
+    void serverChosenOnTheSettingsTab()
+    {
+        QVERIFY2(m_server.isRunning(), qPrintable(m_serverError));
+        QVERIFY(m_server.createDatabase("chosen"));
+        const QString settings = TestSupport::freshSettingsPath();
+        TfrmTolvexMain::Options options = TestSupport::options({}, false, settings);
+        options.databaseUrl.clear();
+        {
+            TfrmTolvexMain main(&m_messages, options);
+            main.show();
+            QVERIFY(QTest::qWaitForWindowActive(&main));
+            main.action("actDatabase")->trigger();
+            auto *dialog = main.findChild<QDialog *>("dlgDatabase");
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            auto *kind = main.findChild<QComboBox *>("cmbDatabase");
+            QVERIFY(!main.findChild<QLineEdit *>("edtDbHost")->isEnabled());
+            kind->setFocus();
+            QTest::keyClick(kind, Qt::Key_Down);
+            QCOMPARE(kind->currentIndex(), 1);
+            const auto type = [&](const char *name, const QString &text) {
+                auto *field = main.findChild<QWidget *>(name);
+                QVERIFY(field->isEnabled());
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field, text);
+                QTest::keyClick(field, Qt::Key_Tab);
+            };
+            type("edtDbHost", "127.0.0.1");
+            type("spnDbPort", QString::number(m_server.port()));
+            type("edtDbName", "chosen");
+            type("edtDbUser", TestSupport::PostgresServer::user());
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btnDbConnect"), Qt::LeftButton);
+            QCOMPARE(m_messages.errors, QStringList());
+            QCOMPARE(m_messages.informations, QStringList{"اتصال به بایگانی برقرار است."});
+
+            fill(main, "77", "نگار");
+            QVERIFY(save(main, "chosen.KVT"));
+            QCOMPARE(entries(m_server.url("chosen")).keys(), QStringList{m_folder.filePath("chosen.KVT")});
+            main.document()->setModified(false);
+        }
+        QFile ini(settings);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray text = ini.readAll();
+        QVERIFY2(text.contains("[Archive]"), text.constData());
+        QVERIFY(text.contains("edtDbHost.Text=127.0.0.1"));
+        QVERIFY(!text.toLower().contains("password"));
+
+        // The next run files into the same server; a wrong port is told with its reason.
+        TfrmTolvexMain again(&m_messages, options);
+        QCOMPARE(again.archiveSession()->url(), QString("postgresql://%1@127.0.0.1:%2/chosen")
+                                                    .arg(TestSupport::PostgresServer::user())
+                                                    .arg(m_server.port()));
+        auto *port = again.findChild<QSpinBox *>("spnDbPort");
+        port->setValue(TestSupport::freeLocalPort());
+        Q_EMIT port->editingFinished();
+        m_messages.errors.clear();
+        again.show();
+        again.action("actDatabase")->trigger();
+        QTest::mouseClick(again.findChild<QPushButton *>("btnDbConnect"), Qt::LeftButton);
+        QCOMPARE(m_messages.errors.size(), 1);
+        QVERIFY(m_messages.errors.first().startsWith("بایگانی باز نشد: "));
     }
 
     void queuedEntriesSurviveTheirForm_data()

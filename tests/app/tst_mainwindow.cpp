@@ -233,11 +233,11 @@ void TestMainWindow::ribbonTabsAndGroups()
 
     const QList<QStringList> groups{{"rbngrp1", "rbngrp2", "rbngrp6"},
                                     {"rbngrp3", "rbngrp7", "RibbonGroup1"},
-                                    {"rbngrp5", "rbngrp8", "rbngrp9"},
+                                    {"rbngrp5", "rbngrp8", "rbngrp9", "rbngrp10"},
                                     {"rbngrp4"}};
     const QList<QStringList> titles{{"ویرایش", "پرونده", "خرید"},
                                     {"چاپ", "اندازه صفحه", "صادر کردن"},
-                                    {"تنظیمات", "پیش فرض", "حاشیه ها"},
+                                    {"تنظیمات", "پیش فرض", "حاشیه ها", "بایگانی"},
                                     {"اندازه نمایش"}};
     const QStringList pages{"rbnpg1", "rbnpg2", "rbnpg3", "rbnpg4"};
     for (int page = 0; page < 4; ++page) {
@@ -439,7 +439,7 @@ void TestMainWindow::keyTips()
     QTest::keyPress(m_window, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(m_window, Qt::Key_Alt);
     QVERIFY(tips->isShown());
-    QCOMPARE(tips->shownTips(), (QStringList{"F", "1", "2", "3", "4", "Y1", "Z", "K", "D", "Y2"}));
+    QCOMPARE(tips->shownTips(), (QStringList{"F", "1", "2", "3", "4", "Y1", "Z", "K", "D", "Y2", "B"}));
 
     QTest::keyClick(m_window, Qt::Key_Z);
     QVERIFY(!tips->isShown());
@@ -479,7 +479,7 @@ void TestMainWindow::keyTipsReachEveryTab_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("tabTips");
     QTest::newRow("home to print") << 0 << 1 << QStringList{"Y", "Z", "A", "5", "D", "G", "B", "J", "H", "P"};
-    QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "Y2"};
+    QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "Y2", "B"};
     QTest::newRow("settings to view") << 2 << 3 << QStringList{"U", "Y", "X", "W"};
     QTest::newRow("view to home") << 3 << 0 << QStringList{"W", "Y", "X", "Z"};
 }

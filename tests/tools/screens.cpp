@@ -141,6 +141,18 @@ int main(int argc, char *argv[])
     save(popup, out + QStringLiteral("/grid-popup.png"));
     popup->hide();
 
+    // The archive's database, with a server chosen.
+    window.action(QStringLiteral("actDatabase"))->trigger();
+    if (auto *database = window.findChild<QDialog *>(QStringLiteral("dlgDatabase"))) {
+        window.findChild<QComboBox *>(QStringLiteral("cmbDatabase"))->setCurrentIndex(1);
+        window.findChild<QLineEdit *>(QStringLiteral("edtDbHost"))->setText(QStringLiteral("192.168.1.10"));
+        window.findChild<QLineEdit *>(QStringLiteral("edtDbUser"))->setText(QStringLiteral("counter1"));
+        QTest::qWait(100);
+        save(database, out + QStringLiteral("/database-settings.png"));
+        window.findChild<QComboBox *>(QStringLiteral("cmbDatabase"))->setCurrentIndex(0);
+        database->close();
+    }
+
     TfrmAbout about(&window);
     about.show();
     QTest::qWait(100);
