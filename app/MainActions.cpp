@@ -117,6 +117,10 @@ const ActionDef kActions[] = {
      ActionFlag::None},
     {COMMAND(actHTML), u"manager", u"Print", u"HTML", u"", u"HTML", u"صادر کردن به فرمت صفحات اینترنتی",
      ActionFlag::None},
+    {COMMAND(actGoodsInDatabase), u"manager", u"Settings", u"کالاها در پایگاه داده", u"",
+     u"کالاها در پایگاه داده",
+     u"کالاهای انبار در پایگاه داده نگه داشته شوند تا چند صندوق با هم از آن بفروشند؛ خاموش: در پرونده Data.kvdf",
+     ActionFlag::Checkable},
 };
 
 #undef COMMAND
@@ -226,7 +230,8 @@ void TfrmTolvexMain::createRibbon()
                {{Command::actAutoCorrect, u"تصحیح خودکار(&Y)"},
                 {Command::actAutoMulti, u"ضرب خودکار ردیفها(&Z)"},
                 {Command::actPersianLetters, u"ی و ک فارسی(&K)"},
-                {Command::actPersianDigits, u"ارقام فارسی در چاپ(&D)"}});
+                {Command::actPersianDigits, u"ارقام فارسی در چاپ(&D)"},
+                {Command::actGoodsInDatabase, u"کالاها در پایگاه داده(&G)"}});
     RibbonGroup *defaults = settings->addGroup(QStringLiteral("پیش فرض"), QStringLiteral("rbngrp8"));
     addButtons(defaults, {{Command::actSetDefault, u"پیش فرض کردن مشخصات(&Y)"}});
     cmbPriceUnit = new QComboBox;

@@ -25,6 +25,8 @@ const QList<Key> &keys()
         {Setting::InvoiceNumber, QStringLiteral("Actives"), QStringLiteral("edtNumber"), text},
         {Setting::RecentFiles, QStringLiteral("Recents"), QStringLiteral("lstRecents"),
          QStringLiteral("Items")},
+        {Setting::GoodsInDatabase, QStringLiteral("Warehouse"), QStringLiteral("actGoodsInDatabase"),
+         checked},
     };
     return table;
 }

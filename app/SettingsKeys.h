@@ -25,12 +25,13 @@ enum class Setting {
     PersianDigits,
     InvoiceNumber,
     RecentFiles,
+    GoodsInDatabase,
 };
 
 struct Key
 {
     Setting setting;
-    QString section;   // "Defaults", "Actives" or "Recents"
+    QString section;   // "Defaults", "Actives", "Recents" or "Warehouse"
     QString component; // the object name of the control
     QString property;  // "Text", "Value", "Checked" or "Items"
 

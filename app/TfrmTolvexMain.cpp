@@ -2,6 +2,7 @@
 
 #include "app/PropertyStore.h"
 #include "app/TfrmAbout.h"
+#include "archive/Database.h"
 #include "core/IniFile.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
@@ -167,6 +168,7 @@ void TfrmTolvexMain::bindDocument()
     };
     on(Command::acNew, [this] { acNewExecute(); });
     on(Command::actBank, [this] { actBankExecute(); });
+    on(Command::actGoodsInDatabase, [this] { actGoodsInDatabaseExecute(); });
     on(Command::acOpen, [this] { acOpenExecute(); });
     on(Command::acSave, [this] { acSaveExecute(); });
     on(Command::acSaveAs, [this] { acSaveAsExecute(); });
@@ -212,6 +214,7 @@ void TfrmTolvexMain::FormCreate()
     reportUnreadSettings();
     actAutoCorrectExecute();
     m_recentsStore->Load();
+    m_warehouseStore->Load();
     AddtoRecent(QString());
     m_document.setModified(false);
     const QString first = m_options.arguments.value(0);

@@ -28,6 +28,7 @@ class QStatusBar;
 class Ribbon;
 class SplashScreen;
 class TKVCalendarEdit;
+class Database;
 class IniFile;
 class PropertyStore;
 class UserMessages;
@@ -52,6 +53,7 @@ public:
         QString settingsPath;          // empty: the user's settings file
         bool readOnlySettings = false; // read the settings, never write them (batch export)
         QString goodsPath;             // empty: the goods file's usual place
+        QString databaseUrl;           // where goods kept in the database are; empty: the default
     };
     static QString defaultSettingsPath();
 
@@ -97,6 +99,7 @@ public:
         actGIF,
         actDOC,
         actHTML,
+        actGoodsInDatabase,
         Count
     };
 
@@ -180,6 +183,10 @@ public:
     // The warehouse.
     void actBankExecute();
     QString goodsPath() const;
+    // The goods in the database rather than the goods file; saved at once.
+    void actGoodsInDatabaseExecute();
+    // Opened on first use; null, after telling the user, when it cannot be opened.
+    Database *goodsDatabase();
 
     // Pages and windows.
     void acExitPreviewExecute();
@@ -238,9 +245,12 @@ private:
     bool m_totalsDue = false; // an amount edit that left its text as it was
     bool m_placedOnScreen = false;
     std::unique_ptr<IniFile> m_settings;
-    std::unique_ptr<PropertyStore> m_defaultsStore; // section "Defaults"
-    std::unique_ptr<PropertyStore> m_activeStore;   // section "Actives"
-    std::unique_ptr<PropertyStore> m_recentsStore;  // section "Recents"
+    std::unique_ptr<PropertyStore> m_defaultsStore;  // section "Defaults"
+    std::unique_ptr<PropertyStore> m_activeStore;    // section "Actives"
+    std::unique_ptr<PropertyStore> m_recentsStore;   // section "Recents"
+    std::unique_ptr<PropertyStore> m_warehouseStore; // section "Warehouse"
+    std::unique_ptr<Database> m_goodsDatabase;
+    bool m_goodsDatabaseErrorShown = false;
     bool m_settingsErrorShown = false;
 
     QLineEdit *edtNumber = nullptr;

@@ -275,9 +275,9 @@ void TestMainWindow::ribbonButtons_data()
                             << QStringList{"&DOC", "&GIF", "&BMP", "&JPG", "&HTML", "&PDF"};
     QTest::newRow("settings") << "rbngrp5"
                               << QStringList{"actAutoCorrect", "actAutoMulti", "actPersianLetters",
-                                             "actPersianDigits"}
+                                             "actPersianDigits", "actGoodsInDatabase"}
                               << QStringList{"تصحیح خودکار(&Y)", "ضرب خودکار ردیفها(&Z)", "ی و ک فارسی(&K)",
-                                             "ارقام فارسی در چاپ(&D)"};
+                                             "ارقام فارسی در چاپ(&D)", "کالاها در پایگاه داده(&G)"};
     QTest::newRow("defaults") << "rbngrp8" << QStringList{"actSetDefault"}
                               << QStringList{"پیش فرض کردن مشخصات(&Y)"};
     QTest::newRow("view") << "rbngrp4"
