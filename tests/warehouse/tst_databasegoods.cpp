@@ -1,7 +1,11 @@
 #include "app/TfrmBank.h"
+#include "app/TfrmTolvexMain.h"
 #include "archive/Database.h"
 #include "archive/DatabaseGoodsStore.h"
+#include "invoice/InvoiceDocument.h"
+#include "invoice/InvoiceItemsModel.h"
 #include "support/KeyTyping.h"
+#include "support/MainWindowOptions.h"
 #include "support/PostgresServer.h"
 #include "support/RecordingMessages.h"
 #include "support/TestSupport.h"
@@ -16,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -486,6 +491,52 @@ private Q_SLOTS:
         QCOMPARE(store.memData.size(), 1);
         QCOMPARE(store.memData.at(0).Name, name);
         QCOMPARE(store.memData.at(0).CountEx, 70000);
+    }
+
+    // The settings tab's switch sends the purchase to the database, and is kept at once; the
+    // goods file is left alone.
+    void mainWindowBuysFromTheChosenStore_data() { addEngines(); }
+    void mainWindowBuysFromTheChosenStore()
+    {
+        auto db = openWith({{3120, "Pen", 25000000, 5, 0}, {7, "Ink", 5000, 3, 0}});
+        QVERIFY(db);
+        const QString goodsFile = m_folder.filePath(QString("Data-%1.kvdf").arg(m_count));
+        {
+            QFile file(goodsFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(GoodsStore::encode({{1, "File goods", 10000, 4, 0}}));
+        }
+        RecordingMessages messages;
+        TfrmTolvexMain::Options options = TestSupport::options();
+        options.goodsPath = goodsFile;
+        options.databaseUrl = m_url;
+        const QString settings = options.settingsPath;
+        {
+            TfrmTolvexMain window(&messages, options);
+            window.setNumberLocale(english);
+            QAction *inDatabase = window.action("actGoodsInDatabase");
+            QVERIFY(inDatabase && !inDatabase->isChecked());
+            inDatabase->trigger();
+            QTimer::singleShot(0, this, [] {
+                auto *bank = qobject_cast<TfrmBank *>(QApplication::activeModalWidget());
+                QVERIFY(bank);
+                QCOMPARE(bank->memData().size(), 2);
+                bank->memData()[1].Count = 2;
+                QTest::mouseClick(bank->findChild<QPushButton *>("btn1"), Qt::LeftButton);
+            });
+            window.action("actBank")->trigger();
+            QCOMPARE(window.document()->items()->cell(0, 1), QString("Ink"));
+            QCOMPARE(stocks(*db), (QList<qint64>{5, 1}));
+            window.document()->setModified(false);
+        }
+        QCOMPARE(fileGoods(goodsFile).at(0).CountEx, 4);
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().contains("[Warehouse]\r\nactGoodsInDatabase.Checked=True"),
+                 qPrintable(settings));
+        TfrmTolvexMain again(&messages, options);
+        QVERIFY(again.action("actGoodsInDatabase")->isChecked());
+        QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.value(0)));
     }
 };
 
