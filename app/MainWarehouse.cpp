@@ -1,8 +1,8 @@
 #include "app/TfrmTolvexMain.h"
 
+#include "app/ArchiveSession.h"
 #include "app/TfrmBank.h"
 #include "archive/Database.h"
-#include "core/UserMessages.h"
 #include "warehouse/GoodsStore.h"
 #include "warehouse/Purchase.h"
 
@@ -22,26 +22,13 @@ void TfrmTolvexMain::actGoodsInDatabaseExecute()
     saveStore(*m_warehouseStore);
 }
 
-Database *TfrmTolvexMain::goodsDatabase()
-{
-    if (m_goodsDatabase && m_goodsDatabase->isOpen())
-        return m_goodsDatabase.get();
-    m_goodsDatabase = std::make_unique<Database>();
-    if (m_goodsDatabase->open(m_options.databaseUrl.isEmpty() ? Database::defaultUrl()
-                                                              : m_options.databaseUrl))
-        return m_goodsDatabase.get();
-    m_messages->showError(
-        QStringLiteral("پایگاه داده کالاها باز نشد: %1.").arg(m_goodsDatabase->errorString()));
-    m_goodsDatabase.reset();
-    return nullptr;
-}
-
 void TfrmTolvexMain::actBankExecute()
 {
     // The window deducts the stock before it closes with OK; the ordered goods then become rows.
     std::unique_ptr<TfrmBank> bank;
     if (command(Command::actGoodsInDatabase)->isChecked()) {
-        Database *database = goodsDatabase();
+        // The archive's database: the user has been told once when it cannot be opened.
+        Database *database = archiveSession()->database();
         if (!database)
             return;
         bank = std::make_unique<TfrmBank>(m_messages, *database, m_document.numberLocale(), this);

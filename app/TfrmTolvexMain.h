@@ -28,6 +28,7 @@ class QStatusBar;
 class Ribbon;
 class SplashScreen;
 class TKVCalendarEdit;
+class ArchiveSession;
 class Database;
 class IniFile;
 class PropertyStore;
@@ -53,7 +54,8 @@ public:
         QString settingsPath;          // empty: the user's settings file
         bool readOnlySettings = false; // read the settings, never write them (batch export)
         QString goodsPath;             // empty: the goods file's usual place
-        QString databaseUrl;           // where goods kept in the database are; empty: the default
+        QString databaseUrl;           // --database: the archive, over the settings' choice
+        QString queueUrl;              // empty: the embedded database keeps the filing queue
     };
     static QString defaultSettingsPath();
 
@@ -180,13 +182,15 @@ public:
     bool exportReport(const QString &format, const QString &path, int dotsPerInch, QString *error);
     bool exportPdf(const QString &path, QString *error);
 
+    // The archive: every save, print and export files the invoice.
+    ArchiveSession *archiveSession() const { return m_archiveSession.get(); }
+    void fileInArchive(const QString &checksum = QString());
+
     // The warehouse.
     void actBankExecute();
     QString goodsPath() const;
     // The goods in the database rather than the goods file; saved at once.
     void actGoodsInDatabaseExecute();
-    // Opened on first use; null, after telling the user, when it cannot be opened.
-    Database *goodsDatabase();
 
     // Pages and windows.
     void acExitPreviewExecute();
@@ -244,13 +248,12 @@ private:
     bool m_totalsShown = false;
     bool m_totalsDue = false; // an amount edit that left its text as it was
     bool m_placedOnScreen = false;
+    std::unique_ptr<ArchiveSession> m_archiveSession;
     std::unique_ptr<IniFile> m_settings;
     std::unique_ptr<PropertyStore> m_defaultsStore;  // section "Defaults"
     std::unique_ptr<PropertyStore> m_activeStore;    // section "Actives"
     std::unique_ptr<PropertyStore> m_recentsStore;   // section "Recents"
     std::unique_ptr<PropertyStore> m_warehouseStore; // section "Warehouse"
-    std::unique_ptr<Database> m_goodsDatabase;
-    bool m_goodsDatabaseErrorShown = false;
     bool m_settingsErrorShown = false;
 
     QLineEdit *edtNumber = nullptr;

@@ -164,6 +164,21 @@ bool migration2(Database &db)
     return true;
 }
 
+// Saves that could not reach the archive (a server out of reach) wait here, in the embedded
+// database, one per file: a later save of the same file replaces the one waiting.
+bool migrationFilingQueue(Database &db)
+{
+    return runAll(
+        db, {
+                QStringLiteral("CREATE TABLE filing_queue ("
+                               " id %ID%,"
+                               " file_path TEXT NOT NULL,"
+                               " entry TEXT NOT NULL," // the archive entry as JSON
+                               " queued_at TEXT NOT NULL)"),
+                QStringLiteral("CREATE UNIQUE INDEX filing_queue_file_path ON filing_queue (file_path)"),
+            });
+}
+
 // The goods catalogue, for shops that keep it here rather than in the goods file. Codes may
 // repeat as they may in the file; the id keeps the order goods were added in. Names are
 // counted in characters on both engines.
@@ -182,7 +197,8 @@ bool migrationGoods(Database &db)
 
 const QList<std::function<bool(Database &)>> &migrations()
 {
-    static const QList<std::function<bool(Database &)>> list{migration1, migration2, migrationGoods};
+    static const QList<std::function<bool(Database &)>> list{migration1, migration2, migrationFilingQueue,
+                                                             migrationGoods};
     return list;
 }
 
