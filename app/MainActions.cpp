@@ -125,6 +125,10 @@ const ActionDef kActions[] = {
     {COMMAND(actDatabase), u"manager", u"Settings", u"پایگاه داده", u"", u"پایگاه داده بایگانی",
      u"انتخاب پایگاه داده ای که فاکتورها در آن بایگانی می شوند: درون برنامه یا سرور مشترک چند صندوق",
      ActionFlag::None},
+    {COMMAND(actGoodsInDatabase), u"manager", u"Settings", u"کالاها در پایگاه داده", u"",
+     u"کالاها در پایگاه داده",
+     u"کالاهای انبار در پایگاه داده نگه داشته شوند تا چند صندوق با هم از آن بفروشند؛ خاموش: در پرونده Data.kvdf",
+     ActionFlag::Checkable},
 };
 
 #undef COMMAND
@@ -234,7 +238,8 @@ void TfrmTolvexMain::createRibbon()
                {{Command::actAutoCorrect, u"تصحیح خودکار(&Y)"},
                 {Command::actAutoMulti, u"ضرب خودکار ردیفها(&Z)"},
                 {Command::actPersianLetters, u"ی و ک فارسی(&K)"},
-                {Command::actPersianDigits, u"ارقام فارسی در چاپ(&D)"}});
+                {Command::actPersianDigits, u"ارقام فارسی در چاپ(&D)"},
+                {Command::actGoodsInDatabase, u"کالاها در پایگاه داده(&G)"}});
     RibbonGroup *defaults = settings->addGroup(QStringLiteral("پیش فرض"), QStringLiteral("rbngrp8"));
     addButtons(defaults, {{Command::actSetDefault, u"پیش فرض کردن مشخصات(&Y)"}});
     cmbPriceUnit = new QComboBox;

@@ -69,10 +69,12 @@ void TfrmTolvexMain::createStores()
     m_activeStore = std::make_unique<PropertyStore>(QStringLiteral("Actives"), m_settings.get());
     m_recentsStore = std::make_unique<PropertyStore>(QStringLiteral("Recents"), m_settings.get());
     m_archiveStore = std::make_unique<PropertyStore>(QStringLiteral("Archive"), m_settings.get());
+    m_warehouseStore = std::make_unique<PropertyStore>(QStringLiteral("Warehouse"), m_settings.get());
     const QHash<QString, PropertyStore *> stores{{QStringLiteral("Defaults"), m_defaultsStore.get()},
                                                  {QStringLiteral("Actives"), m_activeStore.get()},
                                                  {QStringLiteral("Archive"), m_archiveStore.get()},
-                                                 {QStringLiteral("Recents"), m_recentsStore.get()}};
+                                                 {QStringLiteral("Recents"), m_recentsStore.get()},
+                                                 {QStringLiteral("Warehouse"), m_warehouseStore.get()}};
     // Each setting is bound to the control of its name, in the order of the table.
     for (const SettingsKeys::Key &key : SettingsKeys::keys()) {
         PropertyStore *store = stores.value(key.section);

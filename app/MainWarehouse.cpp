@@ -1,6 +1,8 @@
 #include "app/TfrmTolvexMain.h"
 
+#include "app/ArchiveSession.h"
 #include "app/TfrmBank.h"
+#include "archive/Database.h"
 #include "warehouse/GoodsStore.h"
 #include "warehouse/Purchase.h"
 
@@ -15,12 +17,26 @@ QString TfrmTolvexMain::goodsPath() const
                                          : m_options.goodsPath;
 }
 
+void TfrmTolvexMain::actGoodsInDatabaseExecute()
+{
+    saveStore(*m_warehouseStore);
+}
+
 void TfrmTolvexMain::actBankExecute()
 {
     // The window deducts the stock before it closes with OK; the ordered goods then become rows.
-    TfrmBank bank(m_messages, goodsPath(), m_document.numberLocale(), this);
-    if (bank.exec() != QDialog::Accepted)
+    std::unique_ptr<TfrmBank> bank;
+    if (command(Command::actGoodsInDatabase)->isChecked()) {
+        // The archive's database: the user has been told once when it cannot be opened.
+        Database *database = archiveSession()->database();
+        if (!database)
+            return;
+        bank = std::make_unique<TfrmBank>(m_messages, *database, m_document.numberLocale(), this);
+    } else {
+        bank = std::make_unique<TfrmBank>(m_messages, goodsPath(), m_document.numberLocale(), this);
+    }
+    if (bank->exec() != QDialog::Accepted)
         return;
     // Bought goods are part of the invoice now: closing or opening another asks first.
-    m_document.appendRows(Purchase::invoiceRows(bank.memData(), bank.store()));
+    m_document.appendRows(Purchase::invoiceRows(bank->memData(), bank->store()));
 }

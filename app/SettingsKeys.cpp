@@ -31,6 +31,8 @@ const QList<Key> &keys()
         {Setting::DatabasePort, QStringLiteral("Archive"), QStringLiteral("spnDbPort"), value},
         {Setting::DatabaseName, QStringLiteral("Archive"), QStringLiteral("edtDbName"), text},
         {Setting::DatabaseUser, QStringLiteral("Archive"), QStringLiteral("edtDbUser"), text},
+        {Setting::GoodsInDatabase, QStringLiteral("Warehouse"), QStringLiteral("actGoodsInDatabase"),
+         checked},
     };
     return table;
 }

@@ -30,12 +30,13 @@ enum class Setting {
     DatabasePort,
     DatabaseName,
     DatabaseUser,
+    GoodsInDatabase,
 };
 
 struct Key
 {
     Setting setting;
-    QString section;   // "Defaults", "Actives", "Recents" or "Archive"
+    QString section;   // "Defaults", "Actives", "Recents", "Archive" or "Warehouse"
     QString component; // the object name of the control
     QString property;  // "Text", "Value", "Checked" or "Items"
 

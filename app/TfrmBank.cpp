@@ -1,5 +1,6 @@
 #include "app/TfrmBank.h"
 
+#include "archive/DatabaseGoodsStore.h"
 #include "core/UserMessages.h"
 #include "core/WholeNumber.h"
 #include "core/Windows1256.h"
@@ -75,7 +76,20 @@ void GoodsList::mouseReleaseEvent(QMouseEvent *event)
 }
 
 TfrmBank::TfrmBank(UserMessages *messages, const QString &dataPath, const QLocale &locale, QWidget *parent)
-    : QDialog(parent), m_messages(messages), m_store(dataPath, locale)
+    : TfrmBank(messages, std::make_unique<GoodsStore>(dataPath, locale), parent)
+{
+}
+
+TfrmBank::TfrmBank(UserMessages *messages, Database &database, const QLocale &locale, QWidget *parent)
+    : TfrmBank(messages, std::make_unique<DatabaseGoodsStore>(database, locale), parent)
+{
+}
+
+TfrmBank::~TfrmBank() = default;
+
+TfrmBank::TfrmBank(UserMessages *messages, std::unique_ptr<GoodsCatalogue> store, QWidget *parent)
+    : QDialog(parent), m_messages(messages), m_store(std::move(store)),
+      m_databaseGoods(dynamic_cast<DatabaseGoodsStore *>(m_store.get()))
 {
     setObjectName(QStringLiteral("frmBank"));
     m_stepTimer.setInterval(100);
@@ -85,7 +99,7 @@ TfrmBank::TfrmBank(UserMessages *messages, const QString &dataPath, const QLocal
     // FormCreate: browsing, the catalogue read, all goods shown.
     InAddNew = false;
     QString error;
-    if (!m_store.LoadDataFile(&error))
+    if (!m_store->LoadDataFile(&error))
         report(error);
     FillList(true);
 }
@@ -168,6 +182,10 @@ void TfrmBank::buildWindow()
                         PageSel,     btnDelete, m_countStepper, edtCount, edtSearch,  btnNew};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
+    if (m_databaseGoods) {
+        setTabOrder(btnNew, m_importButton);
+        setTabOrder(m_importButton, m_exportButton);
+    }
 }
 
 QWidget *TfrmBank::buildTopRow()
@@ -228,10 +246,10 @@ QWidget *TfrmBank::buildEntryRows()
         "کد فقط رقم می‌پذیرد و از 2147483647 بزرگ‌تر نمی‌شود."));
     // The catalogue reads prices with its locale's decimal separator.
     auto *price = new DigitKeysOnly(this);
-    price->setDecimalPoint(m_store.locale());
+    price->setDecimalPoint(m_store->locale());
     price->setRefusalTip(
         QStringLiteral("قیمت فقط رقم و یک «%1» برای اعشار می‌پذیرد.")
-            .arg(m_store.locale().decimalPoint()));
+            .arg(m_store->locale().decimalPoint()));
     // The fields keep their widths while there is room and give way down to what still
     // shows their numbers; the name takes what is left.
     auto field = [&](const QString &name, const QString &caption, int minimum, int width, int column,
@@ -251,6 +269,8 @@ QWidget *TfrmBank::buildEntryRows()
     edtCode = field(QStringLiteral("edtCode"), QStringLiteral("کد"), 72, 108, 0, code);
     edtCode->setMaxLength(10);
     edtName = field(QStringLiteral("edtName"), QStringLiteral("کالا / خدمات"), 80, 0, 1, nullptr);
+    if (m_store->nameLimit() > 0)
+        edtName->setMaxLength(m_store->nameLimit());
     edtPrice = field(QStringLiteral("edtPrice"), QStringLiteral("قیمت"), 64, 94, 2, price);
     edtCountEx = field(QStringLiteral("edtCountEx"), QStringLiteral("موجودی"), 48, 84, 3, wholeNumber);
     auto *line = new QFrame(box);
@@ -304,6 +324,18 @@ QWidget *TfrmBank::buildToolRow()
     layout->addWidget(btnADD);
     layout->addWidget(btnNew);
     layout->addWidget(btnDelete);
+    if (m_databaseGoods) {
+        m_importButton = toolButton(QStringLiteral("btnImportGoods"), QStringLiteral(":/icons/acOpen.svg"),
+                                    QStringLiteral("وارد کردن کالاها از پرونده کالاها (Data.kvdf)"), row);
+        m_exportButton = toolButton(QStringLiteral("btnExportGoods"), QStringLiteral(":/icons/acSaveAs.svg"),
+                                    QStringLiteral("نوشتن کالاها در پرونده کالاها (Data.kvdf)"), row);
+        connect(m_importButton, &QToolButton::clicked, this, &TfrmBank::importGoodsFile);
+        connect(m_exportButton, &QToolButton::clicked, this, &TfrmBank::exportGoodsFile);
+        for (QToolButton *button : {m_importButton, m_exportButton}) {
+            button->installEventFilter(this);
+            layout->addWidget(button);
+        }
+    }
 
     m_countStepper = new QWidget(row);
     m_countStepper->setObjectName(QStringLiteral("ud1"));
@@ -335,7 +367,8 @@ bool TfrmBank::eventFilter(QObject *watched, QEvent *event)
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             // A button takes Enter as a press; elsewhere it never confirms the purchase. The
             // Enter chain through the entry fields; Enter in the order count saves.
-            if (watched == m_confirmButton || watched == btnADD || watched == btnNew || watched == btnDelete)
+            if (watched == m_confirmButton || watched == btnADD || watched == btnNew ||
+                watched == btnDelete || watched == m_importButton || watched == m_exportButton)
                 static_cast<QAbstractButton *>(watched)->click();
             else if (watched == edtSearch)
                 searchToFirstHit();
@@ -452,15 +485,15 @@ void TfrmBank::pnllblSearchClick()
 void TfrmBank::lv1SelectItem()
 {
     const int position = m_goods.position(selectedRow());
-    if (position < 0 || position >= m_store.memData.size())
+    if (position < 0 || position >= m_store->memData.size())
         return;
-    const TDataMem &item = m_store.memData.at(position);
+    const TDataMem &item = m_store->memData.at(position);
     // The fields take the item's values as a whole; the order-count check then compares the
     // item's own count and stock, not a mix with the item selected before.
     m_filling = true;
     edtCount->setText(QString::number(item.Count));
     edtCountEx->setText(QString::number(item.CountEx));
-    edtPrice->setText(m_store.priceText(item.Price));
+    edtPrice->setText(m_store->priceText(item.Price));
     edtName->setText(item.Name);
     edtCode->setText(QString::number(item.Code));
     m_filling = false;
@@ -476,8 +509,8 @@ void TfrmBank::edtCountExChange()
     btnADD->setEnabled(savable);
     if (edtCount->text().isEmpty() || !savable)
         return;
-    const auto count = WholeNumber::read(edtCount->text());
-    const auto stock = WholeNumber::read(edtCountEx->text());
+    const auto count = WholeNumber::readWide(edtCount->text());
+    const auto stock = WholeNumber::readWide(edtCountEx->text());
     if (!count || !stock) {
         m_messages->showError(QStringLiteral("تعداد سفارش و موجودی باید عدد صحیح باشند."));
         return;
@@ -490,8 +523,11 @@ void TfrmBank::setBrowsingEnabled(bool enabled)
 {
     for (QWidget *control :
          {static_cast<QWidget *>(PageSel), static_cast<QWidget *>(m_goodsList), m_countStepper,
-          static_cast<QWidget *>(btnDelete), static_cast<QWidget *>(edtSearch)})
-        control->setEnabled(enabled);
+          static_cast<QWidget *>(btnDelete), static_cast<QWidget *>(edtSearch),
+          static_cast<QWidget *>(m_importButton), static_cast<QWidget *>(m_exportButton)}) {
+        if (control)
+            control->setEnabled(enabled);
+    }
 }
 
 void TfrmBank::btnNewClick()
@@ -519,12 +555,12 @@ void TfrmBank::refillShownTab()
 
 void TfrmBank::btnADDClick()
 {
-    const GoodsStore::Entry entry{edtCode->text(), edtName->text(), edtPrice->text(), edtCountEx->text(),
-                                  edtCount->text()};
+    const GoodsCatalogue::Entry entry{edtCode->text(), edtName->text(), edtPrice->text(), edtCountEx->text(),
+                                      edtCount->text()};
     QString error;
     if (InAddNew) {
-        const bool saved = m_store.append(entry, &error);
-        if (m_store.takeReloaded())
+        const bool saved = m_store->append(entry, &error);
+        if (m_store->takeReloaded())
             FillList(true);
         if (!saved) {
             report(error);
@@ -543,8 +579,8 @@ void TfrmBank::btnADDClick()
         return;
     // The list shows what the file holds: the typed values once they are saved, as the file
     // keeps them, and the whole list afresh when another copy of the program had changed it.
-    const bool saved = m_store.update(position, entry, &error);
-    if (m_store.takeReloaded())
+    const bool saved = m_store->update(position, entry, &error);
+    if (m_store->takeReloaded())
         refillShownTab();
     else if (saved)
         m_goods.goodsChanged(position);
@@ -556,7 +592,7 @@ void TfrmBank::btnADDClick()
 
 void TfrmBank::reportLostCharacters(const QString &name)
 {
-    const QString lost = Windows1256::unmappable(name, GoodsStore::NameSize);
+    const QString lost = m_store->lostCharacters(name);
     if (lost.isEmpty())
         return;
     m_messages->showInformation(
@@ -574,9 +610,9 @@ void TfrmBank::btnDeleteClick()
     QString error;
     const bool saved = m_messages->askYesNoCancel(QStringLiteral("آیا از پاک کردن این آیتم مطمئنید؟")) ==
                                UserMessages::Answer::Yes
-                           ? m_store.deleteRecord(position, &error)
-                           : m_store.SaveDataFile(&error);
-    m_store.takeReloaded();
+                           ? m_store->deleteRecord(position, &error)
+                           : m_store->SaveDataFile(&error);
+    m_store->takeReloaded();
     FillList(true);
     if (!saved)
         report(error);
@@ -615,10 +651,59 @@ void TfrmBank::btnBackClick()
 bool TfrmBank::DoBuy()
 {
     QString error;
-    const bool saved = m_store.DoBuy(&error);
-    if (m_store.takeReloaded() || !saved)
+    const bool saved = m_store->DoBuy(&error);
+    if (m_store->takeReloaded() || !saved)
         refillShownTab();
     if (!saved)
         report(error);
     return saved;
+}
+
+void TfrmBank::importGoodsFile()
+{
+    if (!m_databaseGoods || InAddNew)
+        return;
+    const QString path =
+        m_messages->askOpenFile(QStringLiteral("وارد کردن کالاها"), QStringLiteral("پرونده کالاها|*.kvdf"));
+    if (path.isEmpty())
+        return;
+    DatabaseGoodsStore::ImportCounts counts;
+    QString error;
+    const bool imported = m_databaseGoods->importFile(path, &counts, &error);
+    m_store->takeReloaded();
+    FillList(true);
+    if (!imported) {
+        report(error);
+        return;
+    }
+    m_messages->showInformation(
+        QStringLiteral(
+            "از پرونده کالاها %1 کالا افزوده و %2 کالا به‌روز شد.")
+            .arg(counts.added)
+            .arg(counts.updated));
+}
+
+void TfrmBank::exportGoodsFile()
+{
+    if (!m_databaseGoods || InAddNew)
+        return;
+    const QString path =
+        m_messages->askSaveFile(QStringLiteral("نوشتن کالاها در پرونده کالاها"),
+                                QStringLiteral("پرونده کالاها|*.kvdf"), QStringLiteral("Data.kvdf"));
+    if (path.isEmpty())
+        return;
+    QStringList cut;
+    QString error;
+    if (!m_databaseGoods->exportFile(path, &cut, &error)) {
+        report(error);
+        return;
+    }
+    if (cut.isEmpty()) {
+        m_messages->showInformation(QStringLiteral("کالاها در پرونده کالاها نوشته شد."));
+        return;
+    }
+    m_messages->showInformation(
+        QStringLiteral("پرونده کالاها نوشته شد، ولی نام این کالاها بیش از 20 نویسه (بایت) است و در "
+                       "پرونده کوتاه شد:\n%1")
+            .arg(QStringLiteral("«%1»").arg(cut.join(QStringLiteral("»\n«")))));
 }

@@ -3,10 +3,13 @@
 #include "warehouse/GoodsModel.h"
 #include "warehouse/GoodsStore.h"
 
+#include <memory>
 #include <QDialog>
 #include <QTimer>
 #include <QTreeView>
 
+class Database;
+class DatabaseGoodsStore;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,15 +38,19 @@ protected:
 
 // The warehouse window: keeps the goods catalogue (every change saved at once) and lets the
 // user pick order counts; on OK the main window turns the ordered goods into invoice rows.
+// The goods are in the goods file or in the database; on the database the window also takes
+// goods in from a goods file and writes them out to one.
 class TfrmBank : public QDialog
 {
     Q_OBJECT
 public:
     TfrmBank(UserMessages *messages, const QString &dataPath, const QLocale &locale,
              QWidget *parent = nullptr);
+    TfrmBank(UserMessages *messages, Database &database, const QLocale &locale, QWidget *parent = nullptr);
+    ~TfrmBank() override;
 
-    GoodsStore &store() { return m_store; }
-    QList<TDataMem> &memData() { return m_store.memData; }
+    GoodsCatalogue &store() { return *m_store; }
+    QList<TDataMem> &memData() { return m_store->memData; }
     // Deducts the order counts and saves; run by the confirm button before the window closes.
     bool DoBuy();
     bool inAddMode() const { return InAddNew; }
@@ -63,6 +70,9 @@ public:
     void tmrSUMTimer();
     void btn1Click();
     void btnBackClick();
+    // On the database: goods in from a goods file, and the catalogue out to one.
+    void importGoodsFile();
+    void exportGoodsFile();
 
     // While a mouse button is held on the goods list, the timer steps the order count.
     enum class StepMode { None, CountingUp, CountingDown };
@@ -74,6 +84,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    TfrmBank(UserMessages *messages, std::unique_ptr<GoodsCatalogue> store, QWidget *parent);
     void buildWindow();
     QWidget *buildTopRow();
     QWidget *buildEntryRows();
@@ -90,8 +101,9 @@ private:
     void FormMouseDown();
 
     UserMessages *m_messages;
-    GoodsStore m_store;
-    GoodsModel m_goods{&m_store}; // after the store it shows, and gone before it
+    std::unique_ptr<GoodsCatalogue> m_store;
+    DatabaseGoodsStore *m_databaseGoods; // the store when it is the database's, else null
+    GoodsModel m_goods{m_store.get()};   // after the store it shows, and gone before it
     bool InAddNew = false;
     StepMode m_stepMode = StepMode::None;
     QTimer m_stepTimer;
@@ -110,6 +122,8 @@ private:
     QToolButton *btnADD = nullptr;
     QToolButton *btnNew = nullptr;
     QToolButton *btnDelete = nullptr;
+    QToolButton *m_importButton = nullptr;
+    QToolButton *m_exportButton = nullptr;
     QWidget *m_countStepper = nullptr;
     QTabBar *PageSel = nullptr;
     GoodsList *m_goodsList = nullptr;

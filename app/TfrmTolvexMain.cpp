@@ -3,6 +3,7 @@
 
 #include "app/PropertyStore.h"
 #include "app/TfrmAbout.h"
+#include "archive/Database.h"
 #include "core/IniFile.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
@@ -176,6 +177,7 @@ void TfrmTolvexMain::bindDocument()
     for (QLineEdit *field : {edtDbHost, edtDbName, edtDbUser})
         connect(field, &QLineEdit::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
     connect(spnDbPort, &QSpinBox::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
+    on(Command::actGoodsInDatabase, [this] { actGoodsInDatabaseExecute(); });
     on(Command::acOpen, [this] { acOpenExecute(); });
     on(Command::acSave, [this] { acSaveExecute(); });
     on(Command::acSaveAs, [this] { acSaveAsExecute(); });
@@ -221,6 +223,7 @@ void TfrmTolvexMain::FormCreate()
     reportUnreadSettings();
     actAutoCorrectExecute();
     m_recentsStore->Load();
+    m_warehouseStore->Load();
     AddtoRecent(QString());
     m_archiveStore->Load();
     m_archiveSettingsLoaded = true;

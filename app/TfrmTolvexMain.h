@@ -29,6 +29,7 @@ class Ribbon;
 class SplashScreen;
 class TKVCalendarEdit;
 class ArchiveSession;
+class Database;
 class IniFile;
 class PropertyStore;
 class UserMessages;
@@ -101,6 +102,7 @@ public:
         actDOC,
         actHTML,
         actDatabase,
+        actGoodsInDatabase,
         Count
     };
 
@@ -194,6 +196,8 @@ public:
     // The warehouse.
     void actBankExecute();
     QString goodsPath() const;
+    // The goods in the database rather than the goods file; saved at once.
+    void actGoodsInDatabaseExecute();
 
     // Pages and windows.
     void acExitPreviewExecute();
@@ -254,10 +258,11 @@ private:
     bool m_placedOnScreen = false;
     std::unique_ptr<ArchiveSession> m_archiveSession;
     std::unique_ptr<IniFile> m_settings;
-    std::unique_ptr<PropertyStore> m_defaultsStore; // section "Defaults"
-    std::unique_ptr<PropertyStore> m_activeStore;   // section "Actives"
-    std::unique_ptr<PropertyStore> m_recentsStore;  // section "Recents"
-    std::unique_ptr<PropertyStore> m_archiveStore;  // section "Archive"
+    std::unique_ptr<PropertyStore> m_defaultsStore;  // section "Defaults"
+    std::unique_ptr<PropertyStore> m_activeStore;    // section "Actives"
+    std::unique_ptr<PropertyStore> m_recentsStore;   // section "Recents"
+    std::unique_ptr<PropertyStore> m_warehouseStore; // section "Warehouse"
+    std::unique_ptr<PropertyStore> m_archiveStore;   // section "Archive"
     bool m_settingsErrorShown = false;
     bool m_archiveSettingsLoaded = false;
 

@@ -179,9 +179,26 @@ bool migrationFilingQueue(Database &db)
             });
 }
 
+// The goods catalogue, for shops that keep it here rather than in the goods file. Codes may
+// repeat as they may in the file; the id keeps the order goods were added in. Names are
+// counted in characters on both engines.
+bool migrationGoods(Database &db)
+{
+    return runAll(db, {
+                          QStringLiteral("CREATE TABLE goods ("
+                                         " id %ID%,"
+                                         " code BIGINT NOT NULL CHECK (code BETWEEN 0 AND 4294967295),"
+                                         " name TEXT NOT NULL CHECK (length(name) <= 100),"
+                                         " price BIGINT NOT NULL," // ten-thousandths
+                                         " stock BIGINT NOT NULL)"),
+                          QStringLiteral("CREATE INDEX goods_code ON goods (code)"),
+                      });
+}
+
 const QList<std::function<bool(Database &)>> &migrations()
 {
-    static const QList<std::function<bool(Database &)>> list{migration1, migration2, migrationFilingQueue};
+    static const QList<std::function<bool(Database &)>> list{migration1, migration2, migrationFilingQueue,
+                                                             migrationGoods};
     return list;
 }
 

@@ -2,7 +2,11 @@
 
 namespace WholeNumber {
 
-std::optional<qint32> read(const QString &text)
+namespace {
+
+// Leading blanks, an optional sign and ASCII digits, with a magnitude up to limit + 1 for a
+// negative number and limit for a positive one.
+std::optional<qint64> readWithin(const QString &text, quint64 limit)
 {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -15,20 +19,34 @@ std::optional<qint32> read(const QString &text)
     }
     if (i == n)
         return std::nullopt;
-    qint64 value = 0;
+    quint64 value = 0;
     for (; i < n; ++i) {
         const QChar c = text.at(i);
         if (!(c.unicode() >= u'0' && c.unicode() <= u'9'))
             return std::nullopt;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > 2147483648LL)
+        const quint64 digit = quint64(c.unicode() - '0');
+        if (value > (limit + 1 - digit) / 10)
             return std::nullopt;
+        value = value * 10 + digit;
     }
     if (negative)
-        return qint32(-value);
-    if (value > 2147483647LL)
+        return value == limit + 1 ? -qint64(limit) - 1 : -qint64(value);
+    if (value > limit)
         return std::nullopt;
-    return qint32(value);
+    return qint64(value);
+}
+
+} // namespace
+
+std::optional<qint32> read(const QString &text)
+{
+    const auto value = readWithin(text, 2147483647ULL);
+    return value ? std::optional<qint32>(qint32(*value)) : std::nullopt;
+}
+
+std::optional<qint64> readWide(const QString &text)
+{
+    return readWithin(text, 9223372036854775807ULL);
 }
 
 } // namespace WholeNumber

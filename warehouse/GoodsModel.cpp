@@ -1,11 +1,13 @@
 #include "warehouse/GoodsModel.h"
 
 #include "core/TextFolding.h"
-#include "warehouse/GoodsStore.h"
+#include "warehouse/GoodsCatalogue.h"
 
 #include <algorithm>
 
-GoodsModel::GoodsModel(GoodsStore *store, QObject *parent) : QAbstractTableModel(parent), m_store(store) {}
+GoodsModel::GoodsModel(GoodsCatalogue *store, QObject *parent) : QAbstractTableModel(parent), m_store(store)
+{
+}
 
 template <typename Shown> void GoodsModel::show(Shown shown)
 {
@@ -52,7 +54,7 @@ void GoodsModel::goodsChanged(int position)
     Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1));
 }
 
-int GoodsModel::stepOrderCount(int row, bool up)
+qint64 GoodsModel::stepOrderCount(int row, bool up)
 {
     const int at = position(row);
     if (at < 0 || at >= m_store->memData.size())

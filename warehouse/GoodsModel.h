@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-class GoodsStore;
+class GoodsCatalogue;
 
 // The goods of the warehouse window as a table: all goods, the goods with an order count, or
 // the hits of a search. A row is a position in the store's list and shows what the list holds
@@ -16,7 +16,7 @@ class GoodsModel : public QAbstractTableModel
 public:
     enum Column { ColId, ColCount, ColStock, ColPrice, ColName, ColCode, ColumnCount };
 
-    explicit GoodsModel(GoodsStore *store, QObject *parent = nullptr);
+    explicit GoodsModel(GoodsCatalogue *store, QObject *parent = nullptr);
 
     // Each shows the goods afresh from the store's list.
     void showAll();
@@ -29,7 +29,7 @@ public:
     // After the store changed the goods at position in place: their row shows the new values.
     void goodsChanged(int position);
     // One step up (held to the stock) or down (held to none); the new order count.
-    int stepOrderCount(int row, bool up);
+    qint64 stepOrderCount(int row, bool up);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -40,6 +40,6 @@ public:
 private:
     template <typename Shown> void show(Shown shown);
 
-    GoodsStore *m_store;
+    GoodsCatalogue *m_store;
     QList<int> m_positions; // ascending
 };

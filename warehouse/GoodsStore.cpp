@@ -4,16 +4,13 @@
 #include "core/SafeFile.h"
 #include "core/WholeNumber.h"
 #include "core/Windows1256.h"
-#include "invoice/Totals.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <utility>
@@ -27,33 +24,10 @@ const QString kGone = QStringLiteral(
 // Long enough for the other copy's write, short enough that a user is not left waiting.
 constexpr int kLockWaitMs = 10000;
 
-QString conversionError(const QString &text, const QString &field)
-{
-    return QStringLiteral("«%1» برای «%2» عدد معتبری نیست.").arg(text, field);
-}
-
-// A decimal number with the locale's decimal separator, as ten-thousandths.
-std::optional<qint64> readPrice(const QString &text, const QLocale &locale)
-{
-    QString canonical = text.trimmed();
-    if (canonical.isEmpty())
-        return std::nullopt;
-    const QString point = locale.decimalPoint();
-    canonical.replace(point, QStringLiteral("."));
-    static const QRegularExpression number(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!number.match(canonical).hasMatch())
-        return std::nullopt;
-    const std::string ascii = canonical.toStdString();
-    const char *first = ascii.data() + (ascii.front() == '+' ? 1 : 0);
-    long double value = 0;
-    if (std::from_chars(first, ascii.data() + ascii.size(), value).ec != std::errc())
-        return std::nullopt;
-    return Totals::toFixed(value * Totals::kScale);
-}
-
 } // namespace
 
-GoodsStore::GoodsStore(QString path, QLocale locale) : DataPath(std::move(path)), m_locale(std::move(locale))
+GoodsStore::GoodsStore(QString path, QLocale locale)
+    : GoodsCatalogue(std::move(locale)), DataPath(std::move(path))
 {
 }
 
@@ -68,7 +42,7 @@ QByteArray GoodsStore::encode(const QList<TDataMem> &goods)
         record[4] = char(name.size());
         record.replace(5, name.size(), name);
         qToLittleEndian<qint64>(item.Price, record.data() + 32);
-        qToLittleEndian<qint16>(item.CountEx, record.data() + 40);
+        qToLittleEndian<qint16>(qint16(item.CountEx), record.data() + 40);
         bytes += record;
     }
     return bytes;
@@ -206,11 +180,6 @@ int GoodsStore::locate(const QList<TDataMem> &goods, const TDataMem &seen, int p
     return best;
 }
 
-bool GoodsStore::takeReloaded()
-{
-    return std::exchange(m_reloaded, false);
-}
-
 bool GoodsStore::SaveDataFile(QString *error)
 {
     return change([](QString *) { return true; }, error);
@@ -226,7 +195,7 @@ std::optional<TDataMem> GoodsStore::convert(const Entry &entry, QString *error) 
     }
     item.Code = quint32(*code);
     item.Name = Windows1256::decode(Windows1256::encode(entry.name, NameSize));
-    const auto price = readPrice(entry.price, m_locale);
+    const auto price = readPrice(entry.price);
     if (!price) {
         *error = conversionError(entry.price, QStringLiteral("قیمت"));
         return std::nullopt;
@@ -329,17 +298,9 @@ bool GoodsStore::DoBuy(QString *error)
         error);
 }
 
-QString GoodsStore::priceText(qint64 price) const
+QString GoodsStore::lostCharacters(const QString &name) const
 {
-    const bool negative = price < 0;
-    const quint64 magnitude = negative ? quint64(-(price + 1)) + 1 : quint64(price);
-    QString text = QString::number(magnitude / 10000);
-    QString fraction = QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
-    while (fraction.endsWith(QLatin1Char('0')))
-        fraction.chop(1);
-    if (!fraction.isEmpty())
-        text += m_locale.decimalPoint() + fraction;
-    return negative ? QLatin1Char('-') + text : text;
+    return Windows1256::unmappable(name, NameSize);
 }
 
 QString GoodsStore::defaultPath(const QString &programFolder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "warehouse/GoodsCatalogue.h"
+
 #include <functional>
 #include <optional>
 #include <QIODevice>
@@ -7,17 +9,6 @@
 #include <QLocale>
 #include <QString>
 #include <QStringList>
-
-// One goods item of the catalogue. Count is the order count picked in the warehouse window;
-// it lives only in memory.
-struct TDataMem
-{
-    quint32 Code = 0;
-    QString Name;
-    qint64 Price = 0; // ten-thousandths
-    qint16 CountEx = 0;
-    qint16 Count = 0;
-};
 
 // The goods catalogue and its file "Data.kvdf": 48-byte little-endian records of code, name
 // (at most 20 single-byte Windows-1256 characters), price in ten-thousandths and stock.
@@ -28,7 +19,7 @@ struct TDataMem
 // applied to the record the user meant, found by its position and content. The new content
 // replaces the file whole, so a reader never sees half of it, and a failed write leaves the
 // file and the list as they were.
-class GoodsStore
+class GoodsStore : public GoodsCatalogue
 {
 public:
     static constexpr int RecordSize = 48;
@@ -36,45 +27,31 @@ public:
     // Far beyond any shop's catalogue; a larger file is not a goods file.
     static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
-    // The texts of the window's entry fields.
-    struct Entry
-    {
-        QString code;
-        QString name;
-        QString price;
-        QString countEx;
-        QString count;
-    };
-
     explicit GoodsStore(QString path, QLocale locale = QLocale::system());
 
-    QList<TDataMem> memData;
     QString DataPath;
 
     // False with a message when the file could not be read whole; the records read before
     // the fault stay in the list.
-    bool LoadDataFile(QString *error);
+    bool LoadDataFile(QString *error) override;
     // Writes the list over the file's current content (reloading first when another copy
     // changed it).
-    bool SaveDataFile(QString *error);
+    bool SaveDataFile(QString *error) override;
     // Every entered value is converted before the list changes: a refused entry changes
     // neither the list nor the file.
-    bool append(const Entry &entry, QString *error);
-    bool update(int index, const Entry &entry, QString *error);
+    bool append(const Entry &entry, QString *error) override;
+    bool update(int index, const Entry &entry, QString *error) override;
     // Removes the record at Index from the list only; deleteRecord also writes the file.
     void DeleteMem(int Index);
-    bool deleteRecord(int index, QString *error);
+    bool deleteRecord(int index, QString *error) override;
     // Deducts the order counts from the stock. Refused, with nothing written, when goods
     // that were ordered have meanwhile been changed or deleted by another copy.
-    bool DoBuy(QString *error);
+    bool DoBuy(QString *error) override;
 
-    // True once after a change found the file changed by another copy and reloaded it:
-    // the window shows the list afresh.
-    bool takeReloaded();
-
-    std::optional<TDataMem> convert(const Entry &entry, QString *error) const;
-    QString priceText(qint64 price) const;
-    const QLocale &locale() const { return m_locale; }
+    // Stock and order count within 16 bits, the name cut to the file's 20 bytes.
+    std::optional<TDataMem> convert(const Entry &entry, QString *error) const override;
+    int nameLimit() const override { return 0; }
+    QString lostCharacters(const QString &name) const override;
 
     static QByteArray encode(const QList<TDataMem> &goods);
     // Reads whole records from the device; false at a partial record or a read error.
@@ -98,8 +75,6 @@ private:
                       const QList<bool> &taken = {});
     QString fileError(const QString &what, const QString &reason) const;
 
-    QLocale m_locale;
     QByteArray m_knownContent; // the file as last read or written by this store
     QStringList m_lostOrders;  // ordered goods another copy changed or deleted
-    bool m_reloaded = false;
 };

@@ -9,7 +9,7 @@ qint64 rowTotal(qint64 count, qint64 price)
     return qint64(std::floor((long double)count * price / 10000.0L));
 }
 
-QList<std::array<QString, 5>> invoiceRows(const QList<TDataMem> &goods, const GoodsStore &store)
+QList<std::array<QString, 5>> invoiceRows(const QList<TDataMem> &goods, const GoodsCatalogue &store)
 {
     QList<std::array<QString, 5>> rows;
     for (const TDataMem &item : goods) {

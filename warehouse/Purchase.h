@@ -14,6 +14,6 @@ qint64 rowTotal(qint64 count, qint64 price);
 
 // One invoice row for each ordered goods (count above zero), in order: description, quantity,
 // unit price as the goods list shows it, row total, and empty remarks.
-QList<std::array<QString, 5>> invoiceRows(const QList<TDataMem> &goods, const GoodsStore &store);
+QList<std::array<QString, 5>> invoiceRows(const QList<TDataMem> &goods, const GoodsCatalogue &store);
 
 } // namespace Purchase

@@ -275,9 +275,9 @@ void TestMainWindow::ribbonButtons_data()
                             << QStringList{"&DOC", "&GIF", "&BMP", "&JPG", "&HTML", "&PDF"};
     QTest::newRow("settings") << "rbngrp5"
                               << QStringList{"actAutoCorrect", "actAutoMulti", "actPersianLetters",
-                                             "actPersianDigits"}
+                                             "actPersianDigits", "actGoodsInDatabase"}
                               << QStringList{"تصحیح خودکار(&Y)", "ضرب خودکار ردیفها(&Z)", "ی و ک فارسی(&K)",
-                                             "ارقام فارسی در چاپ(&D)"};
+                                             "ارقام فارسی در چاپ(&D)", "کالاها در پایگاه داده(&G)"};
     QTest::newRow("defaults") << "rbngrp8" << QStringList{"actSetDefault"}
                               << QStringList{"پیش فرض کردن مشخصات(&Y)"};
     QTest::newRow("view") << "rbngrp4"
@@ -439,7 +439,7 @@ void TestMainWindow::keyTips()
     QTest::keyPress(m_window, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(m_window, Qt::Key_Alt);
     QVERIFY(tips->isShown());
-    QCOMPARE(tips->shownTips(), (QStringList{"F", "1", "2", "3", "4", "Y1", "Z", "K", "D", "Y2", "B"}));
+    QCOMPARE(tips->shownTips(), (QStringList{"F", "1", "2", "3", "4", "Y1", "Z", "K", "D", "G", "Y2", "B"}));
 
     QTest::keyClick(m_window, Qt::Key_Z);
     QVERIFY(!tips->isShown());
@@ -479,7 +479,7 @@ void TestMainWindow::keyTipsReachEveryTab_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("tabTips");
     QTest::newRow("home to print") << 0 << 1 << QStringList{"Y", "Z", "A", "5", "D", "G", "B", "J", "H", "P"};
-    QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "Y2", "B"};
+    QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "G", "Y2", "B"};
     QTest::newRow("settings to view") << 2 << 3 << QStringList{"U", "Y", "X", "W"};
     QTest::newRow("view to home") << 3 << 0 << QStringList{"W", "Y", "X", "Z"};
 }

@@ -6,6 +6,8 @@
 #include "app/TfrmAbout.h"
 #include "app/TfrmBank.h"
 #include "app/TfrmTolvexMain.h"
+#include "archive/Database.h"
+#include "archive/DatabaseGoodsStore.h"
 #include "assets/Assets.h"
 #include "assets/Fonts.h"
 #include "support/FullDisk.h"
@@ -270,6 +272,31 @@ int main(int argc, char *argv[])
         bank.resize(900, 411);
         QTest::qWait(200);
         save(&bank, out + QStringLiteral("/warehouse-wide.png"));
+    }
+
+    // The same goods kept in the database: the window adds its goods-file buttons.
+    {
+        QTemporaryDir folder;
+        Database database;
+        if (database.open(QStringLiteral("sqlite:") + folder.filePath(QStringLiteral("tolvex.sqlite")))) {
+            DatabaseGoodsStore goods(database, QLocale::system());
+            QString error;
+            for (const GoodsCatalogue::Entry &entry :
+                 {GoodsCatalogue::Entry{QStringLiteral("3120"), QStringLiteral("خودکار آبی"),
+                                        QStringLiteral("25"), QStringLiteral("40"), QStringLiteral("0")},
+                  GoodsCatalogue::Entry{QStringLiteral("3121"), QStringLiteral("دفتر ۱۰۰ برگ"),
+                                        QStringLiteral("80"), QStringLiteral("1250000"), QStringLiteral("0")},
+                  GoodsCatalogue::Entry{QStringLiteral("4500"),
+                                        QStringLiteral("کاغذ A4 هشتاد گرمی بسته پانصد برگی سفید"),
+                                        QStringLiteral("350"), QStringLiteral("12"), QStringLiteral("0")}})
+                goods.append(entry, &error);
+            TfrmBank bank(&messages, database, QLocale::system(), &window);
+            bank.memData()[1].Count = 7;
+            bank.FillList(true);
+            bank.show();
+            QTest::qWait(300);
+            save(&bank, out + QStringLiteral("/warehouse-database.png"));
+        }
     }
 
     // A save the disk refuses, as the user is told of it: on a full tmpfs when this runs as the

@@ -1,0 +1,443 @@
+#include "archive/DatabaseGoodsStore.h"
+
+#include "archive/Database.h"
+#include "core/PersianText.h"
+#include "core/SafeFile.h"
+#include "core/WholeNumber.h"
+#include "core/Windows1256.h"
+#include "warehouse/GoodsStore.h"
+
+#include <algorithm>
+#include <QBuffer>
+#include <QHash>
+#include <QLockFile>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const QString kGone = QStringLiteral(
+    "این کالا در این میان در برنامه دیگری تغییر کرده یا پاک شده است. فهرست تازه شد و چیزی تغییر نکرد.");
+// As long as the goods file's own store waits for another copy's write.
+constexpr int kLockWaitMs = 10000;
+
+QString quotedList(const QStringList &names)
+{
+    return QStringLiteral("«%1»").arg(names.join(QStringLiteral("»، «")));
+}
+
+// The name as the goods file keeps it: at most 20 code-page bytes.
+QString fileName(const QString &name)
+{
+    return Windows1256::decode(Windows1256::encode(name, GoodsStore::NameSize));
+}
+
+qsizetype characters(const QString &text)
+{
+    return text.toUcs4().size();
+}
+
+} // namespace
+
+DatabaseGoodsStore::DatabaseGoodsStore(Database &database, QLocale locale)
+    : GoodsCatalogue(std::move(locale)), m_db(database)
+{
+}
+
+QString DatabaseGoodsStore::failure(const QString &what) const
+{
+    return QStringLiteral("کالاها در پایگاه داده %1: %2.").arg(what, m_db.errorString());
+}
+
+bool DatabaseGoodsStore::readRows(QList<Row> *rows, QString *error)
+{
+    QSqlQuery select = m_db.query();
+    select.setForwardOnly(true);
+    if (!select.prepare(QStringLiteral("SELECT id, code, name, price, stock FROM goods ORDER BY id")) ||
+        !m_db.exec(select)) {
+        *error = failure(QStringLiteral("خوانده نشد"));
+        return false;
+    }
+    while (select.next()) {
+        Row row;
+        row.id = select.value(0).toLongLong();
+        row.goods.Code = quint32(select.value(1).toLongLong());
+        row.goods.Name = select.value(2).toString();
+        row.goods.Price = select.value(3).toLongLong();
+        row.goods.CountEx = select.value(4).toLongLong();
+        rows->append(row);
+    }
+    return true;
+}
+
+bool DatabaseGoodsStore::reload(const QList<TDataMem> &expected, QString *error)
+{
+    QList<Row> rows;
+    if (!readRows(&rows, error))
+        return false;
+    QHash<qint64, qint64> counts;
+    for (int i = 0; i < memData.size() && i < m_ids.size(); ++i)
+        counts.insert(m_ids.at(i), memData.at(i).Count);
+    QList<TDataMem> fresh;
+    QList<qint64> ids;
+    for (Row &row : rows) {
+        row.goods.Count = counts.value(row.id, 0);
+        fresh.append(row.goods);
+        ids.append(row.id);
+    }
+    const bool asExpected = fresh.size() == expected.size() &&
+                            std::equal(fresh.cbegin(), fresh.cend(), expected.cbegin(),
+                                       [](const TDataMem &a, const TDataMem &b) { return sameGoods(a, b); });
+    if (!asExpected)
+        m_reloaded = true;
+    memData = fresh;
+    m_ids = ids;
+    return true;
+}
+
+bool DatabaseGoodsStore::LoadDataFile(QString *error)
+{
+    memData.clear();
+    m_ids.clear();
+    const bool loaded = reload({}, error);
+    m_reloaded = false;
+    return loaded;
+}
+
+bool DatabaseGoodsStore::SaveDataFile(QString *error)
+{
+    return reload(memData, error);
+}
+
+std::optional<TDataMem> DatabaseGoodsStore::convert(const Entry &entry, QString *error) const
+{
+    TDataMem item;
+    const auto code = WholeNumber::read(entry.code);
+    if (!code) {
+        *error = conversionError(entry.code, QStringLiteral("کد"));
+        return std::nullopt;
+    }
+    item.Code = quint32(*code);
+    if (characters(entry.name) > NameLimit) {
+        *error =
+            QStringLiteral(
+                "نام کالا %1 نویسه است؛ بیش از %2 نویسه پذیرفته نمی‌شود.")
+                .arg(characters(entry.name))
+                .arg(NameLimit);
+        return std::nullopt;
+    }
+    item.Name = entry.name;
+    const auto price = readPrice(entry.price);
+    if (!price) {
+        *error = conversionError(entry.price, QStringLiteral("قیمت"));
+        return std::nullopt;
+    }
+    item.Price = *price;
+    const auto stock = WholeNumber::readWide(entry.countEx);
+    if (!stock) {
+        *error = conversionError(entry.countEx, QStringLiteral("موجودی"));
+        return std::nullopt;
+    }
+    item.CountEx = *stock;
+    const auto count = WholeNumber::readWide(entry.count);
+    if (!count) {
+        *error = conversionError(entry.count, QStringLiteral("تعداد سفارش"));
+        return std::nullopt;
+    }
+    item.Count = *count;
+    return item;
+}
+
+bool DatabaseGoodsStore::append(const Entry &entry, QString *error)
+{
+    Entry withCount = entry;
+    withCount.count = QStringLiteral("0");
+    const auto item = convert(withCount, error);
+    if (!item)
+        return false;
+    QSqlQuery insert = m_db.query();
+    insert.prepare(QStringLiteral("INSERT INTO goods (code, name, price, stock) VALUES (?, ?, ?, ?)"));
+    insert.addBindValue(qlonglong(item->Code));
+    insert.addBindValue(item->Name);
+    insert.addBindValue(qlonglong(item->Price));
+    insert.addBindValue(qlonglong(item->CountEx));
+    if (!m_db.exec(insert)) {
+        *error = failure(QStringLiteral("ذخیره نشد"));
+        return false;
+    }
+    QList<TDataMem> expected = memData;
+    expected.append(*item);
+    reload(expected, error); // the goods are saved; a failed reading shows at the next change
+    return true;
+}
+
+bool DatabaseGoodsStore::changeSeen(const QString &statement, const QVariantList &values, int index,
+                                    bool *touched, QString *error)
+{
+    const TDataMem &seen = memData.at(index);
+    QSqlQuery change = m_db.query();
+    change.prepare(statement +
+                   QStringLiteral(" WHERE id = ? AND code = ? AND name = ? AND price = ? AND stock = ?"));
+    for (const QVariant &value : values)
+        change.addBindValue(value);
+    change.addBindValue(m_ids.at(index));
+    change.addBindValue(qlonglong(seen.Code));
+    change.addBindValue(seen.Name);
+    change.addBindValue(qlonglong(seen.Price));
+    change.addBindValue(qlonglong(seen.CountEx));
+    if (!m_db.exec(change)) {
+        *error = failure(QStringLiteral("ذخیره نشد"));
+        return false;
+    }
+    *touched = change.numRowsAffected() == 1;
+    return true;
+}
+
+bool DatabaseGoodsStore::update(int index, const Entry &entry, QString *error)
+{
+    if (index < 0 || index >= memData.size())
+        return false;
+    const auto item = convert(entry, error);
+    if (!item)
+        return false;
+    bool touched = false;
+    if (!changeSeen(QStringLiteral("UPDATE goods SET code = ?, name = ?, price = ?, stock = ?"),
+                    {qlonglong(item->Code), item->Name, qlonglong(item->Price), qlonglong(item->CountEx)},
+                    index, &touched, error))
+        return false;
+    if (!touched) {
+        reload({}, error);
+        *error = kGone;
+        return false;
+    }
+    memData[index] = *item; // its order count as typed
+    reload(memData, error);
+    return true;
+}
+
+bool DatabaseGoodsStore::deleteRecord(int index, QString *error)
+{
+    if (index < 0 || index >= memData.size())
+        return false;
+    bool touched = false;
+    if (!changeSeen(QStringLiteral("DELETE FROM goods"), {}, index, &touched, error))
+        return false;
+    if (!touched) {
+        reload({}, error);
+        *error = kGone;
+        return false;
+    }
+    QList<TDataMem> expected = memData;
+    expected.removeAt(index);
+    reload(expected, error);
+    return true;
+}
+
+bool DatabaseGoodsStore::DoBuy(QString *error)
+{
+    // In the order of the rows, so that two counters lock shared goods in the same order and
+    // never wait for each other in a circle.
+    QList<int> ordered;
+    for (int i = 0; i < memData.size(); ++i) {
+        if (memData.at(i).Count > 0)
+            ordered.append(i);
+    }
+    std::sort(ordered.begin(), ordered.end(), [this](int a, int b) { return m_ids.at(a) < m_ids.at(b); });
+    if (!m_db.begin()) {
+        *error = failure(QStringLiteral("ذخیره نشد"));
+        return false;
+    }
+    QStringList changed;
+    QStringList short_;
+    bool failed = false;
+    for (const int i : ordered) {
+        const TDataMem &item = memData.at(i);
+        // The deduction holds the row until the end of the transaction; a second counter's
+        // deduction of the same goods waits and then sees this one's stock.
+        QSqlQuery deduct = m_db.query();
+        deduct.prepare(
+            QStringLiteral("UPDATE goods SET stock = stock - ? WHERE id = ? AND code = ? AND name = ?"
+                           " AND price = ? AND stock >= ?"));
+        deduct.addBindValue(qlonglong(item.Count));
+        deduct.addBindValue(m_ids.at(i));
+        deduct.addBindValue(qlonglong(item.Code));
+        deduct.addBindValue(item.Name);
+        deduct.addBindValue(qlonglong(item.Price));
+        deduct.addBindValue(qlonglong(item.Count));
+        if (!m_db.exec(deduct)) {
+            failed = true;
+            break;
+        }
+        if (deduct.numRowsAffected() == 1)
+            continue;
+        QSqlQuery now = m_db.query();
+        now.prepare(QStringLiteral("SELECT code, name, price, stock FROM goods WHERE id = ?"));
+        now.addBindValue(m_ids.at(i));
+        if (!m_db.exec(now)) {
+            failed = true;
+            break;
+        }
+        if (now.next() && quint32(now.value(0).toLongLong()) == item.Code &&
+            now.value(1).toString() == item.Name && now.value(2).toLongLong() == item.Price)
+            short_.append(QStringLiteral("«%1» (موجودی %2، سفارش %3)")
+                              .arg(item.Name)
+                              .arg(now.value(3).toLongLong())
+                              .arg(item.Count));
+        else
+            changed.append(item.Name);
+    }
+    if (failed || !changed.isEmpty() || !short_.isEmpty()) {
+        const QString reason = failed ? failure(QStringLiteral("ذخیره نشد")) : QString();
+        m_db.rollback();
+        QString ignored;
+        reload({}, &ignored);
+        if (failed) {
+            *error = reason;
+            return false;
+        }
+        QStringList parts;
+        if (!short_.isEmpty())
+            parts.append(QStringLiteral("موجودی این کالاها برای این خرید کافی نیست: %1.")
+                             .arg(short_.join(QStringLiteral("، "))));
+        if (!changed.isEmpty())
+            parts.append(
+                QStringLiteral("این کالاهای سفارش داده شده در این میان در برنامه دیگری تغییر کرده یا "
+                               "پاک شده‌اند: %1.")
+                    .arg(quotedList(changed)));
+        parts.append(QStringLiteral("چیزی از موجودی کم نشد؛ سفارش را دوباره بررسی کنید."));
+        *error = parts.join(QLatin1Char('\n'));
+        return false;
+    }
+    if (!m_db.commit()) {
+        *error = failure(QStringLiteral("ذخیره نشد"));
+        m_db.rollback();
+        return false;
+    }
+    QList<TDataMem> expected = memData;
+    for (const int i : ordered)
+        expected[i].CountEx -= expected.at(i).Count;
+    QString ignored;
+    reload(expected, &ignored); // the purchase stands; the list shows it when next read
+    return true;
+}
+
+bool DatabaseGoodsStore::importFile(const QString &path, ImportCounts *counts, QString *error)
+{
+    const auto fileFailure = [&path](const QString &reason) {
+        return QStringLiteral("پرونده کالاها «%1» خوانده نشد: %2.")
+            .arg(PersianText::displayPath(path), reason);
+    };
+    QByteArray bytes;
+    QString reason;
+    const SafeFile::ReadResult read = SafeFile::read(path, GoodsStore::MaxFileSize, &bytes, &reason);
+    if (read != SafeFile::ReadResult::Read) {
+        *error = fileFailure(read == SafeFile::ReadResult::Missing
+                                 ? QStringLiteral("چنین پرونده‌ای نیست")
+                                 : reason);
+        return false;
+    }
+    QList<TDataMem> goods;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    // A file cut short is not taken in part: the user would not know which goods are missing.
+    if (!GoodsStore::decode(&buffer, goods, &reason)) {
+        *error = fileFailure(reason) + QStringLiteral(" چیزی وارد نشد.");
+        return false;
+    }
+    *counts = {};
+    QList<Row> rows;
+    bool done = m_db.begin() && readRows(&rows, error);
+    QList<bool> taken(rows.size(), false);
+    for (int g = 0; done && g < goods.size(); ++g) {
+        const TDataMem &item = goods.at(g);
+        int match = -1;
+        for (int r = 0; r < rows.size(); ++r) {
+            if (taken.at(r) || rows.at(r).goods.Code != item.Code)
+                continue;
+            if (match < 0)
+                match = r;
+            if (fileName(rows.at(r).goods.Name) == item.Name) {
+                match = r;
+                break;
+            }
+        }
+        QSqlQuery change = m_db.query();
+        if (match >= 0) {
+            taken[match] = true;
+            const QString &known = rows.at(match).goods.Name;
+            change.prepare(QStringLiteral("UPDATE goods SET name = ?, price = ?, stock = ? WHERE id = ?"));
+            change.addBindValue(fileName(known) == item.Name ? known : item.Name);
+            change.addBindValue(qlonglong(item.Price));
+            change.addBindValue(qlonglong(item.CountEx));
+            change.addBindValue(rows.at(match).id);
+            ++counts->updated;
+        } else {
+            change.prepare(
+                QStringLiteral("INSERT INTO goods (code, name, price, stock) VALUES (?, ?, ?, ?)"));
+            change.addBindValue(qlonglong(item.Code));
+            change.addBindValue(item.Name);
+            change.addBindValue(qlonglong(item.Price));
+            change.addBindValue(qlonglong(item.CountEx));
+            ++counts->added;
+        }
+        done = m_db.exec(change);
+    }
+    if (!done || !m_db.commit()) {
+        if (error->isEmpty() || done)
+            *error = failure(QStringLiteral("ذخیره نشد"));
+        m_db.rollback();
+        *counts = {};
+        return false;
+    }
+    QString ignored;
+    reload({}, &ignored);
+    m_reloaded = true;
+    return true;
+}
+
+bool DatabaseGoodsStore::exportFile(const QString &path, QStringList *cutNames, QString *error)
+{
+    QList<Row> rows;
+    if (!readRows(&rows, error))
+        return false;
+    QList<TDataMem> goods;
+    QStringList tooMuch;
+    cutNames->clear();
+    for (const Row &row : rows) {
+        if (row.goods.CountEx < -32768 || row.goods.CountEx > 32767)
+            tooMuch.append(QStringLiteral("«%1» (%2)").arg(row.goods.Name).arg(row.goods.CountEx));
+        if (Windows1256::encode(row.goods.Name).size() > GoodsStore::NameSize)
+            cutNames->append(row.goods.Name);
+        goods.append(row.goods);
+    }
+    if (!tooMuch.isEmpty()) {
+        *error =
+            QStringLiteral(
+                "موجودی این کالاها در پرونده کالاها (از 32768- تا 32767) جا نمی‌شود و چیزی "
+                "نوشته نشد: %1.")
+                .arg(tooMuch.join(QStringLiteral("، ")));
+        cutNames->clear();
+        return false;
+    }
+    // Counters that keep their goods in this file may be writing it.
+    const auto writeFailure = [&path](const QString &reason) {
+        return QStringLiteral("پرونده کالاها «%1» ذخیره نشد: %2.")
+            .arg(PersianText::displayPath(path), reason);
+    };
+    QLockFile lock(path + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockWaitMs)) {
+        *error =
+            writeFailure(lock.error() == QLockFile::LockFailedError
+                             ? QStringLiteral("برنامه دیگری در حال نوشتن آن است؛ کمی بعد دوباره امتحان کنید")
+                             : SafeFile::placeProblem(path + QStringLiteral(".lock")));
+        cutNames->clear();
+        return false;
+    }
+    QString reason;
+    if (!SafeFile::write(path, GoodsStore::encode(goods), &reason)) {
+        *error = writeFailure(reason);
+        cutNames->clear();
+        return false;
+    }
+    return true;
+}

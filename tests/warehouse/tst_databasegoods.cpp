@@ -1,0 +1,554 @@
+#include "app/TfrmBank.h"
+#include "app/TfrmTolvexMain.h"
+#include "archive/Database.h"
+#include "archive/DatabaseGoodsStore.h"
+#include "invoice/InvoiceDocument.h"
+#include "invoice/InvoiceItemsModel.h"
+#include "support/KeyTyping.h"
+#include "support/MainWindowOptions.h"
+#include "support/PostgresServer.h"
+#include "support/RecordingMessages.h"
+#include "support/TestSupport.h"
+#include "warehouse/GoodsStore.h"
+
+#include <memory>
+#include <QBuffer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+// The goods catalogue in the database, on SQLite and on a real PostgreSQL server: what it
+// keeps, purchases by two counters at once, the goods file in and out, and the warehouse
+// window over it.
+
+namespace {
+
+const QLocale english(QLocale::English, QLocale::UnitedStates);
+
+// The child's part: one counter buying one Pen and one Ink, count times, each purchase a
+// window's worth (loaded, ordered, bought). Prints how many purchases went through.
+int buyInALoop(const QString &url, int count)
+{
+    Database db;
+    if (!db.open(url)) {
+        QTextStream(stderr) << db.errorString() << Qt::endl;
+        return 3;
+    }
+    int bought = 0;
+    for (int i = 0; i < count; ++i) {
+        DatabaseGoodsStore store(db, english);
+        QString error;
+        if (!store.LoadDataFile(&error)) {
+            QTextStream(stderr) << error << Qt::endl;
+            return 1;
+        }
+        for (TDataMem &item : store.memData)
+            item.Count = 1;
+        if (!store.DoBuy(&error)) {
+            QTextStream(stderr) << error << Qt::endl;
+            return 1;
+        }
+        ++bought;
+    }
+    QTextStream(stdout) << bought << Qt::endl;
+    return 0;
+}
+
+QList<TDataMem> fileGoods(const QString &path)
+{
+    QFile file(path);
+    QList<TDataMem> goods;
+    if (!file.open(QIODevice::ReadOnly))
+        return goods;
+    QString error;
+    GoodsStore::decode(&file, goods, &error);
+    return goods;
+}
+
+GoodsCatalogue::Entry entry(const QString &code, const QString &name, const QString &stock)
+{
+    return {code, name, QStringLiteral("100"), stock, QStringLiteral("0")};
+}
+
+} // namespace
+
+class TestDatabaseGoods : public QObject
+{
+    Q_OBJECT
+
+private:
+    // A URL for a new, empty database of the engine the row names.
+    QString freshUrl(QString *error)
+    {
+        QFETCH(QString, engine);
+        if (engine == "sqlite")
+            return "sqlite:" + m_folder.filePath(QString("db-%1/tolvex.sqlite").arg(++m_count));
+        if (!m_server.isRunning()) {
+            *error = "PostgreSQL test server not running: " + m_serverError;
+            return {};
+        }
+        const QString name = QString("goods_%1").arg(++m_count);
+        if (!m_server.createDatabase(name)) {
+            *error = m_server.errorString();
+            return {};
+        }
+        return m_server.url(name);
+    }
+
+    void addEngines()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QString("sqlite");
+        QTest::newRow("postgresql") << QString("postgresql");
+    }
+
+    // An open database of the row's engine holding the goods given.
+    std::unique_ptr<Database> openWith(const QList<TDataMem> &goods)
+    {
+        QString error;
+        m_url = freshUrl(&error);
+        if (m_url.isEmpty()) {
+            qWarning("%s", qPrintable(error));
+            return nullptr;
+        }
+        auto db = std::make_unique<Database>();
+        if (!db->open(m_url)) {
+            qWarning("%s", qPrintable(db->errorString()));
+            return nullptr;
+        }
+        for (const TDataMem &item : goods) {
+            QSqlQuery insert = db->query();
+            insert.prepare("INSERT INTO goods (code, name, price, stock) VALUES (?, ?, ?, ?)");
+            insert.addBindValue(qlonglong(item.Code));
+            insert.addBindValue(item.Name);
+            insert.addBindValue(qlonglong(item.Price));
+            insert.addBindValue(qlonglong(item.CountEx));
+            if (!insert.exec()) {
+                qWarning("%s", qPrintable(insert.lastError().text()));
+                return nullptr;
+            }
+        }
+        return db;
+    }
+
+    static QList<qint64> stocks(Database &db)
+    {
+        QList<qint64> result;
+        QSqlQuery select = db.query();
+        select.exec("SELECT stock FROM goods ORDER BY id");
+        while (select.next())
+            result.append(select.value(0).toLongLong());
+        return result;
+    }
+
+    QTemporaryDir m_folder;
+    TestSupport::PostgresServer m_server;
+    QString m_serverError;
+    QString m_url;
+    int m_count = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::prepare();
+        QVERIFY(m_folder.isValid());
+        // Reported by each PostgreSQL row, so the SQLite rows still run without a server.
+        if (!m_server.start())
+            m_serverError = m_server.errorString();
+    }
+
+    void cleanupTestCase() { m_server.stop(); }
+
+    void namesUpToAHundredCharacters_data() { addEngines(); }
+    void namesUpToAHundredCharacters()
+    {
+        auto db = openWith({});
+        QVERIFY(db);
+        DatabaseGoodsStore store(*db, english);
+        QString error;
+        QVERIFY(store.LoadDataFile(&error));
+        // Persian letters, each one character but two bytes in UTF-8.
+        const QString hundred = QString("کتاب").repeated(25);
+        QVERIFY2(store.append(entry("1", hundred, "5"), &error), qPrintable(error));
+        QVERIFY(!store.append(entry("2", hundred + "ب", "5"), &error));
+        QVERIFY2(error.contains("100"), qPrintable(error));
+
+        DatabaseGoodsStore again(*db, english);
+        QVERIFY(again.LoadDataFile(&error));
+        QCOMPARE(again.memData.size(), 1);
+        QCOMPARE(again.memData.at(0).Name, hundred);
+
+        // The table refuses a longer name whoever writes it.
+        QSqlQuery insert = db->query();
+        insert.prepare("INSERT INTO goods (code, name, price, stock) VALUES (3, ?, 0, 0)");
+        insert.addBindValue(hundred + "ب");
+        QVERIFY(!insert.exec());
+    }
+
+    void stockIsSixtyFourBits_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("stock");
+        for (const char *engine : {"sqlite", "postgresql"}) {
+            for (const char *stock : {"9223372036854775807", "-9223372036854775808", "40000", "2147483648"})
+                QTest::addRow("%s %s", engine, stock) << QString(engine) << QString(stock);
+        }
+    }
+    void stockIsSixtyFourBits()
+    {
+        QFETCH(QString, stock);
+        auto db = openWith({});
+        QVERIFY(db);
+        DatabaseGoodsStore store(*db, english);
+        QString error;
+        QVERIFY(store.LoadDataFile(&error));
+        QVERIFY2(store.append(entry("2147483647", "Pen", stock), &error), qPrintable(error));
+        DatabaseGoodsStore again(*db, english);
+        QVERIFY(again.LoadDataFile(&error));
+        QCOMPARE(again.memData.size(), 1);
+        QCOMPARE(QString::number(again.memData.at(0).CountEx), stock);
+        // One past the range is refused, not wrapped.
+        QVERIFY(!store.append(entry("1", "Ink", "9223372036854775808"), &error));
+        QVERIFY2(error.contains("موجودی"), qPrintable(error));
+    }
+
+    void purchaseBelowZeroChangesNothing_data() { addEngines(); }
+    void purchaseBelowZeroChangesNothing()
+    {
+        auto db = openWith({{1, "Pen", 10000, 5, 0}, {2, "Ink", 10000, 2, 0}, {3, "Glue", 10000, 9, 0}});
+        QVERIFY(db);
+        DatabaseGoodsStore store(*db, english);
+        QString error;
+        QVERIFY(store.LoadDataFile(&error));
+        store.memData[0].Count = 3;
+        store.memData[1].Count = 3;
+        QVERIFY(!store.DoBuy(&error));
+        QVERIFY2(error.contains("«Ink»") && !error.contains("«Pen»"), qPrintable(error));
+        QCOMPARE(stocks(*db), (QList<qint64>{5, 2, 9}));
+        QCOMPARE(store.memData.at(0).CountEx, 5);
+        QCOMPARE(store.memData.at(0).Count, 3); // the order is kept to be looked at again
+
+        // Exactly the stock is bought.
+        store.memData[1].Count = 2;
+        QVERIFY2(store.DoBuy(&error), qPrintable(error));
+        QCOMPARE(stocks(*db), (QList<qint64>{2, 0, 9}));
+    }
+
+    void changesByAnotherCounterAreSeen_data() { addEngines(); }
+    void changesByAnotherCounterAreSeen()
+    {
+        auto db = openWith({{1, "Pen", 10000, 5, 0}, {1, "Pen", 10000, 5, 0}});
+        QVERIFY(db);
+        Database other;
+        QVERIFY2(other.open(m_url), qPrintable(other.errorString()));
+        DatabaseGoodsStore first(*db, english);
+        DatabaseGoodsStore second(other, english);
+        QString error;
+        QVERIFY(first.LoadDataFile(&error) && second.LoadDataFile(&error));
+
+        // Duplicate codes stay two goods, as in the goods file.
+        QVERIFY2(second.append(entry("9", "Glue", "6"), &error), qPrintable(error));
+        QVERIFY2(first.append(entry("10", "Tape", "1"), &error), qPrintable(error));
+        QVERIFY(first.takeReloaded());
+        QCOMPARE(first.memData.size(), 4);
+        QCOMPARE(first.memData.at(2).Name, QString("Glue"));
+
+        // The second counter sells a Pen; the first one's edit of the Pen it saw is refused.
+        second.memData[0].Count = 2;
+        QVERIFY2(second.DoBuy(&error), qPrintable(error));
+        QVERIFY(!first.update(0, {"1", "Pen", "2", "40", "0"}, &error));
+        QVERIFY2(error.contains("تغییر کرده یا پاک شده"), qPrintable(error));
+        QCOMPARE(stocks(*db).first(), 3);
+        QCOMPARE(first.memData.at(0).CountEx, 3);
+        // Seen afresh, the edit goes through, and a delete takes the goods meant.
+        QVERIFY2(first.update(0, {"1", "Pen", "2", "40", "0"}, &error), qPrintable(error));
+        QVERIFY2(first.deleteRecord(1, &error), qPrintable(error));
+        QCOMPARE(stocks(*db), (QList<qint64>{40, 6, 1}));
+    }
+
+    void twoCountersBuyAtOnce_data() { addEngines(); }
+    void twoCountersBuyAtOnce()
+    {
+        constexpr int kEach = 1000;
+        auto db = openWith({{1, "Pen", 10000, 5000, 0}, {2, "Ink", 20000, 2500, 0}});
+        QVERIFY(db);
+        std::vector<std::unique_ptr<QProcess>> counters;
+        for (int i = 0; i < 2; ++i) {
+            auto counter = std::make_unique<QProcess>();
+            counter->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            counter->start(QCoreApplication::applicationFilePath(), {"--buy", m_url, QString::number(kEach)});
+            QVERIFY(counter->waitForStarted());
+            counters.push_back(std::move(counter));
+        }
+        for (const auto &counter : counters) {
+            QVERIFY(counter->waitForFinished(240000));
+            QCOMPARE(counter->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(counter->exitCode(), 0);
+            QCOMPARE(counter->readAllStandardOutput().trimmed(), QByteArray::number(kEach));
+        }
+        QCOMPARE(stocks(*db), (QList<qint64>{5000 - 2 * kEach, 2500 - 2 * kEach}));
+    }
+
+    void previousSchemaUpgrades_data() { addEngines(); }
+    void previousSchemaUpgrades()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        {
+            Database old;
+            QVERIFY2(old.open(url, Database::latestVersion() - 1), qPrintable(old.errorString()));
+            QVERIFY(!old.query().exec("SELECT COUNT(*) FROM goods"));
+        }
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        QCOMPARE(db.schemaVersion(), Database::latestVersion());
+        DatabaseGoodsStore store(db, english);
+        QVERIFY2(store.append(entry("1", "Pen", "5"), &error), qPrintable(error));
+    }
+
+    void exportToTheGoodsFile_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<qint64>("stock");
+        QTest::addColumn<QString>("refusal"); // empty: written
+        for (const char *engine : {"sqlite", "postgresql"}) {
+            QTest::addRow("%s fits", engine) << QString(engine) << qint64(32767) << QString();
+            QTest::addRow("%s low end", engine) << QString(engine) << qint64(-32768) << QString();
+            QTest::addRow("%s too much", engine)
+                << QString(engine) << qint64(32768) << QString("«Ink» (32768)");
+            QTest::addRow("%s far too little", engine)
+                << QString(engine) << qint64(-5000000000) << QString("«Ink» (-5000000000)");
+        }
+    }
+    void exportToTheGoodsFile()
+    {
+        QFETCH(qint64, stock);
+        QFETCH(QString, refusal);
+        const QString longName = "Blue ballpoint pen, box of 12";
+        auto db = openWith({{7, longName, 25000, 4, 0}, {4000000000u, "Ink", 5000, stock, 0}});
+        QVERIFY(db);
+        const QString path = m_folder.filePath(QString("export-%1.kvdf").arg(m_count));
+        const QByteArray before = GoodsStore::encode({{1, "Old", 1, 1, 0}});
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        RecordingMessages messages;
+        TfrmBank bank(&messages, *db, english);
+        bank.show();
+        messages.saveAnswers = {path};
+        auto *exportButton = bank.findChild<QToolButton *>("btnExportGoods");
+        QVERIFY(exportButton && exportButton->isVisible());
+        exportButton->setFocus();
+        QTest::keyClick(exportButton, Qt::Key_Return);
+        QCOMPARE(messages.dialogs.size(), 1);
+        if (!refusal.isEmpty()) {
+            QCOMPARE(messages.errors.size(), 1);
+            QVERIFY2(messages.errors.first().contains(refusal), qPrintable(messages.errors.first()));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), before);
+            return;
+        }
+        QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.value(0)));
+        QCOMPARE(messages.informations.size(), 1);
+        QVERIFY2(messages.informations.first().contains("«" + longName + "»") &&
+                     !messages.informations.first().contains("«Ink»"),
+                 qPrintable(messages.informations.first()));
+        const QList<TDataMem> goods = fileGoods(path);
+        QCOMPARE(goods.size(), 2);
+        QCOMPARE(goods.at(0).Name, longName.left(20));
+        QCOMPARE(goods.at(0).Code, 7u);
+        QCOMPARE(goods.at(1).Code, 4000000000u);
+        QCOMPARE(goods.at(1).CountEx, stock);
+        QCOMPARE(goods.at(1).Price, 5000);
+    }
+
+    void importFromTheGoodsFile_data() { addEngines(); }
+    void importFromTheGoodsFile()
+    {
+        const QString longName = "Blue ballpoint pen, box of 12";
+        auto db = openWith({{7, longName, 25000, 4, 0}, {8, "Ink", 5000, 3, 0}});
+        QVERIFY(db);
+        const QString path = m_folder.filePath(QString("import-%1.kvdf").arg(m_count));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            // The long name as an export cut it, a renamed Ink, and new goods.
+            file.write(GoodsStore::encode({{7, longName.left(20), 30000, 10, 0},
+                                           {8, "Ink, black", 5000, -2, 0},
+                                           {9, "كتاب", 10000, 6, 0}}));
+        }
+        RecordingMessages messages;
+        TfrmBank bank(&messages, *db, english);
+        bank.show();
+        messages.openAnswers = {path};
+        QTest::mouseClick(bank.findChild<QToolButton *>("btnImportGoods"), Qt::LeftButton);
+        QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.value(0)));
+        QCOMPARE(messages.informations.size(), 1);
+        QVERIFY2(messages.informations.first().contains("1 کالا افزوده و 2 کالا"),
+                 qPrintable(messages.informations.first()));
+        QCOMPARE(bank.memData().size(), 3);
+        QCOMPARE(bank.memData().at(0).Name, longName);
+        QCOMPARE(bank.memData().at(0).Price, 30000);
+        QCOMPARE(bank.memData().at(0).CountEx, 10);
+        QCOMPARE(bank.memData().at(1).Name, QString("Ink, black"));
+        QCOMPARE(bank.memData().at(1).CountEx, -2);
+        QCOMPARE(bank.memData().at(2).Name, QString("كتاب"));
+        QCOMPARE(bank.findChild<QTreeView *>("lv1")->model()->rowCount(), 3);
+
+        // A broken file brings nothing in.
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("partial");
+        }
+        messages.openAnswers = {path};
+        QTest::mouseClick(bank.findChild<QToolButton *>("btnImportGoods"), Qt::LeftButton);
+        QCOMPARE(messages.errors.size(), 1);
+        QVERIFY2(messages.errors.first().contains("چیزی وارد نشد"), qPrintable(messages.errors.first()));
+        QCOMPARE(stocks(*db), (QList<qint64>{10, -2, 6}));
+    }
+
+    void windowBuysFromTheDatabase_data() { addEngines(); }
+    void windowBuysFromTheDatabase()
+    {
+        auto db = openWith({{3120, "Pen", 25000000, 5, 0}, {7, "Ink", 5000, 3, 0}});
+        QVERIFY(db);
+        RecordingMessages messages;
+        TfrmBank bank(&messages, *db, english);
+        bank.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bank));
+        auto *list = bank.findChild<QTreeView *>("lv1");
+        QCOMPARE(list->model()->rowCount(), 2);
+        // Two clicks on Ink order two.
+        const QRect ink = list->visualRect(list->model()->index(1, 4));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ink.center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ink.center(), 300);
+        QCOMPARE(bank.memData().at(1).Count, 2);
+
+        // Meanwhile another counter sells two Ink: one is left, and the purchase is refused.
+        {
+            Database other;
+            QVERIFY(other.open(m_url));
+            DatabaseGoodsStore counter(other, english);
+            QString error;
+            QVERIFY(counter.LoadDataFile(&error));
+            counter.memData[1].Count = 2;
+            QVERIFY2(counter.DoBuy(&error), qPrintable(error));
+        }
+        auto *confirm = bank.findChild<QPushButton *>("btn1");
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QVERIFY(bank.isVisible());
+        QCOMPARE(messages.errors.size(), 1);
+        QVERIFY2(messages.errors.first().contains("«Ink» (موجودی 1، سفارش 2)"),
+                 qPrintable(messages.errors.first()));
+        QCOMPARE(list->model()->index(1, 2).data().toString(), QString("1"));
+
+        // Ordered down to the stock with the keys, the purchase goes through.
+        list->setFocus();
+        list->setCurrentIndex(list->model()->index(1, 0));
+        auto *count = bank.findChild<QLineEdit *>("edtCount");
+        count->selectAll();
+        QTest::keyClicks(count, "1");
+        QTest::keyClick(count, Qt::Key_Return);
+        QCOMPARE(bank.memData().at(1).Count, 1);
+        QTest::mouseClick(confirm, Qt::LeftButton);
+        QCOMPARE(bank.result(), int(QDialog::Accepted));
+        QCOMPARE(stocks(*db), (QList<qint64>{5, 0}));
+        QCOMPARE(messages.errors.size(), 1);
+    }
+
+    void windowKeepsLongNames_data() { addEngines(); }
+    void windowKeepsLongNames()
+    {
+        auto db = openWith({});
+        QVERIFY(db);
+        RecordingMessages messages;
+        TfrmBank bank(&messages, *db, english);
+        bank.show();
+        const QString name = QString("مداد رنگی دوازده رنگ در جعبه فلزی ").repeated(3).left(100);
+        QTest::mouseClick(bank.findChild<QToolButton *>("btnNew"), Qt::LeftButton);
+        QTest::keyClicks(bank.findChild<QLineEdit *>("edtCode"), "12");
+        TestSupport::typeText(bank.findChild<QLineEdit *>("edtName"), name + "اضافه");
+        QTest::keyClicks(bank.findChild<QLineEdit *>("edtPrice"), "300");
+        QTest::keyClicks(bank.findChild<QLineEdit *>("edtCountEx"), "70000");
+        QTest::mouseClick(bank.findChild<QToolButton *>("btnADD"), Qt::LeftButton);
+        QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.value(0)));
+        QVERIFY(messages.informations.isEmpty()); // nothing lost, nothing to say
+        DatabaseGoodsStore store(*db, english);
+        QString error;
+        QVERIFY(store.LoadDataFile(&error));
+        QCOMPARE(store.memData.size(), 1);
+        QCOMPARE(store.memData.at(0).Name, name);
+        QCOMPARE(store.memData.at(0).CountEx, 70000);
+    }
+
+    // The settings tab's switch sends the purchase to the database, and is kept at once; the
+    // goods file is left alone.
+    void mainWindowBuysFromTheChosenStore_data() { addEngines(); }
+    void mainWindowBuysFromTheChosenStore()
+    {
+        auto db = openWith({{3120, "Pen", 25000000, 5, 0}, {7, "Ink", 5000, 3, 0}});
+        QVERIFY(db);
+        const QString goodsFile = m_folder.filePath(QString("Data-%1.kvdf").arg(m_count));
+        {
+            QFile file(goodsFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(GoodsStore::encode({{1, "File goods", 10000, 4, 0}}));
+        }
+        RecordingMessages messages;
+        TfrmTolvexMain::Options options = TestSupport::options();
+        options.goodsPath = goodsFile;
+        options.databaseUrl = m_url;
+        const QString settings = options.settingsPath;
+        {
+            TfrmTolvexMain window(&messages, options);
+            window.setNumberLocale(english);
+            QAction *inDatabase = window.action("actGoodsInDatabase");
+            QVERIFY(inDatabase && !inDatabase->isChecked());
+            inDatabase->trigger();
+            QTimer::singleShot(0, this, [] {
+                auto *bank = qobject_cast<TfrmBank *>(QApplication::activeModalWidget());
+                QVERIFY(bank);
+                QCOMPARE(bank->memData().size(), 2);
+                bank->memData()[1].Count = 2;
+                QTest::mouseClick(bank->findChild<QPushButton *>("btn1"), Qt::LeftButton);
+            });
+            window.action("actBank")->trigger();
+            QCOMPARE(window.document()->items()->cell(0, 1), QString("Ink"));
+            QCOMPARE(stocks(*db), (QList<qint64>{5, 1}));
+            window.document()->setModified(false);
+        }
+        QCOMPARE(fileGoods(goodsFile).at(0).CountEx, 4);
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll().contains("[Warehouse]\r\nactGoodsInDatabase.Checked=True"),
+                 qPrintable(settings));
+        TfrmTolvexMain again(&messages, options);
+        QVERIFY(again.action("actGoodsInDatabase")->isChecked());
+        QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.value(0)));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.value(1) == "--buy")
+        return buyInALoop(arguments.value(2), arguments.value(3).toInt());
+    TestDatabaseGoods test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_databasegoods.moc"
