@@ -113,10 +113,14 @@ int runTolvex(int argc, char *argv[])
         QTextStream(stderr) << "tolvex: this Qt cannot read PNG pictures\n";
         return 1;
     }
-    const QStringList arguments = QApplication::arguments().mid(1);
+    QStringList arguments = QApplication::arguments().mid(1);
 
     MessageBoxMessages messages;
     TfrmTolvexMain::Options options;
+    if (arguments.value(0) == QLatin1String("--database")) {
+        options.databaseUrl = arguments.value(1);
+        arguments = arguments.mid(2);
+    }
     options.arguments = arguments;
     TfrmTolvexMain window(&messages, options);
     messages.setParent(&window);

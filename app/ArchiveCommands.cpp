@@ -196,9 +196,12 @@ bool isArchiveCommand(const QStringList &arguments)
 {
     if (arguments.isEmpty())
         return false;
-    const QString &first = arguments.first();
-    return first == QLatin1String("--database") || first == QLatin1String("--sales") ||
-           first == QLatin1String("--archive-import");
+    // "--database URL" alone, or before a file, chooses the archive of the window.
+    const bool database = arguments.first() == QLatin1String("--database");
+    const QString command = database ? arguments.value(2) : arguments.first();
+    if (database && arguments.size() <= 2)
+        return arguments.size() == 1;
+    return command == QLatin1String("--sales") || command == QLatin1String("--archive-import");
 }
 
 Request parse(const QStringList &arguments, QString *error)

@@ -55,7 +55,17 @@ Decision classify(const QStringList &arguments)
     if (ArchiveCommands::isArchiveCommand(arguments))
         return {Kind::Archive, {}};
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    // "--database URL" before a file or nothing: the window files into that archive.
+    qsizetype start = 0;
+    if (first == QLatin1String("--database")) {
+        const QString url = arguments.value(1);
+        if (!url.startsWith(QLatin1String("sqlite:")) && !url.startsWith(QLatin1String("postgresql://")) &&
+            !url.startsWith(QLatin1String("postgres://")))
+            return {Kind::Error,
+                    QStringLiteral("--database needs sqlite:PATH or postgresql://USER@HOST:PORT/DATABASE")};
+        start = 2;
+    }
+    for (qsizetype i = start; i < arguments.size(); ++i) {
         const QString argument = arguments.at(i);
         if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-"))
             continue;
@@ -83,7 +93,7 @@ QString helpText()
                "Tolvex: write, print and file sales invoices\n"
                "\n"
                "استفاده / Usage:\n"
-               "  tolvex [FILE.KVT]\n"
+               "  tolvex [--database URL] [FILE.KVT]\n"
                "      پنجره را باز می‌کند و در صورت نیاز فاکتور را می‌خواند\n"
                "      opens the window, and the invoice if one is given\n"
                "  tolvex --export %1 [--page A4|A5] IN.KVT OUT\n"

@@ -1,4 +1,7 @@
+#include "app/ArchiveSession.h"
 #include "app/TfrmTolvexMain.h"
+#include "archive/Archive.h"
+#include "core/SafeFile.h"
 
 #include "app/SettingsKeys.h"
 
@@ -219,11 +222,33 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     m_document.setModified(false);
     saveStore(*m_activeStore);
     AddtoRecent(target);
+    fileInArchive(Archive::checksumOf(InvoiceFile::encode(content)));
     // The save stands; the user learns once which typed characters the file could not keep.
     const QString notice = InvoiceFile::lostCharactersNotice(InvoiceFile::lostCharacters(content));
     if (!notice.isEmpty())
         m_messages->showInformation(notice);
     return true;
+}
+
+void TfrmTolvexMain::fileInArchive(const QString &checksum)
+{
+    // An invoice that was never saved has no file to be found by; it is filed once saved.
+    const QString path = m_document.currentFile();
+    if (path.isEmpty())
+        return;
+    QString sum = checksum;
+    if (sum.isEmpty()) {
+        // Printed as the file holds it: the file's own bytes, so that opening from the archive
+        // knows the file unchanged. Printed with edits not saved: the bytes those would make,
+        // which the file does not hold.
+        QByteArray bytes;
+        QString reason;
+        if (m_document.isModified() ||
+            SafeFile::read(path, InvoiceFile::MaxFileSize, &bytes, &reason) != SafeFile::ReadResult::Read)
+            bytes = InvoiceFile::encode(m_document.content());
+        sum = Archive::checksumOf(bytes);
+    }
+    m_archiveSession->file(ArchiveSession::entryFor(m_document, path, sum));
 }
 
 void TfrmTolvexMain::OpenTolvex(const QString &FAdr)

@@ -159,8 +159,11 @@ void TfrmTolvexMain::acPrintExecute()
     if (dialog.exec() != QDialog::Accepted)
         return;
     QString error;
-    if (!Report::print(Preview1->report(), &printer, &error))
+    if (!Report::print(Preview1->report(), &printer, &error)) {
         m_messages->showError(QStringLiteral("فاکتور چاپ نشد: %1").arg(error));
+        return;
+    }
+    fileInArchive();
 }
 
 bool TfrmTolvexMain::showPreviewPage()
@@ -260,8 +263,12 @@ void TfrmTolvexMain::exportAs(const QString &format)
                 path.clear();
         }
         QString error;
-        if (!path.isEmpty() && !exportReport(format, path, dots, &error))
-            m_messages->showError(QStringLiteral("پرونده «%1» ساخته نشد: %2").arg(path, error));
+        if (!path.isEmpty()) {
+            if (exportReport(format, path, dots, &error))
+                fileInArchive();
+            else
+                m_messages->showError(QStringLiteral("پرونده «%1» ساخته نشد: %2").arg(path, error));
+        }
     }
     acExitPreviewExecute();
 }

@@ -1,4 +1,5 @@
 #include "app/TfrmTolvexMain.h"
+#include "app/ArchiveSession.h"
 
 #include "app/PropertyStore.h"
 #include "app/TfrmAbout.h"
@@ -69,6 +70,9 @@ TfrmTolvexMain::TfrmTolvexMain(UserMessages *messages, const Options &options, Q
     createStatusBar();
 
     bindDocument();
+    m_archiveSession = std::make_unique<ArchiveSession>(m_messages);
+    m_archiveSession->setUrl(m_options.databaseUrl);
+    m_archiveSession->setQueueUrl(m_options.queueUrl);
     createStores();
 
     resize(837, 535);

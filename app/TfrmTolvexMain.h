@@ -28,6 +28,7 @@ class QStatusBar;
 class Ribbon;
 class SplashScreen;
 class TKVCalendarEdit;
+class ArchiveSession;
 class IniFile;
 class PropertyStore;
 class UserMessages;
@@ -52,6 +53,8 @@ public:
         QString settingsPath;          // empty: the user's settings file
         bool readOnlySettings = false; // read the settings, never write them (batch export)
         QString goodsPath;             // empty: the goods file's usual place
+        QString databaseUrl;           // --database: the archive, over the settings' choice
+        QString queueUrl;              // empty: the embedded database keeps the filing queue
     };
     static QString defaultSettingsPath();
 
@@ -177,6 +180,10 @@ public:
     bool exportReport(const QString &format, const QString &path, int dotsPerInch, QString *error);
     bool exportPdf(const QString &path, QString *error);
 
+    // The archive: every save, print and export files the invoice.
+    ArchiveSession *archiveSession() const { return m_archiveSession.get(); }
+    void fileInArchive(const QString &checksum = QString());
+
     // The warehouse.
     void actBankExecute();
     QString goodsPath() const;
@@ -237,6 +244,7 @@ private:
     bool m_totalsShown = false;
     bool m_totalsDue = false; // an amount edit that left its text as it was
     bool m_placedOnScreen = false;
+    std::unique_ptr<ArchiveSession> m_archiveSession;
     std::unique_ptr<IniFile> m_settings;
     std::unique_ptr<PropertyStore> m_defaultsStore; // section "Defaults"
     std::unique_ptr<PropertyStore> m_activeStore;   // section "Actives"

@@ -164,6 +164,21 @@ bool migration2(Database &db)
     return true;
 }
 
+// Saves that could not reach the archive (a server out of reach) wait here, in the embedded
+// database, one per file: a later save of the same file replaces the one waiting.
+bool migrationFilingQueue(Database &db)
+{
+    return runAll(
+        db, {
+                QStringLiteral("CREATE TABLE filing_queue ("
+                               " id %ID%,"
+                               " file_path TEXT NOT NULL,"
+                               " entry TEXT NOT NULL," // the archive entry as JSON
+                               " queued_at TEXT NOT NULL)"),
+                QStringLiteral("CREATE UNIQUE INDEX filing_queue_file_path ON filing_queue (file_path)"),
+            });
+}
+
 // Folded copies of the customer's name and company, so that the customers window and the
 // header's completion find a name with either letter form in one parameterised LIKE.
 bool migrationCustomerKeys(Database &db)
@@ -194,7 +209,8 @@ bool migrationCustomerKeys(Database &db)
 
 const QList<std::function<bool(Database &)>> &migrations()
 {
-    static const QList<std::function<bool(Database &)>> list{migration1, migration2, migrationCustomerKeys};
+    static const QList<std::function<bool(Database &)>> list{migration1, migration2, migrationFilingQueue,
+                                                             migrationCustomerKeys};
     return list;
 }
 

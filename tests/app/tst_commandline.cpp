@@ -320,8 +320,10 @@ void TestCommandLine::sales_data()
         << QStringList{"--database"} << 2 << old
         << QString("--database نشانی پایگاه داده را می‌خواهد");
     QTest::newRow("--database before --export")
-        << QStringList{"--database", "DB", "--export", "pdf", "a", "OUT"} << 2 << old
-        << QString("--database تنها پیش از --sales یا --archive-import می‌آید");
+        << QStringList{"--database", "sqlite:DB", "--export", "pdf", "a", "OUT"} << 2 << old
+        << QString("--export must come first");
+    QTest::newRow("--database with no URL before a file")
+        << QStringList{"--database", "a.KVT"} << 2 << old << QString("--database needs sqlite:PATH");
     QTest::newRow("database cannot be opened") << QStringList{"--database",  "sqlite:OUT/tolvex.sqlite",
                                                               "--sales",     "1402/01/01",
                                                               "1403/12/29",  "--by",

@@ -3,6 +3,8 @@
 #include "app/TfrmTolvexMain.h"
 #include "support/TestSupport.h"
 
+#include <QFileInfo>
+
 namespace TestSupport {
 
 inline TfrmTolvexMain::Options options(const QStringList &arguments = {}, bool splash = false,
@@ -12,6 +14,10 @@ inline TfrmTolvexMain::Options options(const QStringList &arguments = {}, bool s
     result.arguments = arguments;
     result.showSplash = splash;
     result.settingsPath = settingsPath;
+    // Each window files into an archive of its own, beside its settings.
+    const QString folder = QFileInfo(settingsPath).absolutePath();
+    result.databaseUrl = QStringLiteral("sqlite:") + folder + QStringLiteral("/archive.sqlite");
+    result.queueUrl = QStringLiteral("sqlite:") + folder + QStringLiteral("/queue.sqlite");
     return result;
 }
 

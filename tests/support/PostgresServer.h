@@ -118,6 +118,15 @@ public:
         m_server.waitForFinished(60000);
     }
 
+    // Starts a stopped server again on the same port and data, as a server that was away
+    // comes back.
+    bool restart()
+    {
+        if (m_running)
+            return true;
+        return startServer();
+    }
+
     // A new, empty database on the server; false with the reason in errorString.
     bool createDatabase(const QString &name)
     {

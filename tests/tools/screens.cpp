@@ -78,6 +78,8 @@ int main(int argc, char *argv[])
     TfrmTolvexMain::Options options;
     options.showSplash = false;
     options.settingsPath = settings.filePath(QStringLiteral("options.ini"));
+    options.databaseUrl = QStringLiteral("sqlite:") + settings.filePath(QStringLiteral("archive.sqlite"));
+    options.queueUrl = options.databaseUrl;
     TfrmTolvexMain window(&messages, options);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "archive/Archive.h"
+#include "archive/Database.h"
+
+#include <memory>
+#include <optional>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QString>
+
+class InvoiceDocument;
+class UserMessages;
+
+// The archive as one window uses it: the database chosen in the settings or with --database,
+// opened when first needed, and the filing of every save, print and export.
+//
+// When the archive cannot be reached (a server that is away), filing does not stand in the
+// user's way: the entry waits in a queue in the embedded database and is filed at the next
+// successful connection, and the user is told once until then. A file filed again replaces
+// its entry, so an entry filed from the queue twice is still one entry.
+class ArchiveSession
+{
+public:
+    explicit ArchiveSession(UserMessages *messages);
+    ~ArchiveSession();
+
+    // Empty: the embedded database (Database::defaultUrl). A change takes effect at once.
+    void setUrl(const QString &url);
+    QString url() const { return m_url; }
+    QString effectiveUrl() const { return m_url.isEmpty() ? Database::defaultUrl() : m_url; }
+
+    // Where the filing queue is kept; empty: the embedded database.
+    void setQueueUrl(const QString &url);
+    QString queueUrl() const { return m_queueUrl.isEmpty() ? Database::defaultUrl() : m_queueUrl; }
+
+    // For the archive's windows: open, or null after telling the user why.
+    Database *database();
+    Archive *archive();
+    // Quietly: whether the archive is open now (opened if need be).
+    bool connect();
+    QString errorString() const { return m_error; }
+
+    // Files one save, print or export of an invoice; false when it only waits in the queue
+    // (or, with even the embedded database out of reach, in memory until the next filing).
+    bool file(const ArchiveEntry &entry);
+    // The entry for the document as saved at path; checksum of the bytes the file holds.
+    static ArchiveEntry entryFor(const InvoiceDocument &document, const QString &path,
+                                 const QString &checksum);
+    // Entries waiting for the archive; empty when the queue cannot be read.
+    std::optional<qint64> waiting();
+
+private:
+    // The embedded database that holds the queue: the archive itself when that is the
+    // embedded database.
+    Database *queueDatabase();
+    // Files what waited; false (the connection dropped) when the archive refused.
+    bool fileWaiting();
+    void dropConnection(const QString &reason);
+    void tellOutage(const QString &reason);
+
+    UserMessages *m_messages;
+    QString m_url;
+    QString m_queueUrl;
+    Database m_db;
+    std::unique_ptr<Archive> m_archive;
+    Database m_queueDb;
+    QList<ArchiveEntry> m_held; // when even the embedded database failed
+    QString m_error;
+    bool m_outageTold = false;
+    // After a failed connection, saves go straight to the queue for a while: each attempt
+    // at a server that does not answer would hold the window for seconds.
+    QDeadlineTimer m_retryAfter{0};
+};

@@ -1,0 +1,182 @@
+#include "archive/FilingQueue.h"
+
+#include "archive/Database.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+// The header fields by the names they are stored under; one list for writing and reading.
+struct HeaderField
+{
+    const char *name;
+    QString InvoiceContent::*member;
+};
+
+constexpr HeaderField kHeaderFields[] = {
+    {"customer", &InvoiceContent::customerName}, {"address", &InvoiceContent::address},
+    {"number", &InvoiceContent::number},         {"date", &InvoiceContent::date},
+    {"company", &InvoiceContent::company},       {"discount", &InvoiceContent::discount},
+    {"costs", &InvoiceContent::costs},           {"status", &InvoiceContent::status},
+    {"notes", &InvoiceContent::notes},
+};
+
+// Amounts as decimal text: a JSON number would lose digits beyond 2^53.
+QJsonValue amountJson(const std::optional<qint64> &amount)
+{
+    return amount ? QJsonValue(QString::number(*amount)) : QJsonValue();
+}
+
+std::optional<std::optional<qint64>> amountFrom(const QJsonValue &value)
+{
+    if (value.isNull() || value.isUndefined())
+        return std::optional<qint64>();
+    bool ok = false;
+    const qint64 amount = value.toString().toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return std::optional<qint64>(amount);
+}
+
+} // namespace
+
+QByteArray FilingQueue::toJson(const ArchiveEntry &entry)
+{
+    QJsonObject object;
+    for (const HeaderField &field : kHeaderFields)
+        object.insert(QLatin1String(field.name), entry.content.*field.member);
+    QJsonArray rows;
+    for (const auto &row : entry.content.items) {
+        QJsonArray cells;
+        for (const QString &cell : row)
+            cells.append(cell);
+        rows.append(cells);
+    }
+    object.insert(QLatin1String("rows"), rows);
+    object.insert(QLatin1String("finalAmount"), amountJson(entry.finalAmount));
+    object.insert(QLatin1String("rowsTotal"), amountJson(entry.rowsTotal));
+    object.insert(QLatin1String("path"), entry.filePath);
+    object.insert(QLatin1String("checksum"), entry.checksum);
+    object.insert(QLatin1String("filedAt"), entry.filedAt.toUTC().toString(Qt::ISODateWithMs));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<ArchiveEntry> FilingQueue::fromJson(const QByteArray &json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    ArchiveEntry entry;
+    for (const HeaderField &field : kHeaderFields)
+        entry.content.*field.member = object.value(QLatin1String(field.name)).toString();
+    for (const QJsonValue &rowValue : object.value(QLatin1String("rows")).toArray()) {
+        const QJsonArray cells = rowValue.toArray();
+        if (cells.size() != 5)
+            return std::nullopt;
+        std::array<QString, 5> row;
+        for (int i = 0; i < 5; ++i)
+            row[size_t(i)] = cells.at(i).toString();
+        entry.content.items.append(row);
+    }
+    const auto finalAmount = amountFrom(object.value(QLatin1String("finalAmount")));
+    const auto rowsTotal = amountFrom(object.value(QLatin1String("rowsTotal")));
+    if (!finalAmount || !rowsTotal)
+        return std::nullopt;
+    entry.finalAmount = *finalAmount;
+    entry.rowsTotal = *rowsTotal;
+    entry.filePath = object.value(QLatin1String("path")).toString();
+    entry.checksum = object.value(QLatin1String("checksum")).toString();
+    entry.filedAt =
+        QDateTime::fromString(object.value(QLatin1String("filedAt")).toString(), Qt::ISODateWithMs);
+    if (entry.filePath.isEmpty() || !entry.filedAt.isValid())
+        return std::nullopt;
+    return entry;
+}
+
+bool FilingQueue::add(const ArchiveEntry &entry)
+{
+    m_error.clear();
+    ArchiveEntry waiting = entry;
+    waiting.filePath = QFileInfo(entry.filePath).absoluteFilePath();
+    // The time of the save, not of the later filing.
+    if (!waiting.filedAt.isValid())
+        waiting.filedAt = QDateTime::currentDateTimeUtc();
+    QSqlQuery statement = m_db.query();
+    statement.prepare(QStringLiteral("INSERT INTO filing_queue (file_path, entry, queued_at) VALUES (?, ?, ?)"
+                                     " ON CONFLICT (file_path) DO UPDATE SET entry = excluded.entry,"
+                                     " queued_at = excluded.queued_at"));
+    statement.addBindValue(waiting.filePath);
+    statement.addBindValue(QString::fromUtf8(toJson(waiting)));
+    statement.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    if (!m_db.exec(statement)) {
+        m_error = m_db.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<qint64> FilingQueue::count()
+{
+    m_error.clear();
+    QSqlQuery select = m_db.query();
+    select.prepare(QStringLiteral("SELECT COUNT(*) FROM filing_queue"));
+    if (!m_db.exec(select) || !select.next()) {
+        m_error = m_db.errorString();
+        return std::nullopt;
+    }
+    return select.value(0).toLongLong();
+}
+
+FilingQueue::Flushed FilingQueue::flushInto(Archive &archive)
+{
+    m_error.clear();
+    Flushed result;
+    struct Waiting
+    {
+        QVariant id;
+        QString json;
+    };
+    QList<Waiting> waiting;
+    {
+        QSqlQuery select = m_db.query();
+        select.setForwardOnly(true);
+        select.prepare(QStringLiteral("SELECT id, entry FROM filing_queue ORDER BY id"));
+        if (!m_db.exec(select)) {
+            m_error = result.error = m_db.errorString();
+            return result;
+        }
+        while (select.next())
+            waiting.append({select.value(0), select.value(1).toString()});
+    }
+    for (const Waiting &item : waiting) {
+        const std::optional<ArchiveEntry> entry = fromJson(item.json.toUtf8());
+        // An entry that cannot be read back would wait for ever; it stays for a person to see
+        // and the others go on.
+        if (!entry)
+            continue;
+        if (!archive.fileInvoice(*entry)) {
+            result.error = archive.errorString();
+            return result;
+        }
+        // Only the entry filed: a newer save of the same file that came meanwhile stays.
+        QSqlQuery remove = m_db.query();
+        remove.prepare(QStringLiteral("DELETE FROM filing_queue WHERE id = ? AND entry = ?"));
+        remove.addBindValue(item.id);
+        remove.addBindValue(item.json);
+        if (!m_db.exec(remove)) {
+            m_error = result.error = m_db.errorString();
+            return result;
+        }
+        ++result.filed;
+    }
+    const std::optional<qint64> left = count();
+    result.complete = left && *left == 0;
+    return result;
+}

@@ -1,0 +1,276 @@
+#include "app/ArchiveSession.h"
+#include "app/TfrmTolvexMain.h"
+#include "archive/Archive.h"
+#include "archive/Database.h"
+#include "archive/FilingQueue.h"
+#include "invoice/InvoiceFile.h"
+#include "support/MainWindowOptions.h"
+#include "support/PostgresServer.h"
+#include "support/RecordingMessages.h"
+#include "support/TestSupport.h"
+#include "widgets/TKVCalendarEdit.h"
+
+#include <memory>
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// Every save, print and export of an invoice files it in the archive; an archive out of reach
+// keeps the entries in a queue until it is back.
+class TestArchiveFiling : public QObject
+{
+    Q_OBJECT
+
+private:
+    void addEngines()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QString("sqlite");
+        QTest::newRow("postgresql") << QString("postgresql");
+    }
+
+    QString freshUrl(QString *error)
+    {
+        QFETCH(QString, engine);
+        if (engine == "sqlite")
+            return "sqlite:" + m_folder.filePath(QString("archive-%1.sqlite").arg(++m_count));
+        if (!m_server.isRunning()) {
+            *error = "PostgreSQL test server not running: " + m_serverError;
+            return {};
+        }
+        const QString name = QString("filing_%1").arg(++m_count);
+        if (!m_server.createDatabase(name)) {
+            *error = m_server.errorString();
+            return {};
+        }
+        return m_server.url(name);
+    }
+
+    std::unique_ptr<TfrmTolvexMain> window(const QString &url, const QString &queueUrl = {})
+    {
+        TfrmTolvexMain::Options options = TestSupport::options();
+        options.databaseUrl = url;
+        if (!queueUrl.isEmpty())
+            options.queueUrl = queueUrl;
+        auto result = std::make_unique<TfrmTolvexMain>(&m_messages, options);
+        result->show();
+        return result;
+    }
+
+    void fill(TfrmTolvexMain &main, const QString &number, const QString &customer)
+    {
+        main.findChild<QLineEdit *>("edtNumber")->setText(number);
+        main.findChild<TKVCalendarEdit *>("edtDate")->SetDate("1405/09/21");
+        main.findChild<QLineEdit *>("edtCustName")->setText(customer);
+        QList<InvoiceItem> items(2);
+        items[0].cells = {"قلم", "3", "1500", "", ""};
+        items[1].cells = {"دفتر", "2", "250", "", ""};
+        main.document()->items()->setItems(items);
+        main.CalcAll();
+    }
+
+    bool save(TfrmTolvexMain &main, const QString &name)
+    {
+        m_messages.saveAnswers.append(m_folder.filePath(name));
+        return main.SaveTolvex(true);
+    }
+
+    // Number, customer, checksum and final amount of every entry, by path.
+    QMap<QString, QStringList> entries(const QString &url)
+    {
+        Database db;
+        if (!db.open(url))
+            return {{"error", {db.errorString()}}};
+        QMap<QString, QStringList> result;
+        QSqlQuery select = db.query();
+        select.exec("SELECT file_path, number, customer, checksum, final_amount FROM invoices");
+        while (select.next())
+            result.insert(select.value(0).toString(),
+                          {select.value(1).toString(), select.value(2).toString(), select.value(3).toString(),
+                           select.value(4).toString()});
+        return result;
+    }
+
+    RecordingMessages m_messages;
+    QTemporaryDir m_folder;
+    TestSupport::PostgresServer m_server;
+    QString m_serverError;
+    int m_count = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::prepare();
+        QVERIFY(m_folder.isValid());
+        if (!m_server.start())
+            m_serverError = m_server.errorString();
+    }
+
+    void cleanupTestCase() { m_server.stop(); }
+
+    void init() { m_messages = RecordingMessages(); }
+
+    void savesAreFiled_data() { addEngines(); }
+    void savesAreFiled()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        auto main = window(url);
+        fill(*main, "41", "سارا");
+        const QString name = QString("saved-%1.KVT").arg(m_count);
+        const QString path = m_folder.filePath(name);
+        QVERIFY(save(*main, name));
+        QMap<QString, QStringList> filed = entries(url);
+        QCOMPARE(filed.keys(), QStringList{path});
+        // The entry knows the file by the bytes it holds.
+        QCOMPARE(filed.value(path).at(2), Archive::checksumOf(fileBytes(path)));
+        QCOMPARE(filed.value(path).mid(0, 2), (QStringList{"41", "سارا"}));
+        QCOMPARE(filed.value(path).at(3), QString::number(5000LL * 10000));
+
+        // Saved again: the same entry, brought up to date.
+        main->findChild<QLineEdit *>("edtCustName")->setText("سارا احمدی");
+        QVERIFY(main->SaveTolvex(false));
+        filed = entries(url);
+        QCOMPARE(filed.size(), 1);
+        QCOMPARE(filed.value(path).at(1), QString("سارا احمدی"));
+        QCOMPARE(filed.value(path).at(2), Archive::checksumOf(fileBytes(path)));
+
+        // Another file with the same number is an entry of its own.
+        QVERIFY(save(*main, "copy-" + name));
+        QCOMPARE(entries(url).size(), 2);
+        QVERIFY(m_messages.errors.isEmpty());
+        QVERIFY(m_messages.informations.isEmpty());
+        main->document()->setModified(false);
+    }
+
+    void exportsAreFiled_data() { addEngines(); }
+    void exportsAreFiled()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        auto main = window(url);
+        fill(*main, "42", "نیما");
+
+        // Never saved: nothing to find it by, so nothing is filed.
+        m_messages.saveAnswers.append(m_folder.filePath("unsaved.pdf"));
+        main->action("actPDF")->trigger();
+        QVERIFY(QFile::exists(m_folder.filePath("unsaved.pdf")));
+        QVERIFY(entries(url).isEmpty());
+
+        const QString path = m_folder.filePath(QString("export-%1.KVT").arg(m_count));
+        QVERIFY(save(*main, QFileInfo(path).fileName()));
+        const QString savedSum = Archive::checksumOf(fileBytes(path));
+        // Exported with an edit not saved: filed as exported, and known to differ from the file.
+        main->findChild<QLineEdit *>("edtCustName")->setText("نیما رضایی");
+        m_messages.saveAnswers.append(m_folder.filePath("edited.pdf"));
+        main->action("actPDF")->trigger();
+        QVERIFY(QFile::exists(m_folder.filePath("edited.pdf")));
+        const QMap<QString, QStringList> filed = entries(url);
+        QCOMPARE(filed.size(), 1);
+        QCOMPARE(filed.value(path).at(1), QString("نیما رضایی"));
+        QVERIFY(filed.value(path).at(2) != savedSum);
+        QCOMPARE(fileBytes(path).isEmpty(), false);
+        QVERIFY(m_messages.errors.isEmpty());
+        main->document()->setModified(false);
+    }
+
+    // The server goes away: saves still land on disk, the user hears of it once, and the
+    // entries are filed when it is back, even by a later run of the program.
+    void serverAwayQueuesTheEntries()
+    {
+        QVERIFY2(m_server.isRunning(), qPrintable(m_serverError));
+        QVERIFY(m_server.createDatabase("away"));
+        const QString url = m_server.url("away");
+        const QString queue = "sqlite:" + m_folder.filePath("away-queue.sqlite");
+        {
+            auto main = window(url, queue);
+            fill(*main, "1", "الف");
+            QVERIFY(save(*main, "away-1.KVT"));
+            QCOMPARE(entries(url).size(), 1);
+
+            m_server.stop();
+            fill(*main, "2", "ب");
+            QVERIFY(save(*main, "away-2.KVT"));
+            fill(*main, "3", "پ");
+            QVERIFY(save(*main, "away-3.KVT"));
+            // Saved again while away: still one entry waiting for that file.
+            main->findChild<QLineEdit *>("edtCustName")->setText("پ ت");
+            QVERIFY(main->SaveTolvex(false));
+            for (const char *name : {"away-1.KVT", "away-2.KVT", "away-3.KVT"})
+                QVERIFY(QFile::exists(m_folder.filePath(name)));
+            QCOMPARE(m_messages.informations.size(), 1);
+            QVERIFY(m_messages.informations.first().startsWith("بایگانی در دسترس نیست"));
+            QVERIFY(m_messages.errors.isEmpty());
+            QCOMPARE(main->archiveSession()->waiting(), std::optional<qint64>(2));
+            main->document()->setModified(false);
+        }
+
+        QVERIFY2(m_server.restart(), qPrintable(m_server.errorString()));
+        auto later = window(url, queue);
+        fill(*later, "4", "ت");
+        QVERIFY(save(*later, "away-4.KVT"));
+        const QMap<QString, QStringList> filed = entries(url);
+        QCOMPARE(filed.size(), 4);
+        QCOMPARE(filed.value(m_folder.filePath("away-3.KVT")).at(1), QString("پ ت"));
+        QCOMPARE(filed.value(m_folder.filePath("away-3.KVT")).at(2),
+                 Archive::checksumOf(fileBytes(m_folder.filePath("away-3.KVT"))));
+        QCOMPARE(later->archiveSession()->waiting(), std::optional<qint64>(0));
+        QCOMPARE(m_messages.informations.size(), 1);
+
+        // Away once more: told once more.
+        m_server.stop();
+        QVERIFY(later->SaveTolvex(false));
+        QCOMPARE(m_messages.informations.size(), 2);
+        QVERIFY2(m_server.restart(), qPrintable(m_server.errorString()));
+        later->document()->setModified(false);
+    }
+
+    void queuedEntriesSurviveTheirForm_data()
+    {
+        QTest::addColumn<std::optional<qint64>>("amount");
+        QTest::newRow("beyond double precision") << std::optional<qint64>(9'007'199'254'740'993LL);
+        QTest::newRow("negative") << std::optional<qint64>(-125'000);
+        QTest::newRow("beyond the range") << std::optional<qint64>();
+    }
+    void queuedEntriesSurviveTheirForm()
+    {
+        QFETCH(std::optional<qint64>, amount);
+        ArchiveEntry entry;
+        entry.content.number = "۱۲";
+        entry.content.customerName = "علی \"نقل\"\nدو خط";
+        entry.content.notes = "یادداشت";
+        entry.content.items = {{"شرح", "۲", "1,000", "2,000", ""}};
+        entry.finalAmount = amount;
+        entry.rowsTotal = 20'000'000;
+        entry.filePath = "/tmp/x.KVT";
+        entry.checksum = "ab";
+        entry.filedAt = QDateTime(QDate(2026, 12, 13), QTime(8, 30, 1, 5), Qt::UTC);
+        const std::optional<ArchiveEntry> back = FilingQueue::fromJson(FilingQueue::toJson(entry));
+        QVERIFY(back);
+        QCOMPARE(back->content.customerName, entry.content.customerName);
+        QCOMPARE(back->content.items, entry.content.items);
+        QCOMPARE(back->content.notes, entry.content.notes);
+        QCOMPARE(back->finalAmount, amount);
+        QCOMPARE(back->rowsTotal, entry.rowsTotal);
+        QCOMPARE(back->filedAt, entry.filedAt);
+        QVERIFY(!FilingQueue::fromJson("{\"path\": 1"));
+    }
+};
+
+QTEST_MAIN(TestArchiveFiling)
+#include "tst_archivefiling.moc"
