@@ -29,6 +29,7 @@ class Ribbon;
 class SplashScreen;
 class TKVCalendarEdit;
 class ArchiveSession;
+class CustomerCompletion;
 class IniFile;
 class PropertyStore;
 class UserMessages;
@@ -100,6 +101,8 @@ public:
         actGIF,
         actDOC,
         actHTML,
+        acCustomers,
+        acSales,
         Count
     };
 
@@ -186,6 +189,9 @@ public:
 
     // The warehouse.
     void actBankExecute();
+    // The customers window and the sales view, over the session's archive.
+    void acCustomersExecute();
+    void acSalesExecute();
     QString goodsPath() const;
 
     // Pages and windows.
@@ -245,6 +251,9 @@ private:
     bool m_totalsDue = false; // an amount edit that left its text as it was
     bool m_placedOnScreen = false;
     std::unique_ptr<ArchiveSession> m_archiveSession;
+    // Completes edtCustName from the archived customers and fills company and address.
+    CustomerCompletion *m_customerCompletion = nullptr;
+    void createCustomerCompletion();
     std::unique_ptr<IniFile> m_settings;
     std::unique_ptr<PropertyStore> m_defaultsStore; // section "Defaults"
     std::unique_ptr<PropertyStore> m_activeStore;   // section "Actives"
