@@ -45,6 +45,12 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignR
     return item;
 }
 
+// An axis label: grouped with the Persian thousands separator, in Persian digits.
+QString persianAmount(qint64 units)
+{
+    return persian(TfrmSales::amountText(units, QLocale::c()).replace(QLatin1Char(','), QChar(0x066C)));
+}
+
 QTableWidget *makeTable(const QString &name, const QStringList &headers, QWidget *parent)
 {
     auto *table = new QTableWidget(0, int(headers.size()), parent);
@@ -53,6 +59,7 @@ QTableWidget *makeTable(const QString &name, const QStringList &headers, QWidget
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setTabKeyNavigation(false);
     return table;
@@ -163,6 +170,7 @@ void TfrmSales::buildWindow(const Clock &clock)
     m_summaryLabel->setWordWrap(true);
     tablesLayout->addWidget(m_summaryLabel);
     auto *goodsTitle = new QLabel(QStringLiteral("پرفروش‌ترین کالاها"), tables);
+    goodsTitle->setObjectName(QStringLiteral("lblGoods"));
     QFont bold = goodsTitle->font();
     bold.setBold(true);
     goodsTitle->setFont(bold);
@@ -171,8 +179,8 @@ void TfrmSales::buildWindow(const Clock &clock)
         QStringLiteral("tblGoods"),
         {QStringLiteral("کالا"), QStringLiteral("ردیف"), QStringLiteral("تعداد"), QStringLiteral("مبلغ")},
         tables);
-    m_goodsTable->setColumnWidth(0, 130);
-    m_goodsTable->setColumnWidth(1, 45);
+    m_goodsTable->setColumnWidth(0, 120);
+    m_goodsTable->setColumnWidth(1, 40);
     m_goodsTable->setColumnWidth(2, 60);
     tablesLayout->addWidget(m_goodsTable, 2);
 
@@ -189,7 +197,7 @@ void TfrmSales::buildWindow(const Clock &clock)
     splitter->addWidget(m_chartView);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
-    splitter->setSizes({380, 600});
+    splitter->setSizes({420, 560});
     layout->addWidget(splitter, 1);
 
     connect(showButton, &QPushButton::clicked, this, &TfrmSales::showSales);
@@ -282,13 +290,14 @@ void TfrmSales::showChart()
     QStringList periods;
     double top = 0;
     double bottom = 0;
-    for (const SalesLine &line : std::as_const(m_lines)) {
+    // Earlier periods on the right, as the window reads: the bars are added latest first.
+    for (auto line = m_lines.crbegin(); line != m_lines.crend(); ++line) {
         // A total beyond the range has no bar: a bar of the wrong height would mislead.
-        const double value = line.total ? double(*line.total) : 0.0;
+        const double value = line->total ? double(*line->total) : 0.0;
         set->append(value);
         top = std::max(top, value);
         bottom = std::min(bottom, value);
-        periods.append(persian(line.period));
+        periods.append(persian(line->period));
     }
     auto *series = new QBarSeries;
     series->append(set);
@@ -300,10 +309,8 @@ void TfrmSales::showChart()
                                                  : period() == SalesPeriod::Month ? QStringLiteral("ماه")
                                                                                   : QStringLiteral("سال")));
 
-    // Earlier periods on the right, as the window reads.
     auto *periodAxis = new QBarCategoryAxis;
     periodAxis->append(periods);
-    periodAxis->setReverse(true);
     periodAxis->setLabelsVisible(periods.size() <= kLabelledBars);
     if (periods.size() > 12)
         periodAxis->setLabelsAngle(-90);
@@ -311,8 +318,8 @@ void TfrmSales::showChart()
     chart->addAxis(periodAxis, Qt::AlignBottom);
     series->attachAxis(periodAxis);
 
-    // Amounts written as the table writes them, in Persian digits: the value axis's own labels
-    // would be printf figures.
+    // Amounts in Persian digits, in thousands, millions or billions when they are long: the
+    // value axis's own labels would be printf figures, and long ones do not fit beside the bars.
     auto *amountAxis = new QCategoryAxis;
     amountAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     if (top <= 0 && bottom >= 0)
@@ -320,10 +327,22 @@ void TfrmSales::showChart()
     const double step = niceStep(std::max(top, -bottom));
     const double low = std::floor(bottom / step) * step;
     const double high = std::ceil(top / step) * step;
+    double unit = 1;
+    QString unitName;
+    for (const auto &[size, name] :
+         {std::pair{1e9, QStringLiteral("میلیارد")}, std::pair{1e6, QStringLiteral("میلیون")},
+          std::pair{1e3, QStringLiteral("هزار")}}) {
+        if (step >= size) {
+            unit = size;
+            unitName = name;
+            break;
+        }
+    }
     amountAxis->setRange(low, high);
     amountAxis->setStartValue(low);
     for (double value = low; value <= high + step / 2; value += step)
-        amountAxis->append(persian(amountText(qint64(std::llround(value)), m_locale)), value);
+        amountAxis->append(persianAmount(qint64(std::llround(value / unit))), value);
+    amountAxis->setTitleText(unitName);
     chart->addAxis(amountAxis, Qt::AlignRight);
     series->attachAxis(amountAxis);
 }
