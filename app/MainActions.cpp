@@ -212,7 +212,7 @@ void TfrmTolvexMain::createRibbon()
     addButtons(home->addGroup(QStringLiteral("خرید"), QStringLiteral("rbngrp6")),
                {{Command::actBank, u"انبار(&Z)"}});
     addButtons(home->addGroup(QStringLiteral("مشتریان و فروش"), QStringLiteral("rbngrpSales")),
-               {{Command::acCustomers, u"مشتریان(&M)"}, {Command::acSales, u"فروش(&F)"}});
+               {{Command::acCustomers, u"مشتریان(&M)"}, {Command::acSales, u"فروش(&S)"}});
 
     RibbonPage *print = m_ribbon->addPage(QStringLiteral("چاپ"), QStringLiteral("rbnpg2"));
     addButtons(print->addGroup(QStringLiteral("چاپ"), QStringLiteral("rbngrp3")),
