@@ -129,6 +129,10 @@ const ActionDef kActions[] = {
      u"کالاها در پایگاه داده",
      u"کالاهای انبار در پایگاه داده نگه داشته شوند تا چند صندوق با هم از آن بفروشند؛ خاموش: در پرونده Data.kvdf",
      ActionFlag::Checkable},
+    {COMMAND(acCustomers), u"manager", u"Archive", u"مشتریان", u"Ctrl+Shift+M", u"مشتریان",
+     u"نام، نشانی، تلفن، شناسه ملی، کد اقتصادی و کد پستی مشتریان بایگانی", ActionFlag::None},
+    {COMMAND(acSales), u"manager", u"Archive", u"فروش", u"Ctrl+Shift+F", u"فروش",
+     u"جمع فروش روزانه، ماهانه یا سالانه با نمودار، و پرفروش ترین کالاها", ActionFlag::None},
 };
 
 #undef COMMAND
@@ -219,6 +223,8 @@ void TfrmTolvexMain::createRibbon()
                 {Command::acSaveAs, u"ذخيره در (&X)..."}});
     addButtons(home->addGroup(QStringLiteral("خرید"), QStringLiteral("rbngrp6")),
                {{Command::actBank, u"انبار(&Z)"}});
+    addButtons(home->addGroup(QStringLiteral("مشتریان و فروش"), QStringLiteral("rbngrpSales")),
+               {{Command::acCustomers, u"مشتریان(&M)"}, {Command::acSales, u"فروش(&S)"}});
 
     RibbonPage *print = m_ribbon->addPage(QStringLiteral("چاپ"), QStringLiteral("rbnpg2"));
     addButtons(print->addGroup(QStringLiteral("چاپ"), QStringLiteral("rbngrp3")),

@@ -201,6 +201,9 @@ void TfrmTolvexMain::bindDocument()
     on(Command::actDOC, [this] { actDOCExecute(); });
     connect(m_zoomBox, &QComboBox::currentTextChanged, this, &TfrmTolvexMain::cbb1Click);
     on(Command::actAbout, [this] { actAboutExecute(); });
+    on(Command::acCustomers, [this] { acCustomersExecute(); });
+    on(Command::acSales, [this] { acSalesExecute(); });
+    createCustomerCompletion();
     on(Command::actAutoCorrect, [this] { actAutoCorrectExecute(); });
     on(Command::actAutoMulti, [this] { actAutoMultiExecute(); });
     // However the switch changes (a click, the saved settings), the document follows it.

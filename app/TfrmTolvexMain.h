@@ -30,6 +30,7 @@ class SplashScreen;
 class TKVCalendarEdit;
 class ArchiveSession;
 class Database;
+class CustomerCompletion;
 class IniFile;
 class PropertyStore;
 class UserMessages;
@@ -103,6 +104,8 @@ public:
         actHTML,
         actDatabase,
         actGoodsInDatabase,
+        acCustomers,
+        acSales,
         Count
     };
 
@@ -195,6 +198,9 @@ public:
 
     // The warehouse.
     void actBankExecute();
+    // The customers window and the sales view, over the session's archive.
+    void acCustomersExecute();
+    void acSalesExecute();
     QString goodsPath() const;
     // The goods in the database rather than the goods file; saved at once.
     void actGoodsInDatabaseExecute();
@@ -257,6 +263,9 @@ private:
     bool m_totalsDue = false; // an amount edit that left its text as it was
     bool m_placedOnScreen = false;
     std::unique_ptr<ArchiveSession> m_archiveSession;
+    // Completes edtCustName from the archived customers and fills company and address.
+    CustomerCompletion *m_customerCompletion = nullptr;
+    void createCustomerCompletion();
     std::unique_ptr<IniFile> m_settings;
     std::unique_ptr<PropertyStore> m_defaultsStore;  // section "Defaults"
     std::unique_ptr<PropertyStore> m_activeStore;    // section "Actives"

@@ -6,8 +6,12 @@
 #include "core/TextFolding.h"
 #include "invoice/Totals.h"
 
+#include <limits>
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -167,11 +171,14 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
 
         if (content.customerName.trimmed().isEmpty())
             return true;
+        // A customer already known keeps what the customers window holds for them (phone,
+        // national ID, codes, an edited address): an invoice only adds customers.
         statement.prepare(QStringLiteral(
-            "INSERT INTO customers (name, company, address, phone, national_id, economic_code, postal_code)"
-            " VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT (name, company) DO NOTHING"));
-        for (const QString &value : {content.customerName, content.company, content.address, QString(),
-                                     QString(), QString(), QString()})
+            "INSERT INTO customers (name, company, address, phone, national_id, economic_code, postal_code,"
+            " name_key, company_key) VALUES (?, ?, ?, '', '', '', '', ?, ?)"
+            " ON CONFLICT (name, company) DO NOTHING"));
+        for (const QString &value : {content.customerName, content.company, content.address,
+                                     searchKey(content.customerName), searchKey(content.company)})
             statement.addBindValue(textValue(value));
         return m_db.exec(statement);
     };
@@ -296,9 +303,23 @@ std::optional<QList<SalesLine>> Archive::sales(const QString &from, const QStrin
         m_error = QStringLiteral("تاریخ درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
         return std::nullopt;
     }
-    // Added up here rather than by SUM: the engines differ on overflow (SQLite fails the whole
-    // query, PostgreSQL widens to numeric), and each amount is rounded before it is added.
-    QString sql = QStringLiteral("SELECT invoice_date, final_amount FROM invoices WHERE invoice_date <> ''");
+    // Each amount is rounded to whole units as the invoice prints it (halves away from zero;
+    // both engines divide and take the remainder toward zero). The units are added in two
+    // parts, the billions and the rest, so that neither sum can overflow on either engine
+    // (SQLite would fail the whole query, PostgreSQL widen to numeric) and the exact total
+    // is put together and checked here. A NULL amount shows as a count short of COUNT(*).
+    QString sql =
+        QStringLiteral(
+            "SELECT SUBSTR(invoice_date, 1, %1), COUNT(*), COUNT(units),"
+            " CAST(SUM(units / 1000000000) AS BIGINT), CAST(SUM(units % 1000000000) AS BIGINT)"
+            " FROM (SELECT invoice_date, final_amount / %2 + CASE WHEN final_amount % %2 >= %3 THEN 1"
+            " WHEN final_amount % %2 <= -%3 THEN -1 ELSE 0 END AS units"
+            " FROM invoices WHERE invoice_date <> ''")
+            .arg(by == SalesPeriod::Year    ? 4
+                 : by == SalesPeriod::Month ? 7
+                                            : 10)
+            .arg(Totals::kScale)
+            .arg(Totals::kScale / 2);
     QVariantList values;
     if (!first.isEmpty()) {
         sql += QStringLiteral(" AND invoice_date >= ?");
@@ -308,25 +329,121 @@ std::optional<QList<SalesLine>> Archive::sales(const QString &from, const QStrin
         sql += QStringLiteral(" AND invoice_date <= ?");
         values.append(last);
     }
-    sql += QStringLiteral(" ORDER BY invoice_date");
+    sql += QStringLiteral(") amounts GROUP BY 1 ORDER BY 1");
     std::optional<QSqlQuery> answer = run(sql, values);
     if (!answer)
         return std::nullopt;
     QSqlQuery &select = *answer;
-    const int length = by == SalesPeriod::Year ? 4 : by == SalesPeriod::Month ? 7 : 10;
     QList<SalesLine> lines;
     while (select.next()) {
-        const QString period = select.value(0).toString().left(length);
-        if (lines.isEmpty() || lines.last().period != period)
-            lines.append({period, 0, qint64(0)});
-        SalesLine &line = lines.last();
-        ++line.invoices;
-        const std::optional<qint64> amount = amountFrom(select.value(1));
-        qint64 sum = 0;
-        if (!amount || !line.total || __builtin_add_overflow(*line.total, Totals::wholeUnits(*amount), &sum))
-            line.total.reset();
-        else
-            line.total = sum;
+        SalesLine line{select.value(0).toString(), select.value(1).toLongLong(), std::nullopt};
+        if (select.value(2).toLongLong() == line.invoices) {
+            __extension__ using Wide = __int128;
+            const Wide total =
+                Wide(select.value(3).toLongLong()) * 1000000000 + Wide(select.value(4).toLongLong());
+            if (total >= Wide(std::numeric_limits<qint64>::min()) &&
+                total <= Wide(std::numeric_limits<qint64>::max()))
+                line.total = qint64(total);
+        }
+        lines.append(line);
     }
     return lines;
+}
+
+std::optional<QList<GoodsSales>> Archive::topGoods(const QString &from, const QString &to, int count)
+{
+    m_error.clear();
+    const QString first = normalDate(from);
+    const QString last = normalDate(to);
+    if ((!from.trimmed().isEmpty() && first.isEmpty()) || (!to.trimmed().isEmpty() && last.isEmpty())) {
+        m_error = QStringLiteral("تاریخ درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
+        return std::nullopt;
+    }
+    // Quantities and row totals are the invoice's own texts ("2.5", "۳", "1,200", "یک جعبه"),
+    // which neither engine reads as numbers the way the invoice does; they are read here.
+    QString sql = QStringLiteral("SELECT r.description_key, r.description, r.quantity, r.row_total"
+                                 " FROM invoice_rows r JOIN invoices i ON i.id = r.invoice_id"
+                                 " WHERE i.invoice_date <> '' AND r.description_key <> ''");
+    QVariantList values;
+    if (!first.isEmpty()) {
+        sql += QStringLiteral(" AND i.invoice_date >= ?");
+        values.append(first);
+    }
+    if (!last.isEmpty()) {
+        sql += QStringLiteral(" AND i.invoice_date <= ?");
+        values.append(last);
+    }
+    sql += QStringLiteral(" ORDER BY i.invoice_date, i.id, r.position");
+    std::optional<QSqlQuery> answer = run(sql, values);
+    if (!answer)
+        return std::nullopt;
+    QSqlQuery &select = *answer;
+
+    struct Sum
+    {
+        GoodsSales goods;
+        bool amountOverflow = false;
+        bool quantityOverflow = false;
+        bool anyQuantity = false;
+    };
+    QHash<QString, Sum> sums;
+    const auto add = [](const QString &text, std::optional<qint64> *sum, bool *overflow) {
+        // Only a plain number counts ("یک دست" is not read as 0, as a column sum would).
+        QString ascii = PersianText::withAsciiDigits(text).trimmed();
+        ascii.replace(QChar(0x066B), QLatin1Char('.')); // the Arabic decimal separator
+        ascii.remove(QChar(0x066C)).remove(QLatin1Char(','));
+        static const QRegularExpression plainNumber(QStringLiteral("^[-+]?([0-9]+([.][0-9]*)?|[.][0-9]+)$"));
+        if (!plainNumber.match(ascii).hasMatch())
+            return false;
+        const std::optional<long double> value = Totals::lenientValue(ascii, QLocale::c());
+        if (!value)
+            return false;
+        const std::optional<qint64> fixed = Totals::toFixed(*value * Totals::kScale);
+        qint64 result = 0;
+        if (!fixed || *overflow || __builtin_add_overflow(sum->value_or(0), *fixed, &result)) {
+            *overflow = true;
+            sum->reset();
+        } else {
+            *sum = result;
+        }
+        return true;
+    };
+    while (select.next()) {
+        const QString key = select.value(0).toString().trimmed();
+        if (key.isEmpty())
+            continue;
+        Sum &sum = sums[key];
+        // The first way the goods were written names them.
+        if (sum.goods.rows == 0)
+            sum.goods.description = select.value(1).toString().trimmed();
+        ++sum.goods.rows;
+        sum.anyQuantity |= add(select.value(2).toString(), &sum.goods.quantity, &sum.quantityOverflow);
+        add(select.value(3).toString(), &sum.goods.amount, &sum.amountOverflow);
+    }
+    // Most money first: an amount beyond the range is more than any other, and goods none of
+    // whose row totals is a number come last.
+    const auto rank = [](const Sum &sum) -> long double {
+        if (sum.amountOverflow)
+            return std::numeric_limits<long double>::infinity();
+        return sum.goods.amount ? static_cast<long double>(*sum.goods.amount)
+                                : -std::numeric_limits<long double>::infinity();
+    };
+    QList<Sum> ranked = sums.values();
+    std::sort(ranked.begin(), ranked.end(), [&](const Sum &a, const Sum &b) {
+        if (rank(a) != rank(b))
+            return rank(a) > rank(b);
+        if (a.goods.rows != b.goods.rows)
+            return a.goods.rows > b.goods.rows;
+        return a.goods.description < b.goods.description;
+    });
+    QList<GoodsSales> goods;
+    goods.reserve(ranked.size());
+    for (const Sum &sum : std::as_const(ranked)) {
+        goods.append(sum.goods);
+        if (!sum.anyQuantity)
+            goods.last().quantity.reset();
+    }
+    if (count >= 0 && goods.size() > count)
+        goods.resize(count);
+    return goods;
 }

@@ -73,6 +73,20 @@ struct SalesLine
     bool operator==(const SalesLine &) const = default;
 };
 
+// What the rows of the invoices in a range say about one kind of goods: rows whose
+// descriptions are the same once letter forms, digits and case are folded.
+struct GoodsSales
+{
+    QString description; // as the first of its rows writes it
+    qint64 rows = 0;
+    // Ten-thousandths, summed over the rows whose quantity (row total) is a number; empty when
+    // no quantity is a number, or a sum is beyond the fixed-point range.
+    std::optional<qint64> quantity;
+    std::optional<qint64> amount;
+
+    bool operator==(const GoodsSales &) const = default;
+};
+
 // Filed invoices and the customers met on them, over an open Database. Every statement binds
 // its values; text from the user or a file never becomes part of the SQL.
 class Archive
@@ -91,6 +105,9 @@ public:
     // grouped by period, sorted. Invoices without a readable date belong to no period. Empty on
     // a database error or an invalid date.
     std::optional<QList<SalesLine>> sales(const QString &from, const QString &to, SalesPeriod by);
+    // The goods of the rows of invoices dated from..to (as sales), the most money first (then
+    // the most rows, then by description); at most count of them (a negative count: all).
+    std::optional<QList<GoodsSales>> topGoods(const QString &from, const QString &to, int count);
     // The rows of one filed invoice, in their order.
     std::optional<QList<std::array<QString, 5>>> rows(qint64 invoiceId);
 

@@ -195,10 +195,38 @@ bool migrationGoods(Database &db)
                       });
 }
 
+// Folded copies of the customer's name and company, so that the customers window and the
+// header's completion find a name with either letter form in one parameterised LIKE.
+bool migrationCustomerKeys(Database &db)
+{
+    if (!runAll(db,
+                {
+                    QStringLiteral("ALTER TABLE customers ADD COLUMN name_key TEXT NOT NULL DEFAULT ''"),
+                    QStringLiteral("ALTER TABLE customers ADD COLUMN company_key TEXT NOT NULL DEFAULT ''"),
+                }))
+        return false;
+    QList<std::tuple<QVariant, QString, QString>> customers;
+    QSqlQuery select = db.query();
+    if (!select.prepare(QStringLiteral("SELECT id, name, company FROM customers")) || !db.exec(select))
+        return false;
+    while (select.next())
+        customers.append({select.value(0), select.value(1).toString(), select.value(2).toString()});
+    QSqlQuery update = db.query();
+    update.prepare(QStringLiteral("UPDATE customers SET name_key = ?, company_key = ? WHERE id = ?"));
+    for (const auto &[id, name, company] : customers) {
+        update.addBindValue(Archive::searchKey(name));
+        update.addBindValue(Archive::searchKey(company));
+        update.addBindValue(id);
+        if (!db.exec(update))
+            return false;
+    }
+    return true;
+}
+
 const QList<std::function<bool(Database &)>> &migrations()
 {
     static const QList<std::function<bool(Database &)>> list{migration1, migration2, migrationFilingQueue,
-                                                             migrationGoods};
+                                                             migrationGoods, migrationCustomerKeys};
     return list;
 }
 

@@ -1,4 +1,5 @@
 #include "archive/Archive.h"
+#include "archive/Customers.h"
 #include "archive/Database.h"
 #include "invoice/Totals.h"
 #include "support/PostgresServer.h"
@@ -397,6 +398,343 @@ private Q_SLOTS:
                              .arg(line.invoices)
                              .arg(line.total ? QString::number(*line.total) : QString("-")));
         QCOMPARE(found, expected);
+    }
+
+    // Whole units beyond 64 bits take more than ten thousand invoices at the largest amount;
+    // they are put in with one statement. 922337203685477 units each: ten thousand of them
+    // are 9223372036854770000, just inside; one more is beyond.
+    void salesBeyond64BitsIsEmpty_data() { addEngines(); }
+    void salesBeyond64BitsIsEmpty()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        QSqlQuery insert = db.query();
+        QVERIFY(insert.prepare(
+            "INSERT INTO invoices (number, invoice_date, date_text, customer, company, address, discount, costs,"
+            " status, notes, final_amount, rows_total, file_path, checksum, filed_at)"
+            " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
+            " SELECT CAST(i AS TEXT), CASE WHEN i <= ? THEN ? ELSE ? END, '', '', '', '', '', '', '', '', ?, NULL,"
+            " '/big/' || CAST(i AS TEXT), '', '' FROM n"));
+        const qlonglong largest = 922337203685477LL * kScale;
+        for (const QVariant &value : QVariantList{20001, 10000, "1402/01/01", "1402/02/01", largest})
+            insert.addBindValue(value);
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        // A negative amount on the full day: the exact sum comes back inside the range.
+        Archive archive(db);
+        QVERIFY2(archive.fileInvoice(entry(invoice("x", "1402/02/01", "a"), "/big/x.KVT", -largest)),
+                 qPrintable(archive.errorString()));
+
+        const auto days = archive.sales("", "", SalesPeriod::Day);
+        QVERIFY2(days, qPrintable(archive.errorString()));
+        QCOMPARE(*days, (QList<SalesLine>{{"1402/01/01", 10000, 9223372036854770000LL},
+                                          {"1402/02/01", 10002, 9223372036854770000LL}}));
+        // 5807 units more still fit; 5808 do not.
+        QVERIFY2(archive.fileInvoice(entry(invoice("y", "1402/02/01", "b"), "/big/y.KVT", 5808 * kScale)),
+                 qPrintable(archive.errorString()));
+        const auto months = archive.sales("", "", SalesPeriod::Month);
+        QVERIFY2(months, qPrintable(archive.errorString()));
+        QCOMPARE(*months, (QList<SalesLine>{{"1402/01", 10000, 9223372036854770000LL},
+                                            {"1402/02", 10003, std::nullopt}}));
+        const auto years = archive.sales("", "", SalesPeriod::Year);
+        QVERIFY2(years, qPrintable(archive.errorString()));
+        QCOMPARE(*years, (QList<SalesLine>{{"1402", 20003, std::nullopt}}));
+    }
+
+    void topGoods_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QStringList>("expected"); // description rows quantity amount ("-": none)
+
+        const auto add = [](const char *name, const QString &from, const QString &to, int count,
+                            const QStringList &expected) {
+            for (const char *engine : {"sqlite", "postgresql"})
+                QTest::addRow("%s %s", engine, name) << QString(engine) << from << to << count << expected;
+        };
+        // Letter forms, digits and case folded into one kind of goods, named as first written;
+        // quantities in Persian digits and with a fraction count, words do not.
+        add("all", "", "", -1,
+            {"كتاب 3 4.5 450", "pen 2 3 300", "میز ۲ نفره 2 1 120", "لیوان 1 - 90", "جعبه 1 2 -"});
+        add("top two", "", "", 2, {"كتاب 3 4.5 450", "pen 2 3 300"});
+        add("a range", "1402/02/01", "1402/02/31", -1, {"کتاب 1 2.5 250", "PEN 1 1 100"});
+        add("nothing in range", "1401/01/01", "1401/12/29", -1, {});
+    }
+    void topGoods()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(int, count);
+        QFETCH(QStringList, expected);
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        Archive archive(db);
+        const QList<ArchiveEntry> entries{
+            entry(invoice("1", "1402/01/10", "a", "",
+                          {{"كتاب", "1", "100", "100", ""},
+                           {"pen", "2", "100", "200", ""},
+                           {"میز ۲ نفره", "1", "120", "120", ""},
+                           {"", "5", "1", "5", ""}}),
+                  "/g/1.KVT", 1),
+            entry(invoice("2", "1402/02/05", "b", "",
+                          {{"کتاب", "2.5", "100", "250", ""}, {"PEN", "۱", "100", "100", ""}}),
+                  "/g/2.KVT", 1),
+            entry(invoice("3", "1402/03/01", "c", "",
+                          {{"  كتاب ", "1", "100", "100", ""},
+                           {"لیوان", "یک دست", "90", "90", ""},
+                           {"جعبه", "2", "", "", ""},
+                           {"میز 2 نفره", "دو", "", "", ""}}),
+                  "/g/3.KVT", 1),
+            // Without a date: in no range.
+            entry(invoice("4", "", "d", "", {{"پنکه", "1", "999", "999", ""}}), "/g/4.KVT", 1),
+        };
+        for (const ArchiveEntry &e : entries)
+            QVERIFY2(archive.fileInvoice(e), qPrintable(archive.errorString()));
+
+        const auto goods = archive.topGoods(from, to, count);
+        QVERIFY2(goods, qPrintable(archive.errorString()));
+        const auto figure = [](const std::optional<qint64> &value) {
+            return value ? QString::number(double(*value) / kScale) : QString("-");
+        };
+        QStringList found;
+        for (const GoodsSales &line : *goods)
+            found.append(QString("%1 %2 %3 %4")
+                             .arg(line.description)
+                             .arg(line.rows)
+                             .arg(figure(line.quantity), figure(line.amount)));
+        QCOMPARE(found, expected);
+        QVERIFY(!archive.topGoods("1402/13/01", "", 5));
+        QVERIFY(isPersianReason(archive.errorString()));
+    }
+
+    void customersAreFound_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("expected"); // names
+
+        const auto add = [](const char *name, const QString &text, int limit, const QStringList &expected) {
+            for (const char *engine : {"sqlite", "postgresql"})
+                QTest::addRow("%s %s", engine, name) << QString(engine) << text << limit << expected;
+        };
+        // By folded name (Arabic letter forms) in codepoint order on both engines: Latin first.
+        add("everyone, by name", "", 0, {"Mina Co", "علي رضايي", "علی کریمی", "کاوه ۱۲", "مهدی"});
+        add("Persian yeh finds Arabic", "علی", 0, {"علي رضايي", "علی کریمی"});
+        add("Arabic kaf finds Persian", "كاوه", 0, {"کاوه ۱۲"});
+        add("ASCII digits find Persian", "12", 0, {"کاوه ۱۲"});
+        add("other case", "mina", 0, {"Mina Co"});
+        add("names beginning with it first", "م", 0, {"مهدی", "علی کریمی"});
+        add("by company", "فروشگاه", 0, {"مهدی"});
+        add("limited", "", 2, {"Mina Co", "علي رضايي"});
+        add("wildcards are letters", "%", 0, {});
+        add("nobody", "زهرا", 0, {});
+    }
+    void customersAreFound()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, limit);
+        QFETCH(QStringList, expected);
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        Archive archive(db);
+        const QList<std::pair<QString, QString>> customers{{"علي رضايي", "شركت"},
+                                                           {"علی کریمی", ""},
+                                                           {"کاوه ۱۲", ""},
+                                                           {"Mina Co", "Kaveh"},
+                                                           {"مهدی", "فروشگاه رضا"}};
+        int number = 0;
+        for (const auto &[name, company] : customers) {
+            ++number;
+            QVERIFY2(archive.fileInvoice(entry(invoice(QString::number(number), "1402/01/01", name, company),
+                                               QString("/c/%1.KVT").arg(number), kScale)),
+                     qPrintable(archive.errorString()));
+        }
+        Customers store(db);
+        const auto found = store.find(text, limit);
+        QVERIFY2(found, qPrintable(store.errorString()));
+        QStringList names;
+        for (const Customer &customer : *found)
+            names.append(customer.name);
+        QCOMPARE(names, expected);
+    }
+
+    void customerIsEditedAndKeptByFiling_data() { addEngines(); }
+    void customerIsEditedAndKeptByFiling()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        Archive archive(db);
+        QVERIFY2(
+            archive.fileInvoice(entry(invoice("1", "1402/01/01", "حسن", "شرکت آلفا"), "/k/1.KVT", kScale)),
+            qPrintable(archive.errorString()));
+        Customers store(db);
+        auto found = store.find("حسن");
+        QVERIFY2(found, qPrintable(store.errorString()));
+        QCOMPARE(found->size(), 1);
+        Customer hassan = found->first();
+        QCOMPARE(hassan.company, QString("شرکت آلفا"));
+        QCOMPARE(hassan.address, QString("تهران"));
+        QVERIFY(hassan.phone.isEmpty() && hassan.nationalId.isEmpty());
+
+        hassan.address = "اصفهان، خیابان چهارباغ";
+        hassan.phone = "031-3222 1234";
+        hassan.nationalId = "۰۰۱۲۳۴۵۶۷۸";
+        hassan.economicCode = "411111111111";
+        hassan.postalCode = "8143613111";
+        QVERIFY2(store.save(hassan), qPrintable(store.errorString()));
+        QCOMPARE(store.customer(hassan.id), std::optional<Customer>(hassan));
+
+        // Filing the customer's invoices again keeps what was entered in the window.
+        QVERIFY2(
+            archive.fileInvoice(entry(invoice("1", "1402/01/02", "حسن", "شرکت آلفا"), "/k/1.KVT", kScale)),
+            qPrintable(archive.errorString()));
+        QVERIFY2(
+            archive.fileInvoice(entry(invoice("2", "1402/01/03", "حسن", "شرکت آلفا"), "/k/2.KVT", kScale)),
+            qPrintable(archive.errorString()));
+        QCOMPARE(store.customer(hassan.id), std::optional<Customer>(hassan));
+        QCOMPARE(count(db, "customers"), 1);
+
+        // A new customer from the window, then renamed; the new name is found folded.
+        Customer added;
+        added.name = " رضا ";
+        added.company = "";
+        QVERIFY2(store.save(added), qPrintable(store.errorString()));
+        QVERIFY(added.id != 0 && added.id != hassan.id);
+        QCOMPARE(added.name, QString("رضا"));
+        added.name = "رضا یگانه";
+        QVERIFY2(store.save(added), qPrintable(store.errorString()));
+        found = store.find("يگانه");
+        QVERIFY2(found, qPrintable(store.errorString()));
+        QCOMPARE(*found, QList<Customer>{added});
+
+        // The name and company pair is one customer's: the clash is said in Persian and
+        // nothing changes.
+        Customer clash = added;
+        clash.name = "حسن";
+        clash.company = "شرکت آلفا";
+        QVERIFY(!store.save(clash));
+        QCOMPARE(store.errorString(), QString("مشتری دیگری با همین نام و همین شرکت ثبت شده است"));
+        Customer twin;
+        twin.name = "حسن";
+        twin.company = " شرکت آلفا";
+        QVERIFY(!store.save(twin));
+        QCOMPARE(store.errorString(), QString("مشتری دیگری با همین نام و همین شرکت ثبت شده است"));
+        QCOMPARE(twin.id, 0);
+        QCOMPARE(store.customer(added.id), std::optional<Customer>(added));
+        // The same name at another company is another customer.
+        twin.company = "شرکت بتا";
+        QVERIFY2(store.save(twin), qPrintable(store.errorString()));
+        QCOMPARE(count(db, "customers"), 3);
+
+        QVERIFY2(store.remove(added.id), qPrintable(store.errorString()));
+        QVERIFY(!store.customer(added.id));
+        QVERIFY(isPersianReason(store.errorString()));
+        // A customer removed meanwhile elsewhere is not silently written again.
+        QVERIFY(!store.save(added));
+        QVERIFY(isPersianReason(store.errorString()));
+        QCOMPARE(count(db, "customers"), 2);
+    }
+
+    void customerFieldsAreChecked_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("name missing") << "name"
+                                      << "  "
+                                      << "نام مشتری را بنویسید";
+        QTest::newRow("national ID, ten ASCII digits") << "nationalId"
+                                                       << "0012345678"
+                                                       << "";
+        QTest::newRow("national ID, ten Persian digits") << "nationalId"
+                                                         << "۰۰۱۲۳۴۵۶۷۸"
+                                                         << "";
+        QTest::newRow("national ID, nine digits") << "nationalId"
+                                                  << "001234567"
+                                                  << "شناسه ملی باید ده رقم باشد";
+        QTest::newRow("national ID with a dash") << "nationalId"
+                                                 << "001-234567"
+                                                 << "شناسه ملی باید ده رقم باشد";
+        QTest::newRow("postal code, eleven digits") << "postalCode"
+                                                    << "81436131110"
+                                                    << "کد پستی باید ده رقم باشد";
+        QTest::newRow("postal code, ten digits") << "postalCode"
+                                                 << "۸۱۴۳۶۱۳۱۱۱"
+                                                 << "";
+        QTest::newRow("economic code with a letter") << "economicCode"
+                                                     << "4111a"
+                                                     << "کد اقتصادی فقط رقم است";
+        QTest::newRow("economic code, digits") << "economicCode"
+                                               << "411111111111"
+                                               << "";
+        QTest::newRow("phone is free text") << "phone"
+                                            << "۰۲۱-۸۸۸۸ داخلی ۲"
+                                            << "";
+    }
+    void customerFieldsAreChecked()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, problem);
+        Customer customer;
+        customer.name = "حسن";
+        QString *target = field == "name"         ? &customer.name
+                          : field == "nationalId" ? &customer.nationalId
+                          : field == "postalCode" ? &customer.postalCode
+                          : field == "phone"      ? &customer.phone
+                                                  : &customer.economicCode;
+        *target = value;
+        QCOMPARE(Customers::problem(customer), problem);
+        // The store refuses the same, before anything is written.
+        Database db;
+        QVERIFY2(db.open("sqlite:" + m_folder.filePath(QString("check-%1.sqlite").arg(++m_count))),
+                 qPrintable(db.errorString()));
+        Customers store(db);
+        QCOMPARE(store.save(customer), problem.isEmpty());
+        QCOMPARE(count(db, "customers"), problem.isEmpty() ? 1 : 0);
+        if (!problem.isEmpty())
+            QCOMPARE(store.errorString(), problem);
+    }
+
+    void customersOfAnOlderSchemaAreFound_data() { addEngines(); }
+    void customersOfAnOlderSchemaAreFound()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        {
+            Database old;
+            QVERIFY2(old.open(url, 2), qPrintable(old.errorString()));
+            QSqlQuery insert = old.query();
+            QVERIFY(insert.prepare("INSERT INTO customers (name, company, address, phone, national_id,"
+                                   " economic_code, postal_code) VALUES (?, ?, '', '', '', '', '')"));
+            insert.addBindValue("علي");
+            insert.addBindValue("شركت");
+            QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+        }
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        Customers store(db);
+        for (const char *text : {"علی", "شرکت"}) {
+            const auto found = store.find(text);
+            QVERIFY2(found, qPrintable(store.errorString()));
+            QCOMPARE(found->size(), 1);
+            QCOMPARE(found->first().name, QString("علي"));
+        }
     }
 
     void salesInvalidDateIsRefused_data()

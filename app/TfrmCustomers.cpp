@@ -1,0 +1,300 @@
+#include "app/TfrmCustomers.h"
+
+#include "core/PersianText.h"
+#include "core/UserMessages.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Enough for any shop to scroll through; a search narrows a longer list.
+constexpr int kListLimit = 500;
+
+QLineEdit *makeEdit(const QString &name, QWidget *parent, bool digits = false)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    // Codes and numbers read left to right whatever the digits.
+    if (digits)
+        edit->setLayoutDirection(Qt::LeftToRight);
+    return edit;
+}
+
+QString persianCount(qsizetype count)
+{
+    return PersianText::withPersianDigits(QString::number(count));
+}
+
+} // namespace
+
+TfrmCustomers::TfrmCustomers(Database &database, UserMessages *messages, QWidget *parent)
+    : QDialog(parent), m_customers(database), m_messages(messages)
+{
+    setObjectName(QStringLiteral("frmCustomers"));
+    setWindowTitle(QStringLiteral("مشتریان"));
+    setLayoutDirection(Qt::RightToLeft);
+    buildWindow();
+    resize(820, 460);
+    setMinimumSize(560, 360);
+    refreshList();
+    showCustomer(0);
+}
+
+void TfrmCustomers::buildWindow()
+{
+    auto *layout = new QHBoxLayout(this);
+
+    auto *listSide = new QVBoxLayout;
+    auto *searchRow = new QHBoxLayout;
+    m_searchEdit = makeEdit(QStringLiteral("edtSearch"), this);
+    m_searchEdit->setPlaceholderText(QStringLiteral("بخشی از نام یا شرکت"));
+    m_searchEdit->setClearButtonEnabled(true);
+    auto *searchLabel = new QLabel(QStringLiteral("&جستجو :"), this);
+    searchLabel->setBuddy(m_searchEdit);
+    searchRow->addWidget(searchLabel);
+    searchRow->addWidget(m_searchEdit, 1);
+    listSide->addLayout(searchRow);
+
+    m_list = new QTableWidget(0, 2, this);
+    m_list->setObjectName(QStringLiteral("tblCustomers"));
+    m_list->setHorizontalHeaderLabels({QStringLiteral("نام"), QStringLiteral("شرکت")});
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->verticalHeader()->hide();
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 8);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->setColumnWidth(0, 190);
+    m_list->setTabKeyNavigation(false);
+    listSide->addWidget(m_list, 1);
+    m_countLabel = new QLabel(this);
+    m_countLabel->setObjectName(QStringLiteral("lblCount"));
+    listSide->addWidget(m_countLabel);
+    layout->addLayout(listSide, 5);
+
+    auto *formSide = new QVBoxLayout;
+    auto *form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    m_nameEdit = makeEdit(QStringLiteral("edtName"), this);
+    m_companyEdit = makeEdit(QStringLiteral("edtCompany"), this);
+    m_addressEdit = makeEdit(QStringLiteral("edtAddress"), this);
+    m_phoneEdit = makeEdit(QStringLiteral("edtPhone"), this, true);
+    m_nationalIdEdit = makeEdit(QStringLiteral("edtNationalId"), this, true);
+    m_economicCodeEdit = makeEdit(QStringLiteral("edtEconomicCode"), this, true);
+    m_postalCodeEdit = makeEdit(QStringLiteral("edtPostalCode"), this, true);
+    m_nationalIdEdit->setPlaceholderText(QStringLiteral("۱۰ رقم"));
+    m_postalCodeEdit->setPlaceholderText(QStringLiteral("۱۰ رقم"));
+    m_economicCodeEdit->setPlaceholderText(QStringLiteral("فقط رقم"));
+    const std::pair<QString, QLineEdit *> fields[] = {
+        {QStringLiteral("&نام :"), m_nameEdit},
+        {QStringLiteral("&شرکت :"), m_companyEdit},
+        {QStringLiteral("&نشانی :"), m_addressEdit},
+        {QStringLiteral("&تلفن :"), m_phoneEdit},
+        {QStringLiteral("شناسه &ملی :"), m_nationalIdEdit},
+        {QStringLiteral("کد &اقتصادی :"), m_economicCodeEdit},
+        {QStringLiteral("کد &پستی :"), m_postalCodeEdit},
+    };
+    for (const auto &[label, edit] : fields) {
+        form->addRow(label, edit);
+        connect(edit, &QLineEdit::textChanged, this, [this] {
+            if (!m_filling)
+                m_modified = true;
+        });
+    }
+    formSide->addLayout(form);
+    m_stateLabel = new QLabel(this);
+    m_stateLabel->setObjectName(QStringLiteral("lblState"));
+    m_stateLabel->setWordWrap(true);
+    formSide->addWidget(m_stateLabel);
+    formSide->addStretch(1);
+
+    auto *buttons = new QHBoxLayout;
+    const auto makeButton = [this, buttons](const QString &name, const QString &caption) {
+        auto *button = new QPushButton(caption, this);
+        button->setObjectName(name);
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        return button;
+    };
+    QPushButton *newButton = makeButton(QStringLiteral("btnNew"), QStringLiteral("مشتری &تازه"));
+    QPushButton *saveButton = makeButton(QStringLiteral("btnSave"), QStringLiteral("&ذخیره"));
+    m_deleteButton = makeButton(QStringLiteral("btnDelete"), QStringLiteral("&حذف"));
+    buttons->addStretch(1);
+    QPushButton *closeButton = makeButton(QStringLiteral("btnClose"), QStringLiteral("&بستن"));
+    formSide->addLayout(buttons);
+    layout->addLayout(formSide, 6);
+
+    connect(m_searchEdit, &QLineEdit::textChanged, this, &TfrmCustomers::refreshList);
+    connect(m_list, &QTableWidget::itemSelectionChanged, this, &TfrmCustomers::listChosen);
+    connect(newButton, &QPushButton::clicked, this, [this] {
+        if (showCustomer(0))
+            m_nameEdit->setFocus();
+    });
+    connect(saveButton, &QPushButton::clicked, this, &TfrmCustomers::saveCustomer);
+    connect(m_deleteButton, &QPushButton::clicked, this, &TfrmCustomers::deleteCustomer);
+    connect(closeButton, &QPushButton::clicked, this, &TfrmCustomers::reject);
+    auto *saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, this, &TfrmCustomers::saveCustomer);
+    // Enter in a field saves, as the button beside it would.
+    for (QLineEdit *edit : {m_nameEdit, m_companyEdit, m_addressEdit, m_phoneEdit, m_nationalIdEdit,
+                            m_economicCodeEdit, m_postalCodeEdit})
+        connect(edit, &QLineEdit::returnPressed, this, &TfrmCustomers::saveCustomer);
+}
+
+void TfrmCustomers::refreshList()
+{
+    const auto found = m_customers.find(m_searchEdit->text(), kListLimit + 1);
+    const QSignalBlocker blocker(m_list);
+    m_list->setRowCount(0);
+    if (!found) {
+        m_countLabel->setText(QStringLiteral("فهرست مشتریان خوانده نشد: %1").arg(m_customers.errorString()));
+        return;
+    }
+    const qsizetype shown = std::min<qsizetype>(found->size(), kListLimit);
+    m_list->setRowCount(int(shown));
+    for (int row = 0; row < shown; ++row) {
+        const Customer &customer = found->at(row);
+        auto *name = new QTableWidgetItem(customer.name);
+        name->setData(Qt::UserRole, qlonglong(customer.id));
+        m_list->setItem(row, 0, name);
+        m_list->setItem(row, 1, new QTableWidgetItem(customer.company));
+        if (customer.id == m_shownId)
+            m_list->selectRow(row);
+    }
+    if (found->size() > kListLimit)
+        m_countLabel->setText(
+            QStringLiteral("%1 مشتری نخست؛ برای دیدن بقیه جستجو کنید").arg(persianCount(kListLimit)));
+    else if (found->isEmpty())
+        m_countLabel->setText(
+            m_searchEdit->text().trimmed().isEmpty()
+                ? QStringLiteral("هنوز مشتری‌ای نیست")
+                : QStringLiteral("مشتری‌ای با این نام یا شرکت نیست"));
+    else
+        m_countLabel->setText(QStringLiteral("%1 مشتری").arg(persianCount(found->size())));
+}
+
+void TfrmCustomers::listChosen()
+{
+    const QList<QTableWidgetItem *> selected = m_list->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const qint64 id = m_list->item(selected.first()->row(), 0)->data(Qt::UserRole).toLongLong();
+    if (id == m_shownId)
+        return;
+    if (!showCustomer(id)) {
+        // The user went back to the changes: the list shows their customer again.
+        refreshList();
+    }
+}
+
+bool TfrmCustomers::mayLeaveForm()
+{
+    if (!m_modified)
+        return true;
+    switch (m_messages->askYesNoCancel(QStringLiteral("تغییرات این مشتری ذخیره شود؟"))) {
+    case UserMessages::Answer::Yes:
+        return saveCustomer();
+    case UserMessages::Answer::No:
+        return true;
+    case UserMessages::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool TfrmCustomers::showCustomer(qint64 id)
+{
+    if (!mayLeaveForm())
+        return false;
+    Customer customer;
+    if (id != 0) {
+        const std::optional<Customer> stored = m_customers.customer(id);
+        if (!stored) {
+            m_messages->showError(QStringLiteral("مشتری خوانده نشد: %1.").arg(m_customers.errorString()));
+            refreshList();
+            return false;
+        }
+        customer = *stored;
+    }
+    fillForm(customer);
+    m_stateLabel->setText(id == 0 ? QStringLiteral("مشتری تازه") : QString());
+    return true;
+}
+
+void TfrmCustomers::fillForm(const Customer &customer)
+{
+    m_filling = true;
+    m_shownId = customer.id;
+    m_nameEdit->setText(customer.name);
+    m_companyEdit->setText(customer.company);
+    m_addressEdit->setText(customer.address);
+    m_phoneEdit->setText(customer.phone);
+    m_nationalIdEdit->setText(customer.nationalId);
+    m_economicCodeEdit->setText(customer.economicCode);
+    m_postalCodeEdit->setText(customer.postalCode);
+    m_deleteButton->setEnabled(customer.id != 0);
+    m_modified = false;
+    m_filling = false;
+}
+
+Customer TfrmCustomers::formCustomer() const
+{
+    Customer customer;
+    customer.id = m_shownId;
+    customer.name = m_nameEdit->text();
+    customer.company = m_companyEdit->text();
+    customer.address = m_addressEdit->text();
+    customer.phone = m_phoneEdit->text();
+    customer.nationalId = m_nationalIdEdit->text();
+    customer.economicCode = m_economicCodeEdit->text();
+    customer.postalCode = m_postalCodeEdit->text();
+    return customer;
+}
+
+bool TfrmCustomers::saveCustomer()
+{
+    Customer customer = formCustomer();
+    if (!m_customers.save(customer)) {
+        m_messages->showError(QStringLiteral("مشتری ذخیره نشد: %1.").arg(m_customers.errorString()));
+        return false;
+    }
+    fillForm(customer);
+    m_stateLabel->setText(QStringLiteral("«%1» ذخیره شد").arg(customer.name));
+    refreshList();
+    return true;
+}
+
+void TfrmCustomers::deleteCustomer()
+{
+    if (m_shownId == 0)
+        return;
+    const Customer customer = formCustomer();
+    const QString question =
+        QStringLiteral(
+            "مشتری «%1» از فهرست مشتریان حذف شود؟ صورتحساب‌های بایگانی‌شده‌اش می‌مانند.")
+            .arg(customer.name);
+    if (m_messages->askYesNoCancel(question) != UserMessages::Answer::Yes)
+        return;
+    if (!m_customers.remove(m_shownId)) {
+        m_messages->showError(QStringLiteral("مشتری حذف نشد: %1.").arg(m_customers.errorString()));
+        return;
+    }
+    fillForm(Customer());
+    m_stateLabel->setText(QStringLiteral("«%1» حذف شد").arg(customer.name));
+    refreshList();
+}
+
+void TfrmCustomers::reject()
+{
+    if (mayLeaveForm())
+        QDialog::reject();
+}

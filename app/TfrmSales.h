@@ -1,0 +1,60 @@
+#pragma once
+
+#include "archive/Archive.h"
+
+#include <functional>
+#include <QDate>
+#include <QDialog>
+#include <QLocale>
+
+class QComboBox;
+class QChart;
+class QChartView;
+class QLabel;
+class QTableWidget;
+class TKVCalendarEdit;
+class UserMessages;
+
+// The sales view: the archived invoices of a Solar date range added up per day, month or
+// year, as a table beside a bar chart, with the goods sold most in the range. The table
+// goes out as CSV, the chart as PNG.
+class TfrmSales : public QDialog
+{
+    Q_OBJECT
+public:
+    using Clock = std::function<QDate()>;
+
+    // The range starts at the first day of the clock's Solar year and ends on its day.
+    TfrmSales(Archive &archive, UserMessages *messages, const QLocale &numberLocale,
+              QWidget *parent = nullptr, Clock clock = {});
+
+    // Reads the range again; false (the user told why) when the dates or the database failed.
+    bool showSales();
+    bool exportCsv();
+    bool exportChart();
+
+    const QList<SalesLine> &lines() const { return m_lines; }
+    const QList<GoodsSales> &goods() const { return m_goods; }
+    QChartView *chartView() const { return m_chartView; }
+
+    // Whole units as the invoice writes amounts: grouped, ASCII digits.
+    static QString amountText(qint64 units, const QLocale &locale);
+
+private:
+    void buildWindow(const Clock &clock);
+    void showChart();
+    SalesPeriod period() const;
+
+    Archive &m_archive;
+    UserMessages *m_messages;
+    QLocale m_locale;
+    TKVCalendarEdit *m_fromEdit = nullptr;
+    TKVCalendarEdit *m_toEdit = nullptr;
+    QComboBox *m_periodBox = nullptr;
+    QTableWidget *m_table = nullptr;
+    QTableWidget *m_goodsTable = nullptr;
+    QChartView *m_chartView = nullptr;
+    QLabel *m_summaryLabel = nullptr;
+    QList<SalesLine> m_lines;
+    QList<GoodsSales> m_goods;
+};

@@ -1,0 +1,387 @@
+#include "app/ArchiveCommands.h"
+#include "app/CustomerCompletion.h"
+#include "app/TfrmCustomers.h"
+#include "app/TfrmSales.h"
+#include "app/TfrmTolvexMain.h"
+#include "archive/Archive.h"
+#include "archive/Customers.h"
+#include "archive/Database.h"
+#include "invoice/Totals.h"
+#include "support/MainWindowOptions.h"
+#include "support/PostgresServer.h"
+#include "support/RecordingMessages.h"
+#include "support/TestSupport.h"
+#include "widgets/TKVCalendarEdit.h"
+
+#include <memory>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+using Totals::kScale;
+
+namespace {
+
+using Row = std::array<QString, 5>;
+
+ArchiveEntry entry(const QString &number, const QString &date, const QString &customer,
+                   const QString &company, const QString &address, std::optional<qint64> finalAmount,
+                   const QList<Row> &rows = {})
+{
+    ArchiveEntry e;
+    e.content.number = number;
+    e.content.date = date;
+    e.content.customerName = customer;
+    e.content.company = company;
+    e.content.address = address;
+    e.content.items = rows;
+    e.finalAmount = finalAmount;
+    e.rowsTotal = finalAmount;
+    e.filePath = "/invoices/" + number + ".KVT";
+    e.checksum = Archive::checksumOf(e.filePath.toUtf8());
+    return e;
+}
+
+QStringList column(const QTableWidget *table, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < table->rowCount(); ++row)
+        texts.append(table->item(row, column) ? table->item(row, column)->text() : QString("<none>"));
+    return texts;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The date the sales view takes for today: 1405/09/21.
+QDate salesDay()
+{
+    return QDate(2026, 12, 12);
+}
+
+} // namespace
+
+// The customers window, the completion of the header's customer field and the sales view,
+// each over a real database on both engines, driven by keys and clicks.
+class TestCustomersAndSales : public QObject
+{
+    Q_OBJECT
+
+private:
+    void addEngines()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QString("sqlite");
+        QTest::newRow("postgresql") << QString("postgresql");
+    }
+
+    QString freshUrl(QString *error)
+    {
+        QFETCH(QString, engine);
+        if (engine == "sqlite")
+            return "sqlite:" + m_folder.filePath(QString("db-%1.sqlite").arg(++m_count));
+        if (!m_server.isRunning()) {
+            *error = "PostgreSQL test server not running: " + m_serverError;
+            return {};
+        }
+        const QString name = QString("windows_%1").arg(++m_count);
+        if (!m_server.createDatabase(name)) {
+            *error = m_server.errorString();
+            return {};
+        }
+        return m_server.url(name);
+    }
+
+    bool fileAll(Database &db, const QList<ArchiveEntry> &entries)
+    {
+        Archive archive(db);
+        for (const ArchiveEntry &e : entries) {
+            if (!archive.fileInvoice(e)) {
+                qWarning() << archive.errorString();
+                return false;
+            }
+        }
+        return true;
+    }
+
+    RecordingMessages m_messages;
+    QTemporaryDir m_folder;
+    TestSupport::PostgresServer m_server;
+    QString m_serverError;
+    int m_count = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::prepare();
+        QVERIFY(m_folder.isValid());
+        if (!m_server.start())
+            m_serverError = m_server.errorString();
+    }
+
+    void cleanupTestCase() { m_server.stop(); }
+
+    void init() { m_messages = RecordingMessages(); }
+
+    void customersWindowEditsCustomers_data() { addEngines(); }
+    void customersWindowEditsCustomers()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        QVERIFY(fileAll(db, {entry("1", "1405/01/10", "علي كريمي", "شركت نور", "تهران", kScale),
+                             entry("2", "1405/01/11", "مینا", "", "کرج", kScale),
+                             entry("3", "1405/01/12", "رضا", "کریم‌آباد", "قم", kScale)}));
+
+        TfrmCustomers window(db, &m_messages);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *list = window.findChild<QTableWidget *>("tblCustomers");
+        auto *search = window.findChild<QLineEdit *>("edtSearch");
+        QCOMPARE(column(list, 0), (QStringList{"رضا", "علي كريمي", "مینا"}));
+
+        // Persian letters typed find the Arabic forms, in the name or the company.
+        TestSupport::typeText(search, "کریم");
+        QCOMPARE(column(list, 0), (QStringList{"رضا", "علي كريمي"}));
+        QCOMPARE(window.findChild<QLabel *>("lblCount")->text(), QString("۲ مشتری"));
+
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(1, 0)).center());
+        auto *name = window.findChild<QLineEdit *>("edtName");
+        QCOMPARE(name->text(), QString("علي كريمي"));
+        QCOMPARE(window.findChild<QLineEdit *>("edtAddress")->text(), QString("تهران"));
+
+        // A national ID of nine digits is refused with the reason; nothing is stored.
+        auto *nationalId = window.findChild<QLineEdit *>("edtNationalId");
+        auto *phone = window.findChild<QLineEdit *>("edtPhone");
+        QTest::keyClicks(phone, "021-88776655");
+        TestSupport::typeText(nationalId, "۰۰۱۲۳۴۵۶۷");
+        QTest::mouseClick(window.findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QCOMPARE(m_messages.errors, QStringList{"مشتری ذخیره نشد: شناسه ملی باید ده رقم باشد."});
+        Customers customers(db);
+        QVERIFY(customers.find("كريمي")->first().phone.isEmpty());
+        QCOMPARE(nationalId->text(), QString("۰۰۱۲۳۴۵۶۷"));
+
+        // One digit more, and Enter saves.
+        TestSupport::typeText(nationalId, "۸");
+        QTest::keyClicks(window.findChild<QLineEdit *>("edtPostalCode"), "8143613111");
+        QTest::keyClick(nationalId, Qt::Key_Return);
+        QCOMPARE(m_messages.errors.size(), 1);
+        Customer stored = customers.find("كريمي")->first();
+        QCOMPARE(stored.phone, QString("021-88776655"));
+        QCOMPARE(stored.nationalId, QString("۰۰۱۲۳۴۵۶۷۸"));
+        QCOMPARE(stored.postalCode, QString("8143613111"));
+        QVERIFY(!window.isFormModified());
+
+        // Renamed to another customer's name and company: refused in Persian.
+        name->selectAll();
+        TestSupport::typeText(name, "مینا");
+        window.findChild<QLineEdit *>("edtCompany")->clear();
+        QTest::mouseClick(window.findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QCOMPARE(m_messages.errors.last(),
+                 QString("مشتری ذخیره نشد: مشتری دیگری با همین نام و همین شرکت ثبت شده است."));
+        QCOMPARE(customers.customer(stored.id), std::optional<Customer>(stored));
+
+        // Leaving the changed form asks; "No" drops the changes.
+        m_messages.answer = UserMessages::Answer::No;
+        QTest::mouseClick(window.findChild<QPushButton *>("btnNew"), Qt::LeftButton);
+        QCOMPARE(m_messages.questions, QStringList{"تغییرات این مشتری ذخیره شود؟"});
+        QVERIFY(name->text().isEmpty());
+        QCOMPARE(customers.customer(stored.id), std::optional<Customer>(stored));
+
+        // A new customer typed in and saved; then deleted after a yes.
+        TestSupport::typeText(name, "زهرا");
+        QTest::mouseClick(window.findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QCOMPARE(m_messages.errors.size(), 2);
+        search->clear();
+        QCOMPARE(column(list, 0), (QStringList{"رضا", "زهرا", "علي كريمي", "مینا"}));
+        m_messages.answer = UserMessages::Answer::Yes;
+        QTest::mouseClick(window.findChild<QPushButton *>("btnDelete"), Qt::LeftButton);
+        QVERIFY(m_messages.questions.last().contains("زهرا"));
+        QCOMPARE(column(list, 0), (QStringList{"رضا", "علي كريمي", "مینا"}));
+        QCOMPARE(customers.find("")->size(), 3);
+    }
+
+    void completionFillsTheHeader_data() { addEngines(); }
+    void completionFillsTheHeader()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        {
+            Database db;
+            QVERIFY2(db.open(url), qPrintable(db.errorString()));
+            QVERIFY(
+                fileAll(db, {entry("1", "1405/01/10", "علي كريمي", "شركت نور", "تهران، خیابان آزادی", kScale),
+                             entry("2", "1405/01/11", "علی محمدی", "", "کرج", kScale),
+                             entry("3", "1405/01/12", "مینا", "", "قم", kScale)}));
+            // What the customers window holds wins over what the invoice had.
+            Customers customers(db);
+            Customer karimi = customers.find("کریمی")->first();
+            karimi.address = "تهران، میدان ونک";
+            QVERIFY2(customers.save(karimi), qPrintable(customers.errorString()));
+        }
+        TfrmTolvexMain::Options options = TestSupport::options();
+        options.databaseUrl = url;
+        TfrmTolvexMain main(&m_messages, options);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        auto *customerEdit = main.findChild<QLineEdit *>("edtCustName");
+        auto *completer = main.findChild<QCompleter *>("edtCustNameCompleter");
+        QVERIFY(completer);
+        customerEdit->setFocus();
+        QVERIFY(!main.document()->isModified());
+
+        // Persian yeh typed; the Arabic yeh of the archive is found, names starting with it.
+        TestSupport::typeText(customerEdit, "علی");
+        QTRY_VERIFY(completer->popup()->isVisible());
+        QStringList offered;
+        for (int row = 0; row < completer->completionModel()->rowCount(); ++row)
+            offered.append(completer->completionModel()->index(row, 0).data().toString());
+        QCOMPARE(offered, (QStringList{"علي كريمي (شركت نور)", "علی محمدی"}));
+
+        QTest::keyClick(completer->popup(), Qt::Key_Down);
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        QVERIFY(!completer->popup()->isVisible());
+        QCOMPARE(customerEdit->text(), QString("علي كريمي"));
+        QCOMPARE(main.findChild<QLineEdit *>("edtCompany")->text(), QString("شركت نور"));
+        QCOMPARE(main.findChild<QLineEdit *>("edtAdr")->text(), QString("تهران، میدان ونک"));
+        using Field = InvoiceDocument::Field;
+        QCOMPARE(main.document()->text(Field::CustomerName), QString("علي كريمي"));
+        QCOMPARE(main.document()->text(Field::Company), QString("شركت نور"));
+        QCOMPARE(main.document()->text(Field::Address), QString("تهران، میدان ونک"));
+        QVERIFY(main.document()->isModified());
+
+        // Typing on after a choice asks again; nothing matching shows nothing.
+        TestSupport::typeText(customerEdit, "ز");
+        QVERIFY(!completer->popup()->isVisible());
+        QCOMPARE(completer->completionModel()->rowCount(), 0);
+        QVERIFY(m_messages.errors.isEmpty());
+    }
+
+    void completionWithoutArchiveStaysQuiet()
+    {
+        TfrmTolvexMain::Options options = TestSupport::options();
+        options.databaseUrl = "sqlite:" + m_folder.filePath("a folder in the way");
+        QDir().mkpath(m_folder.filePath("a folder in the way"));
+        TfrmTolvexMain main(&m_messages, options);
+        main.show();
+        auto *customerEdit = main.findChild<QLineEdit *>("edtCustName");
+        customerEdit->setFocus();
+        TestSupport::typeText(customerEdit, "علی");
+        QCOMPARE(customerEdit->text(), QString("علی"));
+        QCOMPARE(main.document()->text(InvoiceDocument::Field::CustomerName), QString("علی"));
+        QVERIFY(!main.findChild<QCompleter *>("edtCustNameCompleter")->popup()->isVisible());
+        QVERIFY(m_messages.errors.isEmpty());
+    }
+
+    void salesViewShowsTheRange_data() { addEngines(); }
+    void salesViewShowsTheRange()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        QVERIFY(fileAll(
+            db, {entry("1", "1404/12/20", "a", "", "", 999 * kScale, {{"میز", "1", "999", "999", ""}}),
+                 entry("2", "1405/01/05", "b", "", "", 1234567 * kScale + 5000,
+                       {{"كتاب", "2", "500000", "1000000", ""}, {"قلم", "۳", "78189", "234567", ""}}),
+                 entry("3", "1405/01/20", "c", "", "", 1000 * kScale, {{"کتاب", "1", "1000", "1000", ""}}),
+                 entry("4", "1405/03/01", "d", "", "", std::nullopt, {{"قلم", "1", "10", "10", ""}})}));
+        Archive archive(db);
+        QLocale locale(QLocale::English, QLocale::UnitedStates);
+        TfrmSales window(archive, &m_messages, locale, nullptr, salesDay);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        // From the first day of this year to today, by month.
+        QCOMPARE(window.findChild<TKVCalendarEdit *>("edtFrom")->GetDate(), QString("1405/01/01"));
+        QCOMPARE(window.findChild<TKVCalendarEdit *>("edtTo")->GetDate(), QString("1405/09/21"));
+        auto *table = window.findChild<QTableWidget *>("tblSales");
+        QCOMPARE(column(table, 0), (QStringList{"۱۴۰۵/۰۱", "۱۴۰۵/۰۳"}));
+        QCOMPARE(column(table, 1), (QStringList{"۲", "۱"}));
+        QCOMPARE(column(table, 2), (QStringList{"1,235,568", Totals::outOfRangeFigures()}));
+        auto *goods = window.findChild<QTableWidget *>("tblGoods");
+        QCOMPARE(column(goods, 0), (QStringList{"كتاب", "قلم"}));
+        QCOMPARE(column(goods, 2), (QStringList{"3", "4"}));
+        QCOMPARE(column(goods, 3), (QStringList{"1,001,000", "234,577"}));
+
+        // By day, from the typed date on: a key press in the period box, then Show.
+        auto *from = window.findChild<TKVCalendarEdit *>("edtFrom");
+        from->lineEdit()->selectAll();
+        QTest::keyClicks(from->lineEdit(), "1404/12/01");
+        auto *period = window.findChild<QComboBox *>("cmbPeriod");
+        QTest::keyClick(period, Qt::Key_Up);
+        QCOMPARE(period->currentIndex(), 0);
+        QTest::mouseClick(window.findChild<QPushButton *>("btnShow"), Qt::LeftButton);
+        QCOMPARE(column(table, 0), (QStringList{"۱۴۰۴/۱۲/۲۰", "۱۴۰۵/۰۱/۰۵", "۱۴۰۵/۰۱/۲۰", "۱۴۰۵/۰۳/۰۱"}));
+        QCOMPARE(column(table, 2), (QStringList{"999", "1,234,568", "1,000", Totals::outOfRangeFigures()}));
+        QVERIFY(m_messages.errors.isEmpty());
+
+        // The table as CSV, the same as the command line writes; the chart as a PNG.
+        const QString csv = m_folder.filePath(QString("sales-%1.csv").arg(m_count));
+        m_messages.saveAnswers = {csv};
+        QTest::mouseClick(window.findChild<QPushButton *>("btnCsv"), Qt::LeftButton);
+        QCOMPARE(fileBytes(csv), QByteArray("period,invoices,total\n1404/12/20,1,999\n1405/01/05,1,1234568\n"
+                                            "1405/01/20,1,1000\n1405/03/01,1,\n"));
+        QCOMPARE(fileBytes(csv), ArchiveCommands::salesCsv(window.lines()));
+        const QString png = m_folder.filePath(QString("sales-%1.png").arg(m_count));
+        m_messages.saveAnswers = {png};
+        QTest::mouseClick(window.findChild<QPushButton *>("btnPng"), Qt::LeftButton);
+        const QImage image(png);
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() > 300 && image.height() > 200);
+        QVERIFY(m_messages.errors.isEmpty());
+    }
+
+    void salesViewReportsFailures()
+    {
+        Database db;
+        QVERIFY2(db.open("sqlite:" + m_folder.filePath("failures.sqlite")), qPrintable(db.errorString()));
+        Archive archive(db);
+        TfrmSales window(archive, &m_messages, QLocale::c(), nullptr, salesDay);
+        QCOMPARE(window.findChild<QTableWidget *>("tblSales")->rowCount(), 0);
+        QCOMPARE(window.findChild<QLabel *>("lblSummary")->text(),
+                 QString("در این بازه صورتحساب بایگانی‌شده‌ای نیست."));
+
+        // An impossible date is refused with the reason.
+        auto *to = window.findChild<TKVCalendarEdit *>("edtTo");
+        to->lineEdit()->setText("1405/13/01");
+        QVERIFY(!window.showSales());
+        QCOMPARE(m_messages.errors.size(), 1);
+        QVERIFY(m_messages.errors.first().startsWith("فروش خوانده نشد: "));
+
+        // A file that cannot be written: told, and nothing left behind; a cancelled dialog writes
+        // nothing and says nothing.
+        const QString folder = m_folder.filePath("a folder");
+        QDir().mkpath(folder);
+        m_messages.saveAnswers = {folder};
+        QVERIFY(!window.exportCsv());
+        QCOMPARE(m_messages.errors.size(), 2);
+        QVERIFY(m_messages.errors.last().startsWith(QString("پرونده «%1» ساخته نشد: ").arg(folder)));
+        m_messages.saveAnswers = {folder};
+        QVERIFY(!window.exportChart());
+        QCOMPARE(m_messages.errors.size(), 3);
+        QVERIFY(!window.exportCsv());
+        QCOMPARE(m_messages.errors.size(), 3);
+    }
+};
+
+QTEST_MAIN(TestCustomersAndSales)
+#include "tst_customersandsales.moc"
