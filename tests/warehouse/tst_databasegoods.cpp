@@ -304,7 +304,8 @@ private Q_SLOTS:
         QVERIFY2(!url.isEmpty(), qPrintable(error));
         {
             Database old;
-            QVERIFY2(old.open(url, Database::latestVersion() - 1), qPrintable(old.errorString()));
+            // The schema as it stood before the goods table came (the filing queue's version).
+            QVERIFY2(old.open(url, 3), qPrintable(old.errorString()));
             QVERIFY(!old.query().exec("SELECT COUNT(*) FROM goods"));
         }
         Database db;
