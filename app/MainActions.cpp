@@ -117,6 +117,9 @@ const ActionDef kActions[] = {
      ActionFlag::None},
     {COMMAND(actHTML), u"manager", u"Print", u"HTML", u"", u"HTML", u"صادر کردن به فرمت صفحات اینترنتی",
      ActionFlag::None},
+    {COMMAND(acArchive), u"manager", u"File", u"بایگانی", u"Ctrl+B", u"بایگانی",
+     u"جستجو در صورتحساب‌های بایگانی‌شده، باز کردن، چاپ و صادر کردن آنها و بایگانی یک پوشه",
+     ActionFlag::None},
 };
 
 #undef COMMAND
@@ -207,6 +210,8 @@ void TfrmTolvexMain::createRibbon()
                 {Command::acSaveAs, u"ذخيره در (&X)..."}});
     addButtons(home->addGroup(QStringLiteral("خرید"), QStringLiteral("rbngrp6")),
                {{Command::actBank, u"انبار(&Z)"}});
+    addButtons(home->addGroup(QStringLiteral("بایگانی"), QStringLiteral("rbngrpArchive")),
+               {{Command::acArchive, u"بایگانی(&B)"}});
 
     RibbonPage *print = m_ribbon->addPage(QStringLiteral("چاپ"), QStringLiteral("rbnpg2"));
     addButtons(print->addGroup(QStringLiteral("چاپ"), QStringLiteral("rbngrp3")),

@@ -171,6 +171,7 @@ void TfrmTolvexMain::bindDocument()
     };
     on(Command::acNew, [this] { acNewExecute(); });
     on(Command::actBank, [this] { actBankExecute(); });
+    on(Command::acArchive, [this] { acArchiveExecute(); });
     on(Command::acOpen, [this] { acOpenExecute(); });
     on(Command::acSave, [this] { acSaveExecute(); });
     on(Command::acSaveAs, [this] { acSaveAsExecute(); });
