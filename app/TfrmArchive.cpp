@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -90,9 +89,10 @@ QVariant ArchiveResultsModel::data(const QModelIndex &index, int role) const
         return {};
     const ArchivedInvoice &invoice = m_invoices.at(index.row());
     if (role == Qt::TextAlignmentRole) {
-        // Figures line up on their last digit, texts start where the reader starts.
+        // Figures line up on their last digit (at the right, as digits run left to right),
+        // texts start where the reader starts.
         if (index.column() == FinalAmount)
-            return int(Qt::AlignTrailing | Qt::AlignVCenter);
+            return int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
         if (index.column() == Customer || index.column() == Company)
             return int(Qt::AlignLeading | Qt::AlignVCenter);
         return int(Qt::AlignCenter);
@@ -206,8 +206,6 @@ QLineEdit *TfrmArchive::addField(const QString &name)
 QWidget *TfrmArchive::buildSearchFields()
 {
     auto *box = new QWidget(this);
-    auto *grid = new QGridLayout(box);
-    grid->setContentsMargins(0, 0, 0, 0);
     m_numberEdit = addField(QStringLiteral("archiveNumber"));
     m_customerEdit = addField(QStringLiteral("archiveCustomer"));
     m_companyEdit = addField(QStringLiteral("archiveCompany"));
@@ -232,24 +230,30 @@ QWidget *TfrmArchive::buildSearchFields()
     m_dateFromEdit = dateField(QStringLiteral("archiveDateFrom"));
     m_dateToEdit = dateField(QStringLiteral("archiveDateTo"));
 
-    const auto place = [&](int row, int column, const QString &caption, QWidget *field) {
+    // Two rows, each with its own widths: the texts share the first, the bounds the second.
+    QHBoxLayout *rows[2] = {new QHBoxLayout, new QHBoxLayout};
+    const auto place = [&](int row, const QString &caption, QWidget *field, int width) {
         auto *label = new QLabel(caption, box);
         label->setBuddy(field);
-        grid->addWidget(label, row, column * 2);
-        grid->addWidget(field, row, column * 2 + 1);
+        rows[row]->addWidget(label);
+        if (width > 0)
+            field->setFixedWidth(width);
+        rows[row]->addWidget(field, width > 0 ? 0 : 1);
+        rows[row]->addSpacing(10);
     };
-    place(0, 0, QStringLiteral("&شماره:"), m_numberEdit);
-    place(0, 1, QStringLiteral("&مشتری:"), m_customerEdit);
-    place(0, 2, QStringLiteral("ش&رکت:"), m_companyEdit);
-    place(0, 3, QStringLiteral("&متن ردیف‌ها:"), m_rowTextEdit);
-    place(1, 0, QStringLiteral("از &تاریخ:"), m_dateFromEdit);
-    place(1, 1, QStringLiteral("تا تا&ریخ:"), m_dateToEdit);
-    place(1, 2, QStringLiteral("مبلغ نهایی &از:"), m_amountFromEdit);
-    place(1, 3, QStringLiteral("تا م&بلغ:"), m_amountToEdit);
-    for (int column : {1, 3, 5, 7})
-        grid->setColumnStretch(column, 1);
-    m_numberEdit->setMaximumWidth(120);
-    m_dateFromEdit->setMaximumWidth(120);
+    place(0, QStringLiteral("شماره(&N):"), m_numberEdit, 110);
+    place(0, QStringLiteral("مشتری(&C):"), m_customerEdit, 0);
+    place(0, QStringLiteral("شرکت(&K):"), m_companyEdit, 0);
+    place(0, QStringLiteral("متن ردیف‌ها(&R):"), m_rowTextEdit, 0);
+    place(1, QStringLiteral("از تاریخ(&F):"), m_dateFromEdit, 130);
+    place(1, QStringLiteral("تا تاریخ(&T):"), m_dateToEdit, 130);
+    place(1, QStringLiteral("مبلغ نهایی از(&A):"), m_amountFromEdit, 160);
+    place(1, QStringLiteral("تا مبلغ(&B):"), m_amountToEdit, 160);
+    rows[1]->addStretch(1);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(rows[0]);
+    column->addLayout(rows[1]);
     return box;
 }
 
@@ -266,12 +270,12 @@ QWidget *TfrmArchive::buildButtons()
         row->addWidget(push);
         return push;
     };
-    m_openButton = button(QStringLiteral("archiveOpen"), QStringLiteral("&باز کردن"));
-    m_printButton = button(QStringLiteral("archivePrint"), QStringLiteral("&چاپ..."));
-    m_exportButton = button(QStringLiteral("archiveExport"), QStringLiteral("&صادر کردن"));
+    m_openButton = button(QStringLiteral("archiveOpen"), QStringLiteral("باز کردن(&O)"));
+    m_printButton = button(QStringLiteral("archivePrint"), QStringLiteral("چاپ(&P)..."));
+    m_exportButton = button(QStringLiteral("archiveExport"), QStringLiteral("صادر کردن(&E)"));
     m_exportButton->setMenu(exportMenu());
     row->addSpacing(24);
-    m_importButton = button(QStringLiteral("archiveImport"), QStringLiteral("&بایگانی یک پوشه..."));
+    m_importButton = button(QStringLiteral("archiveImport"), QStringLiteral("بایگانی یک پوشه(&I)..."));
     m_importButton->setToolTip(QStringLiteral(
         "همه پرونده‌های تولوکس یک پوشه و زیرپوشه‌هایش بایگانی می‌شوند"));
     row->addStretch(1);
@@ -364,14 +368,26 @@ void TfrmArchive::search()
     const QString sum =
         summary->total ? Totals::formatThousands(*summary->total, m_locale) : Totals::outOfRangeFigures();
     m_totals->setText(QStringLiteral("%1 صورتحساب، جمع مبلغ نهایی: %2").arg(figures(summary->invoices), sum));
-    m_note->setText(
-        summary->invoices > found->size()
-            ? QStringLiteral(
-                  "تنها %1 صورتحساب نخست (به ترتیب تاریخ) فهرست شده است؛ "
-                  "برای دیدن بقیه، جستجو را دقیق‌تر کنید. شمار و جمع بالا "
-                  "همه %2 صورتحساب را در بر دارد.")
-                  .arg(figures(found->size()), figures(summary->invoices))
-            : QString());
+    const ArchiveCriteria &c = *wanted;
+    const bool narrowed = !c.number.isEmpty() || !c.customer.isEmpty() || !c.company.isEmpty() ||
+                          !c.rowText.isEmpty() || !c.dateFrom.isEmpty() || !c.dateTo.isEmpty() ||
+                          c.amountFrom || c.amountTo;
+    if (summary->invoices > found->size())
+        m_note->setText(
+            QStringLiteral(
+                "تنها %1 صورتحساب نخست (به ترتیب تاریخ) فهرست شده است؛ "
+                "برای دیدن بقیه، جستجو را دقیق‌تر کنید. شمار و جمع بالا "
+                "همه %2 صورتحساب را در بر دارد.")
+                .arg(figures(found->size()), figures(summary->invoices)));
+    else if (summary->invoices == 0 && narrowed)
+        m_note->setText(QStringLiteral("صورتحسابی با این مشخصات در بایگانی نیست."));
+    else if (summary->invoices == 0)
+        m_note->setText(QStringLiteral(
+            "بایگانی خالی است. هر صورتحسابی که ذخیره، چاپ یا صادر شود، "
+            "بایگانی می‌شود؛ صورتحساب‌های پیشین را با «بایگانی یک پوشه...» "
+            "بیاورید."));
+    else
+        m_note->clear();
     // The same invoice stays selected when it is still found.
     int row = found->isEmpty() ? -1 : 0;
     for (int i = 0; selected && i < found->size(); ++i) {
