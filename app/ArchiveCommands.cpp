@@ -1,14 +1,10 @@
 #include "app/ArchiveCommands.h"
 
+#include "app/ArchiveImport.h"
 #include "app/BatchExport.h"
 #include "archive/Database.h"
 #include "core/SafeFile.h"
-#include "invoice/InvoiceDocument.h"
-#include "invoice/InvoiceFile.h"
-#include "invoice/Totals.h"
 
-#include <QBuffer>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -109,85 +105,27 @@ int runSales(const Request &request)
     return 0;
 }
 
-bool isInvoiceName(const QString &name)
-{
-    return name.endsWith(QLatin1String(".kvt"), Qt::CaseInsensitive) && name.size() > 4;
-}
-
 int runImport(const Request &request, const QString &settingsPath)
 {
-    // Links are listed, not followed into: a link to a parent folder would never end.
-    QStringList paths;
-    QDirIterator found(request.folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
-                       QDirIterator::Subdirectories);
-    while (found.hasNext()) {
-        const QString path = found.next();
-        if (isInvoiceName(found.fileName()))
-            paths.append(path);
-    }
-    paths.sort();
-
+    const QStringList paths = ArchiveImport::invoiceFiles(request.folder);
     Database db;
     if (!openDatabase(db, request))
         return 1;
     Archive archive(db);
-    const BatchExport::Defaults defaults = BatchExport::readDefaults(settingsPath);
-    int filed = 0;
-    int known = 0;
-    int skipped = 0;
-    const auto skip = [&](const QString &path, const QString &reason) {
-        QTextStream(stderr) << "tolvex: " << QStringLiteral("«%1» بایگانی نشد: %2.").arg(path, reason)
+    ArchiveImport import(archive, BatchExport::readDefaults(settingsPath));
+    const ArchiveImport::Result result = import.run(paths);
+    for (const ArchiveImport::Skipped &skipped : result.skipped)
+        QTextStream(stderr) << "tolvex: "
+                            << QStringLiteral("«%1» بایگانی نشد: %2.").arg(skipped.path, skipped.reason)
                             << '\n';
-        ++skipped;
-    };
-    for (const QString &path : paths) {
-        // Read once: the checksum and the invoice come from the same bytes.
-        QByteArray bytes;
-        QString reason;
-        const SafeFile::ReadResult read = SafeFile::read(path, InvoiceFile::MaxFileSize, &bytes, &reason);
-        if (read == SafeFile::ReadResult::NotRegular) {
-            skip(path, reason);
-            continue;
-        }
-        if (read != SafeFile::ReadResult::Read) {
-            skip(path, QStringLiteral("خوانده نشد (%1)").arg(reason));
-            continue;
-        }
-        const QString checksum = Archive::checksumOf(bytes);
-        const std::optional<bool> isFiled = archive.isFiled(checksum);
-        if (!isFiled)
-            return fail(QStringLiteral("پایگاه داده: %1.").arg(archive.errorString()));
-        if (*isFiled) {
-            ++known;
-            continue;
-        }
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        InvoiceContent content;
-        InvoiceFile::Reader reader;
-        if (!reader.read(&buffer, content)) {
-            skip(path, QStringLiteral("خوانده نشد (%1)").arg(reader.errorString()));
-            continue;
-        }
-        InvoiceDocument document;
-        BatchExport::loadDocument(document, content, reader.recordsRead(), defaults, path);
-        ArchiveEntry entry;
-        entry.content = document.content();
-        entry.finalAmount = document.totals().finalAmount;
-        if (const auto rows = Totals::lenientValue(document.totals().footerTotal, document.numberLocale()))
-            entry.rowsTotal = Totals::toFixed(*rows * Totals::kScale);
-        entry.filePath = path;
-        entry.checksum = checksum;
-        if (!archive.fileInvoice(entry))
-            return fail(QStringLiteral("«%1» بایگانی نشد: %2.").arg(path, archive.errorString()));
-        ++filed;
-    }
+    if (!result.error.isEmpty())
+        return fail(result.error);
     QTextStream(stdout) << QStringLiteral("بایگانی شد: %1، از پیش در بایگانی: %2، رد شد: %3")
-                               .arg(filed)
-                               .arg(known)
-                               .arg(skipped)
+                               .arg(result.filed)
+                               .arg(result.known)
+                               .arg(result.skipped.size())
                         << '\n';
-    return skipped == 0 ? 0 : 1;
+    return result.skipped.isEmpty() ? 0 : 1;
 }
 
 } // namespace

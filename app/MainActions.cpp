@@ -133,6 +133,9 @@ const ActionDef kActions[] = {
      u"نام، نشانی، تلفن، شناسه ملی، کد اقتصادی و کد پستی مشتریان بایگانی", ActionFlag::None},
     {COMMAND(acSales), u"manager", u"Archive", u"فروش", u"Ctrl+Shift+F", u"فروش",
      u"جمع فروش روزانه، ماهانه یا سالانه با نمودار، و پرفروش ترین کالاها", ActionFlag::None},
+    {COMMAND(acArchive), u"manager", u"File", u"بایگانی", u"Ctrl+B", u"بایگانی",
+     u"جستجو در صورتحساب‌های بایگانی‌شده، باز کردن، چاپ و صادر کردن آنها و بایگانی یک پوشه",
+     ActionFlag::None},
 };
 
 #undef COMMAND
@@ -223,6 +226,8 @@ void TfrmTolvexMain::createRibbon()
                 {Command::acSaveAs, u"ذخيره در (&X)..."}});
     addButtons(home->addGroup(QStringLiteral("خرید"), QStringLiteral("rbngrp6")),
                {{Command::actBank, u"انبار(&Z)"}});
+    addButtons(home->addGroup(QStringLiteral("بایگانی"), QStringLiteral("rbngrpArchive")),
+               {{Command::acArchive, u"بایگانی(&B)"}});
     addButtons(home->addGroup(QStringLiteral("مشتریان و فروش"), QStringLiteral("rbngrpSales")),
                {{Command::acCustomers, u"مشتریان(&M)"}, {Command::acSales, u"فروش(&S)"}});
 

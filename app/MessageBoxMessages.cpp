@@ -111,6 +111,17 @@ QString MessageBoxMessages::askOpenFile(const QString &title, const QString &fil
     return chosenFile(dialog);
 }
 
+QString MessageBoxMessages::askFolder(const QString &title)
+{
+    QFileDialog dialog(m_parent, title);
+    dialog.setLayoutDirection(Qt::RightToLeft);
+    dialog.setSizeGripEnabled(true);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return chosenFile(dialog);
+}
+
 QString MessageBoxMessages::askPictureFile(const QString &title, const QString &filter)
 {
     QFileDialog dialog(m_parent);

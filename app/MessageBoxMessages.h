@@ -16,6 +16,7 @@ public:
     Answer askYesNoCancel(const QString &question) override;
     QString askSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
     QString askOpenFile(const QString &title, const QString &filter) override;
+    QString askFolder(const QString &title) override;
     QString askPictureFile(const QString &title, const QString &filter) override;
     int askResolution(const QString &note) override;
 

@@ -178,6 +178,7 @@ void TfrmTolvexMain::bindDocument()
         connect(field, &QLineEdit::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
     connect(spnDbPort, &QSpinBox::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
     on(Command::actGoodsInDatabase, [this] { actGoodsInDatabaseExecute(); });
+    on(Command::acArchive, [this] { acArchiveExecute(); });
     on(Command::acOpen, [this] { acOpenExecute(); });
     on(Command::acSave, [this] { acSaveExecute(); });
     on(Command::acSaveAs, [this] { acSaveAsExecute(); });

@@ -7,13 +7,18 @@
 #include "report/ReportTemplate.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QHash>
 #include <QLocale>
 #include <QMainWindow>
+#include <QPointer>
 
+class Archive;
 class InvoiceGrid;
+class TfrmArchive;
+struct ArchivedInvoice;
 class QAction;
 class QComboBox;
 class QDialog;
@@ -106,6 +111,7 @@ public:
         actGoodsInDatabase,
         acCustomers,
         acSales,
+        acArchive,
         Count
     };
 
@@ -205,6 +211,14 @@ public:
     // The goods in the database rather than the goods file; saved at once.
     void actGoodsInDatabaseExecute();
 
+    // The archive window (one per main window, kept while it is hidden) over the archive the
+    // source gives at each use.
+    void acArchiveExecute();
+    TfrmArchive *showArchive(const std::function<Archive *()> &archive);
+    // Opens a filed invoice: its file when that still holds what was filed, else the
+    // archive's copy, which then belongs to no file (the next save asks for a name).
+    bool openArchived(Archive &archive, const ArchivedInvoice &invoice);
+
     // Pages and windows.
     void acExitPreviewExecute();
     void Notebook1PageChanged(int page);
@@ -258,6 +272,7 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QList<QLabel *> m_statusPanels;
     SplashScreen *m_splash = nullptr;
+    QPointer<TfrmArchive> m_archiveWindow;
     int m_rowAnchor = -1;
     bool m_totalsShown = false;
     bool m_totalsDue = false; // an amount edit that left its text as it was

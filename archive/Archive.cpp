@@ -112,13 +112,17 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
     }
     const InvoiceContent &content = entry.content;
     const QDateTime filedAt = entry.filedAt.isValid() ? entry.filedAt : QDateTime::currentDateTimeUtc();
-    if (!m_db.begin())
+    // In a batch the file gets a savepoint of its own inside the batch's transaction.
+    if (m_inBatch ? !m_db.exec(QStringLiteral("SAVEPOINT file_invoice")) : !m_db.begin())
         return fail();
 
+    // Outside the body, so that on PostgreSQL their prepared statements are freed after the
+    // failed part is rolled back, not while the transaction refuses every command.
+    QSqlQuery upsert = m_db.query();
+    QSqlQuery statement = m_db.query();
     const auto body = [&]() -> bool {
         // One statement for new and known paths, so two counters filing the same file at once
         // cannot make two entries.
-        QSqlQuery upsert = m_db.query();
         upsert.prepare(QStringLiteral(
             "INSERT INTO invoices (number, invoice_date, date_text, customer, company, address, discount, costs,"
             " status, notes, final_amount, rows_total, file_path, checksum, filed_at, number_key, customer_key,"
@@ -149,7 +153,6 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
         const QVariant id = upsert.value(0);
         upsert.finish();
 
-        QSqlQuery statement = m_db.query();
         statement.prepare(QStringLiteral("DELETE FROM invoice_rows WHERE invoice_id = ?"));
         statement.addBindValue(id);
         if (!m_db.exec(statement))
@@ -182,11 +185,55 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
             statement.addBindValue(textValue(value));
         return m_db.exec(statement);
     };
+    if (m_inBatch) {
+        if (body() && m_db.exec(QStringLiteral("RELEASE SAVEPOINT file_invoice")))
+            return true;
+        fail();
+        // What this file wrote goes; the batch and the files before it stay.
+        QSqlQuery undo = m_db.query();
+        undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT file_invoice"));
+        undo.exec(QStringLiteral("RELEASE SAVEPOINT file_invoice"));
+        return false;
+    }
     if (!body() || !m_db.commit()) {
         m_db.rollback();
         return fail();
     }
     return true;
+}
+
+bool Archive::beginBatch()
+{
+    m_error.clear();
+    if (m_inBatch)
+        return true;
+    if (!m_db.isOpen()) {
+        m_error = QStringLiteral("پایگاه داده باز نیست");
+        return false;
+    }
+    if (!m_db.begin())
+        return fail();
+    m_inBatch = true;
+    return true;
+}
+
+bool Archive::commitBatch()
+{
+    if (!m_inBatch)
+        return true;
+    m_inBatch = false;
+    if (m_db.commit())
+        return true;
+    m_db.rollback();
+    return fail();
+}
+
+void Archive::rollbackBatch()
+{
+    if (!m_inBatch)
+        return;
+    m_inBatch = false;
+    m_db.rollback();
 }
 
 std::optional<bool> Archive::isFiled(const QString &checksum)
@@ -199,58 +246,70 @@ std::optional<bool> Archive::isFiled(const QString &checksum)
     return select->next();
 }
 
-std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &criteria)
+bool Archive::searchCondition(const ArchiveCriteria &criteria, QString *sql, QVariantList *values)
 {
-    m_error.clear();
-    QString sql = QStringLiteral(
-        "SELECT i.id, i.number, i.invoice_date, i.customer, i.company, i.discount, i.costs, i.final_amount,"
-        " i.rows_total, (SELECT COUNT(*) FROM invoice_rows r WHERE r.invoice_id = i.id), i.file_path, i.checksum,"
-        " i.filed_at FROM invoices i WHERE 1 = 1");
-    QVariantList values;
+    *sql += QStringLiteral(" WHERE 1 = 1");
     const auto like = [&](const QString &column, const QString &text) {
         if (text.isEmpty())
             return;
-        sql += QStringLiteral(" AND ") + column + QStringLiteral(" LIKE ?") + kEscape;
-        values.append(containsPattern(text));
+        *sql += QStringLiteral(" AND ") + column + QStringLiteral(" LIKE ?") + kEscape;
+        values->append(containsPattern(text));
     };
     like(QStringLiteral("i.number_key"), criteria.number);
     like(QStringLiteral("i.customer_key"), criteria.customer);
     like(QStringLiteral("i.company_key"), criteria.company);
     if (!criteria.rowText.isEmpty()) {
-        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM invoice_rows r WHERE r.invoice_id = i.id AND"
-                              " (r.description_key LIKE ?%1 OR r.remarks_key LIKE ?%1))")
-                   .arg(kEscape);
-        values.append(containsPattern(criteria.rowText));
-        values.append(containsPattern(criteria.rowText));
+        *sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM invoice_rows r WHERE r.invoice_id = i.id AND"
+                               " (r.description_key LIKE ?%1 OR r.remarks_key LIKE ?%1))")
+                    .arg(kEscape);
+        values->append(containsPattern(criteria.rowText));
+        values->append(containsPattern(criteria.rowText));
     }
     const QString from = normalDate(criteria.dateFrom);
     const QString to = normalDate(criteria.dateTo);
     if ((!criteria.dateFrom.trimmed().isEmpty() && from.isEmpty()) ||
         (!criteria.dateTo.trimmed().isEmpty() && to.isEmpty())) {
         m_error = QStringLiteral("تاریخ جستجو درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
-        return std::nullopt;
+        return false;
     }
     // An invoice without a readable date is outside every date range.
     if (!from.isEmpty() || !to.isEmpty())
-        sql += QStringLiteral(" AND i.invoice_date <> ''");
+        *sql += QStringLiteral(" AND i.invoice_date <> ''");
     if (!from.isEmpty()) {
-        sql += QStringLiteral(" AND i.invoice_date >= ?");
-        values.append(from);
+        *sql += QStringLiteral(" AND i.invoice_date >= ?");
+        values->append(from);
     }
     if (!to.isEmpty()) {
-        sql += QStringLiteral(" AND i.invoice_date <= ?");
-        values.append(to);
+        *sql += QStringLiteral(" AND i.invoice_date <= ?");
+        values->append(to);
     }
     if (criteria.amountFrom) {
-        sql += QStringLiteral(" AND i.final_amount >= ?");
-        values.append(qlonglong(*criteria.amountFrom));
+        *sql += QStringLiteral(" AND i.final_amount >= ?");
+        values->append(qlonglong(*criteria.amountFrom));
     }
     if (criteria.amountTo) {
-        sql += QStringLiteral(" AND i.final_amount <= ?");
-        values.append(qlonglong(*criteria.amountTo));
+        *sql += QStringLiteral(" AND i.final_amount <= ?");
+        values->append(qlonglong(*criteria.amountTo));
     }
+    return true;
+}
+
+std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &criteria, int limit)
+{
+    m_error.clear();
+    QString sql = QStringLiteral(
+        "SELECT i.id, i.number, i.invoice_date, i.customer, i.company, i.discount, i.costs, i.final_amount,"
+        " i.rows_total, (SELECT COUNT(*) FROM invoice_rows r WHERE r.invoice_id = i.id), i.file_path, i.checksum,"
+        " i.filed_at FROM invoices i");
+    QVariantList values;
+    if (!searchCondition(criteria, &sql, &values))
+        return std::nullopt;
     // Numbers are mostly figures: a shorter one is a smaller one.
     sql += QStringLiteral(" ORDER BY i.invoice_date, LENGTH(i.number_key), i.number_key, i.id");
+    if (limit > 0) {
+        sql += QStringLiteral(" LIMIT ?");
+        values.append(limit);
+    }
 
     std::optional<QSqlQuery> answer = run(sql, values);
     if (!answer)
@@ -275,6 +334,75 @@ std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &cri
         found.append(invoice);
     }
     return found;
+}
+
+std::optional<ArchiveSummary> Archive::summary(const ArchiveCriteria &criteria)
+{
+    m_error.clear();
+    // Whole units and the rest added up apart: SQLite fails a whole query when SUM overflows,
+    // and no single amount makes either part overflow.
+    QString sql = QStringLiteral("SELECT COUNT(*), COUNT(i.final_amount), SUM(i.final_amount / 10000),"
+                                 " SUM(i.final_amount % 10000) FROM invoices i");
+    QVariantList values;
+    if (!searchCondition(criteria, &sql, &values))
+        return std::nullopt;
+    QSqlQuery select = m_db.query();
+    select.setForwardOnly(true);
+    // PostgreSQL adds up BIGINTs as NUMERIC: read as text, not as a double that rounds.
+    select.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    select.prepare(sql);
+    for (const QVariant &value : std::as_const(values))
+        select.addBindValue(value);
+    if (!m_db.exec(select) || !select.next()) {
+        fail();
+        return std::nullopt;
+    }
+    ArchiveSummary summary;
+    summary.invoices = select.value(0).toLongLong();
+    if (select.value(1).toLongLong() != summary.invoices)
+        return summary;
+    if (summary.invoices == 0) {
+        summary.total = 0;
+        return summary;
+    }
+    bool wholeRead = false;
+    bool restRead = false;
+    const qint64 whole = select.value(2).toString().toLongLong(&wholeRead);
+    const qint64 rest = select.value(3).toString().toLongLong(&restRead);
+    qint64 scaled = 0;
+    qint64 total = 0;
+    if (wholeRead && restRead && !__builtin_mul_overflow(whole, Totals::kScale, &scaled) &&
+        !__builtin_add_overflow(scaled, rest, &total))
+        summary.total = total;
+    return summary;
+}
+
+std::optional<InvoiceContent> Archive::content(qint64 invoiceId)
+{
+    m_error.clear();
+    std::optional<QSqlQuery> answer = run(
+        QStringLiteral("SELECT number, date_text, customer, company, address, discount, costs, status, notes"
+                       " FROM invoices WHERE id = ?"),
+        {qlonglong(invoiceId)});
+    if (!answer)
+        return std::nullopt;
+    QSqlQuery &select = *answer;
+    if (!select.next()) {
+        m_error = QStringLiteral("این صورتحساب دیگر در بایگانی نیست");
+        return std::nullopt;
+    }
+    InvoiceContent content;
+    int column = 0;
+    for (QString *field :
+         {&content.number, &content.date, &content.customerName, &content.company, &content.address,
+          &content.discount, &content.costs, &content.status, &content.notes})
+        *field = select.value(column++).toString();
+    select.finish();
+    std::optional<QList<std::array<QString, 5>>> items = rows(invoiceId);
+    if (!items)
+        return std::nullopt;
+    content.items = *items;
+    return content;
 }
 
 std::optional<QList<std::array<QString, 5>>> Archive::rows(qint64 invoiceId)

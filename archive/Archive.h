@@ -56,6 +56,16 @@ struct ArchiveCriteria
     std::optional<qint64> amountTo;
 };
 
+// How many invoices a search matches and what their final amounts add up to.
+struct ArchiveSummary
+{
+    qint64 invoices = 0;
+    // Ten-thousandths. Empty when a matching invoice has no final amount (beyond the
+    // fixed-point range) or the sum is beyond 64 bits: a sum that leaves one out would look
+    // right and be wrong.
+    std::optional<qint64> total;
+};
+
 // How sales are grouped: by the day, the month or the year of the invoice's Solar date.
 enum class SalesPeriod { Day, Month, Year };
 
@@ -97,10 +107,22 @@ public:
     // Saving the same path again replaces its entry and rows; another path with the same
     // number is an entry of its own. All of it or nothing.
     bool fileInvoice(const ArchiveEntry &entry);
+    // Between beginBatch and commitBatch every fileInvoice shares one transaction (far fewer
+    // waits for the disk when many files are filed) and is still all or nothing on its own:
+    // a failed one is rolled back to where it started and leaves the others in.
+    bool beginBatch();
+    bool commitBatch();
+    void rollbackBatch();
+    bool inBatch() const { return m_inBatch; }
     // Whether a file with these bytes is already filed; empty on a database error.
     std::optional<bool> isFiled(const QString &checksum);
     // Sorted by date, then number; empty on a database error (an invalid date bound included).
-    std::optional<QList<ArchivedInvoice>> search(const ArchiveCriteria &criteria);
+    // A limit above 0 gives only the first that many.
+    std::optional<QList<ArchivedInvoice>> search(const ArchiveCriteria &criteria, int limit = 0);
+    // Counted and added up by the database over every match, however many there are.
+    std::optional<ArchiveSummary> summary(const ArchiveCriteria &criteria);
+    // The invoice as it was filed: header fields as the file held them, and its rows.
+    std::optional<InvoiceContent> content(qint64 invoiceId);
     // Invoices dated from..to (typed Solar dates, inclusive; an empty bound does not restrict),
     // grouped by period, sorted. Invoices without a readable date belong to no period. Empty on
     // a database error or an invalid date.
@@ -126,7 +148,11 @@ private:
     // error kept) when it failed.
     std::optional<QSqlQuery> run(const QString &sql, const QVariantList &values);
     bool fail();
+    // The WHERE clause of a search, its values appended; false (with the reason) when a date
+    // bound is not a date.
+    bool searchCondition(const ArchiveCriteria &criteria, QString *sql, QVariantList *values);
 
     Database &m_db;
     QString m_error;
+    bool m_inBatch = false;
 };

@@ -1,5 +1,6 @@
-// Times the archive's two heavy reads over 100,000 filed invoices, on an SQLite file and on a
+// Times the archive's heavy reads over 100,000 filed invoices, on an SQLite file and on a
 // PostgreSQL server of its own: a search by a part of the customer's name within a date range,
+// the archive window's list of the first 500 matches with the count and sum of all of them,
 // and the monthly sales of all invoices. The invoices are filed once per engine before the
 // first measure of that engine; the time that took is printed and kept as the counter
 // filing_s. Each invoice is its own transaction (fileInvoice opens one), and the test server
@@ -178,6 +179,31 @@ void BM_MonthlySales(benchmark::State &state, Database::Engine engine)
     state.counters["filing_s"] = f->filingSeconds;
 }
 
+// What the archive window asks on each pause in typing: the first 500 matches by date, and
+// the count and sum of all of them. Argument 0: nothing typed yet; 1: a part of a name.
+void BM_WindowSearch(benchmark::State &state, Database::Engine engine)
+{
+    Filled *f = filled(engine, state);
+    if (!f)
+        return;
+    Archive archive(f->db);
+    ArchiveCriteria criteria;
+    if (state.range(0) == 1)
+        criteria.customer = QStringLiteral("رضا");
+    qint64 matches = 0;
+    for (auto _ : state) {
+        const auto listed = archive.search(criteria, 500);
+        const auto summary = archive.summary(criteria);
+        if (!listed || !summary) {
+            state.SkipWithError(qPrintable(archive.errorString()));
+            return;
+        }
+        matches = summary->invoices;
+        benchmark::DoNotOptimize(matches);
+    }
+    state.counters["matches"] = double(matches);
+}
+
 void medians(benchmark::internal::Benchmark *b)
 {
     b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -185,8 +211,10 @@ void medians(benchmark::internal::Benchmark *b)
 
 BENCHMARK_CAPTURE(BM_SearchCustomerInDates, SQLite, Database::Engine::SQLite)->Apply(medians);
 BENCHMARK_CAPTURE(BM_MonthlySales, SQLite, Database::Engine::SQLite)->Apply(medians);
+BENCHMARK_CAPTURE(BM_WindowSearch, SQLite, Database::Engine::SQLite)->Arg(0)->Arg(1)->Apply(medians);
 BENCHMARK_CAPTURE(BM_SearchCustomerInDates, PostgreSQL, Database::Engine::PostgreSQL)->Apply(medians);
 BENCHMARK_CAPTURE(BM_MonthlySales, PostgreSQL, Database::Engine::PostgreSQL)->Apply(medians);
+BENCHMARK_CAPTURE(BM_WindowSearch, PostgreSQL, Database::Engine::PostgreSQL)->Arg(0)->Arg(1)->Apply(medians);
 
 } // namespace
 

@@ -18,6 +18,8 @@ public:
     // "description|pattern;pattern".
     virtual QString askSaveFile(const QString &title, const QString &filter, const QString &proposedName) = 0;
     virtual QString askOpenFile(const QString &title, const QString &filter) = 0;
+    // A folder that exists; empty when cancelled.
+    virtual QString askFolder(const QString &title) = 0;
     // Opens pictures, showing a preview of the one under the cursor.
     virtual QString askPictureFile(const QString &title, const QString &filter) = 0;
     // The resolution of an image export: 96, 150 or 300 dots per inch; 0 when cancelled.

@@ -4,6 +4,7 @@
 #include "invoice/Totals.h"
 #include "support/PostgresServer.h"
 
+#include <limits>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -945,6 +946,135 @@ private Q_SLOTS:
         QFETCH(QString, typed);
         QFETCH(QString, normal);
         QCOMPARE(Archive::normalDate(typed), normal);
+    }
+
+    void summaryCoversEveryMatch_data() { addEngines(); }
+    void summaryCoversEveryMatch()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        Archive archive(db);
+        // Fractions and a credit note: the sum is exact, not whole units added up.
+        const QList<std::pair<QString, std::optional<qint64>>> filed{
+            {"رضا", 12345678}, {"رضا", -5001}, {"مینا", 10 * kScale}, {"رضا", 9999}};
+        for (int n = 1; n <= filed.size(); ++n) {
+            const auto &[customer, amount] = filed.at(n - 1);
+            QVERIFY2(archive.fileInvoice(entry(invoice(QString::number(n), "1403/01/01", customer),
+                                               QString("/sum/%1.KVT").arg(n), amount)),
+                     qPrintable(archive.errorString()));
+        }
+        ArchiveCriteria reza;
+        reza.customer = "رضا";
+        auto summary = archive.summary(reza);
+        QVERIFY2(summary, qPrintable(archive.errorString()));
+        QCOMPARE(summary->invoices, 3);
+        QCOMPARE(summary->total, std::optional<qint64>(12345678 - 5001 + 9999));
+        QCOMPARE(archive.search(reza, 2)->size(), 2);
+        QCOMPARE(archive.search(reza, 0)->size(), 3);
+        reza.customer = "ناشناس";
+        summary = archive.summary(reza);
+        QCOMPARE(summary->invoices, 0);
+        QCOMPARE(summary->total, std::optional<qint64>(0));
+
+        // One amount beyond the range: no sum rather than a sum without it.
+        QVERIFY(archive.fileInvoice(entry(invoice("5", "1403/01/02", "رضا"), "/sum/5.KVT", std::nullopt)));
+        summary = archive.summary({});
+        QCOMPARE(summary->invoices, 5);
+        QCOMPARE(summary->total, std::nullopt);
+
+        // The largest amounts add up without the query failing; beyond 64 bits there is no sum.
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(
+                archive.fileInvoice(entry(invoice("big", "1404/01/01", "بزرگ"), QString("/big/%1.KVT").arg(i),
+                                          std::numeric_limits<qint64>::max())));
+        ArchiveCriteria big;
+        big.customer = "بزرگ";
+        summary = archive.summary(big);
+        QVERIFY2(summary, qPrintable(archive.errorString()));
+        QCOMPARE(summary->invoices, 2);
+        QCOMPARE(summary->total, std::nullopt);
+    }
+
+    void contentGivesBackTheInvoice_data() { addEngines(); }
+    void contentGivesBackTheInvoice()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        Archive archive(db);
+        InvoiceContent content =
+            invoice("۴۲", "1403/7/9", "علي", "شركت", {{"میز", "2", "10", "20", "چوبی"}, {}});
+        content.discount = "5";
+        content.costs = "3";
+        content.status = "پرداخت شد";
+        content.notes = "سطر یک\nسطر دو";
+        QVERIFY(archive.fileInvoice(entry(content, "/c/42.KVT", 18 * kScale)));
+        const auto found = archive.search({});
+        QCOMPARE(found->size(), 1);
+        const auto back = archive.content(found->first().id);
+        QVERIFY2(back, qPrintable(archive.errorString()));
+        // The texts as the file held them: the date as typed, letters unfolded.
+        for (const auto &[got, want] : {std::pair{back->number, content.number},
+                                        {back->date, content.date},
+                                        {back->customerName, content.customerName},
+                                        {back->company, content.company},
+                                        {back->address, content.address},
+                                        {back->discount, content.discount},
+                                        {back->costs, content.costs},
+                                        {back->status, content.status},
+                                        {back->notes, content.notes}})
+            QCOMPARE(got, want);
+        QCOMPARE(back->items, content.items);
+        QVERIFY(!archive.content(found->first().id + 1000));
+        QVERIFY(isPersianReason(archive.errorString()));
+    }
+
+    // A file whose rows the database refuses leaves nothing behind; the files before and after
+    // it in the same batch stay.
+    void batchKeepsEachFileWhole_data() { addEngines(); }
+    void batchKeepsEachFileWhole()
+    {
+        QFETCH(QString, engine);
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        const QStringList refuse =
+            engine == "sqlite"
+                ? QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON invoice_rows WHEN NEW.description = 'bad'"
+                              " BEGIN SELECT RAISE(ABORT, 'refused'); END"}
+                : QStringList{"CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+                              " IF NEW.description = 'bad' THEN RAISE EXCEPTION 'refused'; END IF;"
+                              " RETURN NEW; END $$",
+                              "CREATE TRIGGER refuse BEFORE INSERT ON invoice_rows FOR EACH ROW"
+                              " EXECUTE FUNCTION refuse()"};
+        for (const QString &statement : refuse)
+            QVERIFY2(db.exec(statement), qPrintable(db.errorString()));
+        Archive archive(db);
+        QVERIFY2(archive.beginBatch(), qPrintable(archive.errorString()));
+        const Row good{"خوب", "1", "1", "1", ""};
+        const Row bad{"bad", "1", "1", "1", ""};
+        QVERIFY(
+            archive.fileInvoice(entry(invoice("1", "1403/01/01", "الف", "", {good}), "/b/1.KVT", kScale)));
+        QVERIFY(!archive.fileInvoice(
+            entry(invoice("2", "1403/01/02", "ب", "", {good, bad}), "/b/2.KVT", kScale)));
+        QVERIFY(archive.fileInvoice(entry(invoice("3", "1403/01/03", "پ", "", {good}), "/b/3.KVT", kScale)));
+        QVERIFY2(archive.commitBatch(), qPrintable(archive.errorString()));
+        QCOMPARE(numbers(*archive.search({})), QStringList({"1", "3"}));
+        QCOMPARE(count(db, "invoice_rows"), 2);
+        QCOMPARE(count(db, "customers"), 2);
+
+        // A batch given up leaves nothing.
+        QVERIFY(archive.beginBatch());
+        QVERIFY(archive.fileInvoice(entry(invoice("4", "1403/01/04", "ت", "", {good}), "/b/4.KVT", kScale)));
+        archive.rollbackBatch();
+        QCOMPARE(numbers(*archive.search({})), QStringList({"1", "3"}));
     }
 };
 

@@ -26,6 +26,11 @@ public:
         dialogs.append(title + "|" + filter);
         return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
     }
+    QString askFolder(const QString &title) override
+    {
+        dialogs.append(title);
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.takeFirst();
+    }
     QString askPictureFile(const QString &title, const QString &filter) override
     {
         dialogs.append(title + "|" + filter);
@@ -45,6 +50,7 @@ public:
     QStringList saveAnswers;
     QStringList openAnswers;
     QStringList pictureAnswers;
+    QStringList folderAnswers;
     Answer answer = Answer::Cancel;
     int resolution = 150;
 };

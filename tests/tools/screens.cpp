@@ -1,11 +1,14 @@
 // Renders the main window's screens to PNG files for looking at them and for the README:
-//   tolvex_screens OUTPUT_FOLDER
+//   tolvex_screens OUTPUT_FOLDER [archive]
+// With "archive", the main window and the archive window only (empty, 3 and 10,000 invoices).
 // Run it under a real display (for example xvfb-run) to see what a user sees.
 #include "app/Localization.h"
 #include "app/MessageBoxMessages.h"
 #include "app/TfrmAbout.h"
+#include "app/TfrmArchive.h"
 #include "app/TfrmBank.h"
 #include "app/TfrmTolvexMain.h"
+#include "archive/Archive.h"
 #include "archive/Database.h"
 #include "archive/DatabaseGoodsStore.h"
 #include "assets/Assets.h"
@@ -61,6 +64,72 @@ void fillSample(TfrmTolvexMain &window)
     window.findChild<QLineEdit *>("edtRO1")->setText("50000");
 }
 
+// The archive window over an SQLite archive of its own holding count invoices: none, a few
+// by hand, or many made up (the list then stops at its limit and says so).
+void renderArchive(const QString &out, UserMessages *messages, int count)
+{
+    QTemporaryDir place;
+    Database db;
+    if (!db.open(QStringLiteral("sqlite:") + place.filePath(QStringLiteral("archive.sqlite"))))
+        return;
+    Archive archive(db);
+    const QList<std::tuple<const char16_t *, const char16_t *, const char16_t *, const char16_t *, qint64>>
+        few{
+            {u"1021", u"1403/05/01", u"فروشگاه لوازم التحریر مهر", u"شرکت بازرگانی نمونه", 1450000},
+            {u"1022", u"1403/05/03", u"آقای حسینی", u"", 380000},
+            {u"1023", u"1403/05/09", u"خانم موسوی", u"کارگاه صنعتی البرز", 12750000},
+        };
+    const QStringList customers{QStringLiteral("فروشگاه رضایی"), QStringLiteral("بازرگانی کریمی"),
+                                QStringLiteral("شرکت نوین پارس"), QStringLiteral("پخش مهر"),
+                                QStringLiteral("آقای حسینی")};
+    archive.beginBatch();
+    for (int i = 0; i < count; ++i) {
+        ArchiveEntry entry;
+        if (count <= few.size()) {
+            const auto &[number, date, customer, company, amount] = few.at(i);
+            entry.content.number = QString::fromUtf16(number);
+            entry.content.date = QString::fromUtf16(date);
+            entry.content.customerName = QString::fromUtf16(customer);
+            entry.content.company = QString::fromUtf16(company);
+            entry.finalAmount = amount * 10000;
+            for (int row = 0; row <= i; ++row)
+                entry.content.items.append({QStringLiteral("دفتر ۱۰۰ برگ"), QStringLiteral("5"),
+                                            QStringLiteral("80000"), QStringLiteral("400000"), QString()});
+        } else {
+            entry.content.number = QString::number(i + 1);
+            entry.content.date = QStringLiteral("%1/%2/%3")
+                                     .arg(1400 + i % 6)
+                                     .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                     .arg(1 + i % 29, 2, 10, QLatin1Char('0'));
+            entry.content.customerName =
+                customers.at(i % customers.size()) + QStringLiteral(" شعبه ") + QString::number(1 + i % 40);
+            entry.finalAmount = qint64(1000 + (i * 7919) % 90000) * 1000 * 10000;
+            entry.content.items.append(
+                {QStringLiteral("کالا"), QStringLiteral("1"), QString(), QString(), QString()});
+        }
+        entry.filePath = QStringLiteral("/home/sara/invoices/%1.KVT").arg(i + 1);
+        entry.checksum = entry.filePath;
+        archive.fileInvoice(entry);
+    }
+    archive.commitBatch();
+    TfrmArchive window(archive, messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return;
+    QTest::qWait(200);
+    save(&window, out + QStringLiteral("/archive-%1.png").arg(count));
+    if (count > few.size()) {
+        // Typed: a part of a name and a date range, the list narrowed while typing.
+        TestSupport::typeText(window.findChild<QLineEdit *>(QStringLiteral("archiveCustomer")),
+                              QStringLiteral("رضا"));
+        QWidget *from = window.findChild<QWidget *>(QStringLiteral("archiveDateFrom"));
+        TestSupport::typeText(from->findChild<QLineEdit *>(QStringLiteral("txtDate")),
+                              QStringLiteral("۱۴۰۳/۰۱/۰۱"));
+        QTest::qWait(600);
+        save(&window, out + QStringLiteral("/archive-%1-search.png").arg(count));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -93,6 +162,12 @@ int main(int argc, char *argv[])
     QTest::qWait(200);
 
     save(&window, out + QStringLiteral("/main.png"));
+
+    if (argc > 2 && QByteArray(argv[2]) == "archive") {
+        for (int count : {0, 3, 10000})
+            renderArchive(out, &messages, count);
+        return 0;
+    }
 
     // The date field and the number field beside it, three times their size.
     if (auto *field = window.findChild<QWidget *>(QStringLiteral("edtDate"))) {
@@ -344,5 +419,7 @@ int main(int argc, char *argv[])
         QTest::qWait(50);
         save(&tip, out + QStringLiteral("/screen-tip-%1.png").arg(QString::fromLatin1(name)));
     }
+    for (int count : {0, 3, 10000})
+        renderArchive(out, &messages, count);
     return 0;
 }

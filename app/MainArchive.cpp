@@ -1,0 +1,100 @@
+#include "app/TfrmTolvexMain.h"
+
+#include "app/ArchiveSession.h"
+#include "app/BatchExport.h"
+#include "app/TfrmArchive.h"
+#include "core/PersianText.h"
+#include "core/SafeFile.h"
+#include "core/UserMessages.h"
+
+#include <QAction>
+
+// The archive window and what it hands back: an archived invoice opened, printed or
+// exported through the same paths as a file the user opens.
+
+TfrmArchive *TfrmTolvexMain::showArchive(const std::function<Archive *()> &archive)
+{
+    if (!m_archiveWindow) {
+        m_archiveWindow = new TfrmArchive(archive, m_messages, m_document.numberLocale(), this);
+        m_archiveWindow->setImportDefaults(BatchExport::readDefaults(settingsPath()));
+        const auto open = [this, archive](const ArchivedInvoice &invoice) {
+            Archive *current = archive();
+            return current && openArchived(*current, invoice);
+        };
+        connect(m_archiveWindow, &TfrmArchive::openRequested, this, open);
+        connect(m_archiveWindow, &TfrmArchive::printRequested, this,
+                [this, open](const ArchivedInvoice &invoice) {
+                    if (open(invoice))
+                        acPrintExecute();
+                });
+        connect(m_archiveWindow, &TfrmArchive::exportRequested, this,
+                [this, open](const ArchivedInvoice &invoice, const QString &format) {
+                    if (open(invoice))
+                        exportAs(format);
+                });
+    } else {
+        // What was filed since it was last shown.
+        m_archiveWindow->search();
+    }
+    m_archiveWindow->show();
+    m_archiveWindow->raise();
+    m_archiveWindow->activateWindow();
+    return m_archiveWindow;
+}
+
+bool TfrmTolvexMain::openArchived(Archive &archive, const ArchivedInvoice &invoice)
+{
+    // The file itself when it still holds what was filed: it keeps its name, and the next
+    // save writes to it.
+    QByteArray bytes;
+    QString reason;
+    const SafeFile::ReadResult read =
+        SafeFile::read(invoice.filePath, InvoiceFile::MaxFileSize, &bytes, &reason);
+    if (read == SafeFile::ReadResult::Read && Archive::checksumOf(bytes) == invoice.checksum) {
+        OpenTolvex(invoice.filePath);
+        return m_document.currentFile() == invoice.filePath;
+    }
+    const std::optional<InvoiceContent> content = archive.content(invoice.id);
+    if (!content) {
+        m_messages->showError(QStringLiteral("صورتحساب %1 از بایگانی خوانده نشد: %2.")
+                                  .arg(invoice.number, archive.errorString()));
+        return false;
+    }
+    const QString shownPath = PersianText::displayPath(invoice.filePath);
+    const QString why = read == SafeFile::ReadResult::Read
+                            ? QStringLiteral("پرونده «%1» پس از بایگانی تغییر کرده است").arg(shownPath)
+                        : read == SafeFile::ReadResult::Missing
+                            ? QStringLiteral("پرونده «%1» دیگر در جای خود نیست").arg(shownPath)
+                            : QStringLiteral("پرونده «%1» خوانده نشد (%2)").arg(shownPath, reason);
+
+    if (m_document.isModified() &&
+        m_messages->askYesNoCancel(QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن "
+                                                  "فايل را ذخيره كنيد؟")) == UserMessages::Answer::Yes)
+        SaveTolvex(false);
+    acNewExecute();
+    // Header, amounts and every row: as many records as the file had.
+    m_document.load(*content, int(2 + content->items.size()),
+                    command(Command::actPersianLetters)->isChecked());
+    m_document.setCurrentFile(QString());
+    setWindowTitle(QStringLiteral("تولوکس  - ") +
+                   QStringLiteral("صورتحساب %1 از بایگانی").arg(invoice.number));
+    CalcAll();
+    m_document.setModified(false);
+    m_messages->showInformation(
+        QStringLiteral(
+            "%1؛ صورتحساب %2 از نسخه بایگانی باز شد. این صورتحساب به پرونده‌ای "
+            "وابسته نیست و ذخیره بعدی نام تازه‌ای برای آن می‌پرسد.")
+            .arg(why, invoice.number));
+    return true;
+}
+
+void TfrmTolvexMain::acArchiveExecute()
+{
+    // Said once here when the archive cannot be opened; the window then asks quietly, so a
+    // server that goes away does not answer every typed key with a message.
+    if (!m_archiveSession->archive())
+        return;
+    showArchive([this]() -> Archive * {
+        return m_archiveSession->connect() ? m_archiveSession->archive() : nullptr;
+    });
+}

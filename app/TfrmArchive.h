@@ -1,0 +1,129 @@
+#pragma once
+
+#include "app/BatchExport.h"
+#include "archive/Archive.h"
+
+#include <functional>
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <QLocale>
+#include <QTimer>
+
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class TKVCalendarEdit;
+class UserMessages;
+
+// The invoices one search found, as the archive window lists them.
+class ArchiveResultsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    enum Column { Number, Date, Customer, Company, Rows, FinalAmount, ColumnCount };
+
+    explicit ArchiveResultsModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+
+    void setInvoices(const QList<ArchivedInvoice> &invoices);
+    const QList<ArchivedInvoice> &invoices() const { return m_invoices; }
+    void setLocale(const QLocale &locale) { m_locale = locale; }
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QList<ArchivedInvoice> m_invoices;
+    QLocale m_locale;
+};
+
+// The archive window: finds filed invoices by number, customer, company, text in their rows,
+// a Solar date range and a final-amount range while the user types, lists them by date with
+// their count and sum, and hands the chosen one to the main window to open, print or export.
+// It also files a folder of existing invoice files. It works on the Archive it is given,
+// never on a connection of its own.
+//
+// The archive comes from a source asked at each use, since a connection that drops may be
+// opened again as another object; a source that gives none leaves the window empty.
+class TfrmArchive : public QDialog
+{
+    Q_OBJECT
+public:
+    // At most this many results are listed; the count and the sum cover every match.
+    static constexpr int kListLimit = 500;
+
+    using Source = std::function<Archive *()>;
+    TfrmArchive(Source archive, UserMessages *messages, const QLocale &locale, QWidget *parent = nullptr);
+    TfrmArchive(Archive &archive, UserMessages *messages, const QLocale &locale, QWidget *parent = nullptr)
+        : TfrmArchive([&archive] { return &archive; }, messages, locale, parent)
+    {
+    }
+
+    ArchiveResultsModel *results() { return &m_results; }
+    QTableView *resultsView() const { return m_view; }
+    // The criteria as typed now; empty (with the reason in why) when a field is not yet a
+    // date or an amount.
+    std::optional<ArchiveCriteria> criteria(QString *why) const;
+    // The selected result, if any.
+    std::optional<ArchivedInvoice> selectedInvoice() const;
+    // Searches at once (typing searches after a short pause).
+    void search();
+    // Files the invoice files under folder with a progress window; asks for the folder when
+    // none is given.
+    void importFolder(const QString &folder = {});
+    // How imported files are read: the saved defaults the main window starts with.
+    void setImportDefaults(const BatchExport::Defaults &defaults) { m_importDefaults = defaults; }
+    QLabel *totalsLabel() const { return m_totals; }
+    QLabel *noteLabel() const { return m_note; }
+
+Q_SIGNALS:
+    void openRequested(const ArchivedInvoice &invoice);
+    void printRequested(const ArchivedInvoice &invoice);
+    void exportRequested(const ArchivedInvoice &invoice, const QString &format);
+    // After each search, whatever it found.
+    void searched();
+    // Before each file of an import.
+    void importProgress(int done, int total);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildSearchFields();
+    QWidget *buildButtons();
+    QLineEdit *addField(const QString &name);
+    void searchSoon();
+    void updateActions();
+    void selectRow(int row);
+    void showContextMenu(const QPoint &position);
+    void request(void (TfrmArchive::*signal)(const ArchivedInvoice &));
+    void requestExport(const QString &format);
+    QMenu *exportMenu();
+
+    Source m_archive;
+    UserMessages *m_messages;
+    QLocale m_locale;
+    BatchExport::Defaults m_importDefaults;
+    ArchiveResultsModel m_results;
+    QTimer m_searchTimer;
+
+    QLineEdit *m_numberEdit = nullptr;
+    QLineEdit *m_customerEdit = nullptr;
+    QLineEdit *m_companyEdit = nullptr;
+    QLineEdit *m_rowTextEdit = nullptr;
+    TKVCalendarEdit *m_dateFromEdit = nullptr;
+    TKVCalendarEdit *m_dateToEdit = nullptr;
+    QLineEdit *m_amountFromEdit = nullptr;
+    QLineEdit *m_amountToEdit = nullptr;
+    QTableView *m_view = nullptr;
+    QLabel *m_totals = nullptr;
+    QLabel *m_note = nullptr;
+    QPushButton *m_openButton = nullptr;
+    QPushButton *m_printButton = nullptr;
+    QPushButton *m_exportButton = nullptr;
+    QPushButton *m_importButton = nullptr;
+    QMenu *m_exportMenu = nullptr;
+};

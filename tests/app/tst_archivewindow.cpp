@@ -1,0 +1,462 @@
+#include "app/TfrmArchive.h"
+#include "app/TfrmTolvexMain.h"
+#include "archive/Archive.h"
+#include "archive/Database.h"
+#include "invoice/InvoiceFile.h"
+#include "invoice/Totals.h"
+#include "support/MainWindowOptions.h"
+#include "support/PostgresServer.h"
+#include "support/RecordingMessages.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using Totals::kScale;
+using Row = std::array<QString, 5>;
+
+namespace {
+
+InvoiceContent invoice(const QString &number, const QString &date, const QString &customer,
+                       const QString &company, const QList<Row> &rows)
+{
+    InvoiceContent content;
+    content.number = number;
+    content.date = date;
+    content.customerName = customer;
+    content.company = company;
+    content.address = "تهران";
+    content.discount = "0";
+    content.costs = "0";
+    content.items = rows;
+    return content;
+}
+
+// The search fixture: Arabic and Persian letter forms, Persian digits in a number.
+struct Filed
+{
+    InvoiceContent content;
+    qint64 amount;
+};
+const QList<Filed> kInvoices{
+    {invoice("101", "1402/01/05", "علي رضايي", "شركت نور", {{"میز چوبی", "1", "1500", "1500", ""}}), 1500},
+    {invoice("102", "1402/02/10", "مینا کریمی", "پارس", {{"کتاب", "3", "100", "300", ""}}), 300},
+    {invoice("۱۰۳", "1402/03/01", "رضا احمدی", "نور گستر", {{"دفتر", "1", "120", "120", "جلد سخت"}}), 120},
+    {invoice("2001", "1403/01/01", "سارا", "", {{"قلم طلایی", "1", "5000000", "5000000", ""}}), 5000000},
+};
+
+QStringList shownNumbers(TfrmArchive &window)
+{
+    QStringList numbers;
+    for (const ArchivedInvoice &found : window.results()->invoices())
+        numbers.append(found.number);
+    return numbers;
+}
+
+// The line edit a user types into: the date fields hold one inside.
+QLineEdit *typingField(TfrmArchive &window, const QString &name)
+{
+    if (auto *edit = window.findChild<QLineEdit *>(name))
+        return edit;
+    QWidget *field = window.findChild<QWidget *>(name);
+    return field ? field->findChild<QLineEdit *>("txtDate") : nullptr;
+}
+
+bool save(const QString &path, const InvoiceContent &content)
+{
+    QString reason;
+    return InvoiceFile::saveToFile(path, content, &reason);
+}
+
+// Files the invoice file at path as a save would: the checksum of the bytes it holds now.
+bool fileFromDisk(Archive &archive, const QString &path, qint64 amount)
+{
+    QFile file(path);
+    InvoiceContent content;
+    int records = 0;
+    QString reason;
+    if (!file.open(QIODevice::ReadOnly) || !InvoiceFile::loadFromFile(path, content, &records, &reason))
+        return false;
+    ArchiveEntry entry;
+    entry.content = content;
+    entry.finalAmount = amount * kScale;
+    entry.filePath = path;
+    entry.checksum = Archive::checksumOf(file.readAll());
+    return archive.fileInvoice(entry);
+}
+
+qsizetype filedCount(Archive &archive)
+{
+    const auto found = archive.search({});
+    return found ? found->size() : -1;
+}
+
+} // namespace
+
+class TestArchiveWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString freshUrl(QString *error)
+    {
+        QFETCH(QString, engine);
+        if (engine == "sqlite")
+            return "sqlite:" + m_folder.filePath(QString("db-%1/tolvex.sqlite").arg(++m_count));
+        if (!m_server.isRunning()) {
+            *error = "PostgreSQL test server not running: " + m_serverError;
+            return {};
+        }
+        const QString name = QString("tolvex_%1").arg(++m_count);
+        if (!m_server.createDatabase(name)) {
+            *error = m_server.errorString();
+            return {};
+        }
+        return m_server.url(name);
+    }
+
+    void addEngines()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("sqlite") << QString("sqlite");
+        QTest::newRow("postgresql") << QString("postgresql");
+    }
+
+    QTemporaryDir m_folder;
+    TestSupport::PostgresServer m_server;
+    QString m_serverError;
+    int m_count = 0;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        TestSupport::prepare();
+        QVERIFY(m_folder.isValid());
+        if (!m_server.start())
+            m_serverError = m_server.errorString();
+    }
+
+    void cleanupTestCase() { m_server.stop(); }
+
+    void typingNarrowsResults_data();
+    void typingNarrowsResults();
+    void longResultsAreCut_data() { addEngines(); }
+    void longResultsAreCut();
+    void openChoosesFileOrArchiveCopy_data();
+    void openChoosesFileOrArchiveCopy();
+    void exportGoesThroughMainWindow_data() { addEngines(); }
+    void exportGoesThroughMainWindow();
+    void importWithCancel_data() { addEngines(); }
+    void importWithCancel();
+};
+
+void TestArchiveWindow::typingNarrowsResults_data()
+{
+    QTest::addColumn<QString>("engine");
+    // "field=typed" pairs, typed key by key in that order.
+    QTest::addColumn<QStringList>("typing");
+    QTest::addColumn<QStringList>("numbers");
+    QTest::addColumn<QString>("totals");
+    const QString all = "4 صورتحساب، جمع مبلغ نهایی: 5,001,920";
+    const QList<std::tuple<const char *, QStringList, QStringList, QString>> cases{
+        {"nothing typed", {}, {"101", "102", "۱۰۳", "2001"}, all},
+        {"customer, Persian yeh finds Arabic",
+         {"archiveCustomer=رضای"},
+         {"101"},
+         "1 صورتحساب، جمع مبلغ نهایی: 1,500"},
+        {"customer part", {"archiveCustomer=رضا"}, {"101", "۱۰۳"}, "2 صورتحساب، جمع مبلغ نهایی: 1,620"},
+        {"company, Persian kaf finds Arabic", {"archiveCompany=شرکت"}, {"101"}, ""},
+        {"number, ASCII digits find Persian", {"archiveNumber=10"}, {"101", "102", "۱۰۳"}, ""},
+        {"number, Persian digits", {"archiveNumber=۱۰۳"}, {"۱۰۳"}, ""},
+        {"text in rows", {"archiveRowText=طلا"}, {"2001"}, ""},
+        {"text in remarks", {"archiveRowText=سخت"}, {"۱۰۳"}, ""},
+        {"date from", {"archiveDateFrom=1402/02/01"}, {"102", "۱۰۳", "2001"}, ""},
+        {"date range, Persian digits",
+         {"archiveDateFrom=۱۴۰۲/۰۲/۰۱", "archiveDateTo=1402/12/29"},
+         {"102", "۱۰۳"},
+         "2 صورتحساب، جمع مبلغ نهایی: 420"},
+        {"a date not yet complete keeps the list",
+         {"archiveDateFrom=1402/0"},
+         {"101", "102", "۱۰۳", "2001"},
+         all},
+        {"amount from, grouped", {"archiveAmountFrom=1,000"}, {"101", "2001"}, ""},
+        {"amount to, Persian digits", {"archiveAmountTo=۳۰۰"}, {"102", "۱۰۳"}, ""},
+        {"amount range", {"archiveAmountFrom=200", "archiveAmountTo=2000"}, {"101", "102"}, ""},
+        {"two fields", {"archiveCustomer=رضا", "archiveDateFrom=1402/02/01"}, {"۱۰۳"}, ""},
+        {"nothing found", {"archiveCustomer=ناشناس"}, {}, "0 صورتحساب، جمع مبلغ نهایی: 0"},
+        {"wildcards are letters", {"archiveCustomer=%"}, {}, ""},
+    };
+    for (const char *engine : {"sqlite", "postgresql"}) {
+        for (const auto &[name, typing, numbers, totals] : cases)
+            QTest::addRow("%s: %s", engine, name) << QString(engine) << typing << numbers << totals;
+    }
+}
+
+void TestArchiveWindow::typingNarrowsResults()
+{
+    QFETCH(QStringList, typing);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, totals);
+    QString error;
+    const QString url = freshUrl(&error);
+    QVERIFY2(!url.isEmpty(), qPrintable(error));
+    Database db;
+    QVERIFY2(db.open(url), qPrintable(db.errorString()));
+    Archive archive(db);
+    int n = 0;
+    for (const Filed &filed : kInvoices) {
+        ArchiveEntry entry;
+        entry.content = filed.content;
+        entry.finalAmount = filed.amount * kScale;
+        entry.filePath = QString("/shop/%1.KVT").arg(++n);
+        entry.checksum = Archive::checksumOf(entry.filePath.toUtf8());
+        QVERIFY2(archive.fileInvoice(entry), qPrintable(archive.errorString()));
+    }
+
+    RecordingMessages messages;
+    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(shownNumbers(window), QStringList({"101", "102", "۱۰۳", "2001"}));
+    for (const QString &pair : typing) {
+        const QString field = pair.section('=', 0, 0);
+        QLineEdit *edit = typingField(window, field);
+        QVERIFY2(edit, qPrintable(field));
+        edit->setFocus();
+        TestSupport::typeText(edit, pair.section('=', 1));
+    }
+    // Answered while typing: no Enter, no button.
+    QTRY_COMPARE(shownNumbers(window), numbers);
+    if (!totals.isEmpty())
+        QTRY_COMPARE(window.totalsLabel()->text(), totals);
+    QVERIFY(messages.errors.isEmpty());
+    // The first result is selected, so Enter opens it.
+    QCOMPARE(window.selectedInvoice().has_value(), !numbers.isEmpty());
+    QCOMPARE(window.findChild<QPushButton *>("archiveOpen")->isEnabled(), !numbers.isEmpty());
+}
+
+void TestArchiveWindow::longResultsAreCut()
+{
+    QString error;
+    const QString url = freshUrl(&error);
+    QVERIFY2(!url.isEmpty(), qPrintable(error));
+    Database db;
+    QVERIFY2(db.open(url), qPrintable(db.errorString()));
+    Archive archive(db);
+    const int count = TfrmArchive::kListLimit + 7;
+    QVERIFY(archive.beginBatch());
+    for (int i = 0; i < count; ++i) {
+        ArchiveEntry entry;
+        entry.content = invoice(QString::number(i + 1), "1403/05/01", "حسن", "", {});
+        entry.finalAmount = 10 * kScale;
+        entry.filePath = QString("/many/%1.KVT").arg(i);
+        entry.checksum = entry.filePath;
+        QVERIFY2(archive.fileInvoice(entry), qPrintable(archive.errorString()));
+    }
+    QVERIFY(archive.commitBatch());
+    RecordingMessages messages;
+    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(window.results()->rowCount(), TfrmArchive::kListLimit);
+    // Count and sum cover every match, and the user is told the list is not all of them.
+    QCOMPARE(window.totalsLabel()->text(), QString("%1 صورتحساب، جمع مبلغ نهایی: 5,070").arg(count));
+    QVERIFY2(window.noteLabel()->text().contains("500"), qPrintable(window.noteLabel()->text()));
+    // Narrowed below the limit: all listed, no note.
+    TestSupport::typeText(typingField(window, "archiveNumber"), "50");
+    QTRY_COMPARE(window.results()->rowCount(), 13); // 50, 150, 250, 350, 450 and 500 to 507
+    QCOMPARE(window.noteLabel()->text(), QString());
+}
+
+void TestArchiveWindow::openChoosesFileOrArchiveCopy_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("fileAfterFiling"); // unchanged, changed, gone
+    for (const char *engine : {"sqlite", "postgresql"}) {
+        for (const char *state : {"unchanged", "changed", "gone"})
+            QTest::addRow("%s: %s", engine, state) << QString(engine) << QString(state);
+    }
+}
+
+void TestArchiveWindow::openChoosesFileOrArchiveCopy()
+{
+    QFETCH(QString, fileAfterFiling);
+    QString error;
+    const QString url = freshUrl(&error);
+    QVERIFY2(!url.isEmpty(), qPrintable(error));
+    Database db;
+    QVERIFY2(db.open(url), qPrintable(db.errorString()));
+    Archive archive(db);
+    const QString path = m_folder.filePath(QString("open-%1.KVT").arg(m_count));
+    const InvoiceContent filed =
+        invoice("77", "1403/02/02", "کاوه", "آهن",
+                {{"میلگرد", "2", "500", "", "شاخه"}, {"تیرآهن", "1", "900", "", ""}});
+    QVERIFY(save(path, filed));
+    QVERIFY2(fileFromDisk(archive, path, 1900), qPrintable(archive.errorString()));
+    if (fileAfterFiling == "changed")
+        QVERIFY(save(path, invoice("77", "1403/02/02", "کاوه نو", "آهن", {{"پیچ", "9", "1", "", ""}})));
+    else if (fileAfterFiling == "gone")
+        QVERIFY(QFile::remove(path));
+
+    // The window the home tab's command opens, on the archive the main window was given.
+    RecordingMessages messages;
+    TfrmTolvexMain::Options options = TestSupport::options();
+    options.databaseUrl = url;
+    TfrmTolvexMain main(&messages, options);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QAction *command = main.command(TfrmTolvexMain::Command::acArchive);
+    QCOMPARE(command->shortcut(), QKeySequence("Ctrl+B"));
+    command->trigger();
+    auto *window = main.findChild<TfrmArchive *>();
+    QVERIFY2(window, qPrintable(messages.errors.join('\n')));
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(shownNumbers(*window), QStringList{"77"});
+    window->resultsView()->setFocus();
+    QTest::keyClick(window->resultsView(), Qt::Key_Return);
+
+    InvoiceDocument *document = main.document();
+    // Opened as filed, whichever way it came.
+    QCOMPARE(document->text(InvoiceDocument::Field::CustomerName), QString("کاوه"));
+    QCOMPARE(document->items()->rowCount() >= 2, true);
+    QCOMPARE(document->items()->data(document->items()->index(1, 1)).toString(), QString("تیرآهن"));
+    QCOMPARE(document->totals().finalAmount, std::optional<qint64>(1900 * kScale));
+    QVERIFY(!document->isModified());
+    if (fileAfterFiling == "unchanged") {
+        QCOMPARE(document->currentFile(), path);
+        QVERIFY2(messages.informations.isEmpty(), qPrintable(messages.informations.join('\n')));
+        return;
+    }
+    // From the archive's copy: no file of its own, and the user knows why.
+    QCOMPARE(document->currentFile(), QString());
+    QCOMPARE(messages.informations.size(), 1);
+    QVERIFY2(messages.informations.first().contains(fileAfterFiling == "gone" ? "دیگر در جای خود نیست"
+                                                                              : "تغییر کرده است"),
+             qPrintable(messages.informations.first()));
+    // Save asks for a new name rather than writing over the changed file.
+    const QString copy = m_folder.filePath(QString("copy-%1.KVT").arg(m_count));
+    messages.saveAnswers = {copy};
+    main.command(TfrmTolvexMain::Command::acSave)->trigger();
+    QCOMPARE(messages.dialogs.size(), 1);
+    QCOMPARE(document->currentFile(), copy);
+    InvoiceContent saved;
+    int records = 0;
+    QVERIFY(InvoiceFile::loadFromFile(copy, saved, &records, &error));
+    QCOMPARE(saved.customerName, QString("کاوه"));
+    if (fileAfterFiling == "changed") {
+        QVERIFY(InvoiceFile::loadFromFile(path, saved, &records, &error));
+        QCOMPARE(saved.customerName, QString("کاوه نو"));
+    }
+}
+
+void TestArchiveWindow::exportGoesThroughMainWindow()
+{
+    QString error;
+    const QString url = freshUrl(&error);
+    QVERIFY2(!url.isEmpty(), qPrintable(error));
+    Database db;
+    QVERIFY2(db.open(url), qPrintable(db.errorString()));
+    Archive archive(db);
+    const QString path = m_folder.filePath(QString("export-%1.KVT").arg(m_count));
+    QVERIFY(save(path, invoice("5", "1403/03/03", "نرگس", "", {{"چای", "2", "40", "", ""}})));
+    QVERIFY2(fileFromDisk(archive, path, 80), qPrintable(archive.errorString()));
+
+    RecordingMessages messages;
+    TfrmTolvexMain main(&messages, TestSupport::options());
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    TfrmArchive *window = main.showArchive([&archive] { return &archive; });
+    QTRY_COMPARE(shownNumbers(*window), QStringList{"5"});
+    const QString pdf = m_folder.filePath(QString("export-%1.pdf").arg(m_count));
+    messages.saveAnswers = {pdf};
+    QAction *asPdf = window->findChild<QAction *>("archiveExport_pdf");
+    QVERIFY(asPdf);
+    asPdf->trigger();
+    QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join('\n')));
+    QCOMPARE(main.document()->currentFile(), path);
+    QFile written(pdf);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.read(5) == "%PDF-");
+}
+
+void TestArchiveWindow::importWithCancel()
+{
+    QString error;
+    const QString url = freshUrl(&error);
+    QVERIFY2(!url.isEmpty(), qPrintable(error));
+    Database db;
+    QVERIFY2(db.open(url), qPrintable(db.errorString()));
+    Archive archive(db);
+    const QString top = m_folder.filePath(QString("import-%1").arg(m_count));
+    QVERIFY(QDir().mkpath(top + "/sub"));
+    constexpr int kFiles = 24;
+    for (int i = 1; i <= kFiles; ++i)
+        QVERIFY(save(QString("%1/%2%3.KVT").arg(top, i % 2 ? "sub/" : "").arg(i, 2, 10, QChar('0')),
+                     invoice(QString::number(i), "1403/04/04", "مشتری", "", {{"کالا", "1", "10", "", ""}})));
+    // Skipped, each with its reason in the summary.
+    QFile broken(top + "/sub/zz-broken.KVT");
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(QByteArray(300, '\xff'));
+    broken.close();
+    QVERIFY(QDir().mkpath(top + "/zz-folder.KVT"));
+    QCOMPARE(::mkfifo(QFile::encodeName(top + "/zz-pipe.kvt").constData(), 0600), 0);
+
+    RecordingMessages messages;
+    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Cancel pressed while the eleventh file is next.
+    constexpr int kCancelAt = 10;
+    bool pressed = false;
+    connect(&window, &TfrmArchive::importProgress, this, [&](int done, int total) {
+        QCOMPARE(total, kFiles + 3);
+        if (done != kCancelAt || pressed)
+            return;
+        auto *progress = window.findChild<QProgressDialog *>("archiveImportProgress");
+        QVERIFY(progress && progress->isVisible());
+        auto *cancel = progress->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        pressed = true;
+    });
+    messages.folderAnswers = {top};
+    QTest::mouseClick(window.findChild<QPushButton *>("archiveImport"), Qt::LeftButton);
+    QVERIFY(pressed);
+    // What was filed before Cancel stays filed, and the summary says so.
+    QCOMPARE(filedCount(archive), kCancelAt);
+    QCOMPARE(messages.informations.size(), 1);
+    QVERIFY2(messages.informations.first().startsWith(
+                 QString("بایگانی شد: %1، از پیش در بایگانی: 0، رد شد: 0").arg(kCancelAt)),
+             qPrintable(messages.informations.first()));
+    QVERIFY(messages.informations.first().contains("پیش از پایان متوقف شد"));
+    QTRY_COMPARE(window.results()->rowCount(), kCancelAt);
+
+    // Again to the end: the rest filed, nothing twice, the skipped ones named with reasons.
+    pressed = true;
+    messages.folderAnswers = {top};
+    QTest::mouseClick(window.findChild<QPushButton *>("archiveImport"), Qt::LeftButton);
+    QCOMPARE(filedCount(archive), kFiles);
+    QCOMPARE(messages.informations.size(), 2);
+    const QString summary = messages.informations.at(1);
+    QVERIFY2(summary.startsWith(QString("بایگانی شد: %1، از پیش در بایگانی: %2، رد شد: 3")
+                                    .arg(kFiles - kCancelAt)
+                                    .arg(kCancelAt)),
+             qPrintable(summary));
+    for (const auto &[name, reason] : {std::pair<QString, QString>{"zz-broken.KVT", "خوانده نشد"},
+                                       {"zz-folder.KVT", "نام یک پوشه است"},
+                                       {"zz-pipe.kvt", "پرونده معمولی نیست"}}) {
+        const QStringList lines = summary.split('\n').filter(name);
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(reason), qPrintable(lines.first()));
+    }
+    QTRY_COMPARE(window.results()->rowCount(), kFiles);
+}
+
+QTEST_MAIN(TestArchiveWindow)
+#include "tst_archivewindow.moc"
