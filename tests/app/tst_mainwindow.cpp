@@ -231,11 +231,11 @@ void TestMainWindow::ribbonTabsAndGroups()
     for (int i = 0; i < tabs.size(); ++i)
         QCOMPARE(ribbon->tabBar()->tabText(i), tabs.at(i));
 
-    const QList<QStringList> groups{{"rbngrp1", "rbngrp2", "rbngrp6", "rbngrpSales"},
+    const QList<QStringList> groups{{"rbngrp1", "rbngrp2", "rbngrp6", "rbngrpArchive", "rbngrpSales"},
                                     {"rbngrp3", "rbngrp7", "RibbonGroup1"},
                                     {"rbngrp5", "rbngrp8", "rbngrp9", "rbngrp10"},
                                     {"rbngrp4"}};
-    const QList<QStringList> titles{{"ویرایش", "پرونده", "خرید", "مشتریان و فروش"},
+    const QList<QStringList> titles{{"ویرایش", "پرونده", "خرید", "بایگانی", "مشتریان و فروش"},
                                     {"چاپ", "اندازه صفحه", "صادر کردن"},
                                     {"تنظیمات", "پیش فرض", "حاشیه ها", "بایگانی"},
                                     {"اندازه نمایش"}};
@@ -481,7 +481,7 @@ void TestMainWindow::keyTipsReachEveryTab_data()
     QTest::newRow("home to print") << 0 << 1 << QStringList{"Y", "Z", "A", "5", "D", "G", "B", "J", "H", "P"};
     QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "G", "Y2", "B"};
     QTest::newRow("settings to view") << 2 << 3 << QStringList{"U", "Y", "X", "W"};
-    QTest::newRow("view to home") << 3 << 0 << QStringList{"W", "Y", "X", "Z", "M", "S"};
+    QTest::newRow("view to home") << 3 << 0 << QStringList{"W", "Y", "X", "Z", "B", "M", "S"};
 }
 
 void TestMainWindow::keyTipsReachEveryTab()
