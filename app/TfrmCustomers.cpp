@@ -58,7 +58,7 @@ void TfrmCustomers::buildWindow()
     m_searchEdit = makeEdit(QStringLiteral("edtSearch"), this);
     m_searchEdit->setPlaceholderText(QStringLiteral("بخشی از نام یا شرکت"));
     m_searchEdit->setClearButtonEnabled(true);
-    auto *searchLabel = new QLabel(QStringLiteral("&جستجو :"), this);
+    auto *searchLabel = new QLabel(QStringLiteral("جستجو(&F):"), this);
     searchLabel->setBuddy(m_searchEdit);
     searchRow->addWidget(searchLabel);
     searchRow->addWidget(m_searchEdit, 1);
@@ -95,13 +95,13 @@ void TfrmCustomers::buildWindow()
     m_postalCodeEdit->setPlaceholderText(QStringLiteral("۱۰ رقم"));
     m_economicCodeEdit->setPlaceholderText(QStringLiteral("فقط رقم"));
     const std::pair<QString, QLineEdit *> fields[] = {
-        {QStringLiteral("&نام :"), m_nameEdit},
-        {QStringLiteral("&شرکت :"), m_companyEdit},
-        {QStringLiteral("&نشانی :"), m_addressEdit},
-        {QStringLiteral("&تلفن :"), m_phoneEdit},
-        {QStringLiteral("شناسه &ملی :"), m_nationalIdEdit},
-        {QStringLiteral("کد &اقتصادی :"), m_economicCodeEdit},
-        {QStringLiteral("کد &پستی :"), m_postalCodeEdit},
+        {QStringLiteral("نام(&N):"), m_nameEdit},
+        {QStringLiteral("شرکت(&K):"), m_companyEdit},
+        {QStringLiteral("نشانی(&A):"), m_addressEdit},
+        {QStringLiteral("تلفن(&T):"), m_phoneEdit},
+        {QStringLiteral("شناسه ملی(&I):"), m_nationalIdEdit},
+        {QStringLiteral("کد اقتصادی(&E):"), m_economicCodeEdit},
+        {QStringLiteral("کد پستی(&P):"), m_postalCodeEdit},
     };
     for (const auto &[label, edit] : fields) {
         form->addRow(label, edit);
@@ -125,11 +125,11 @@ void TfrmCustomers::buildWindow()
         buttons->addWidget(button);
         return button;
     };
-    QPushButton *newButton = makeButton(QStringLiteral("btnNew"), QStringLiteral("مشتری &تازه"));
-    QPushButton *saveButton = makeButton(QStringLiteral("btnSave"), QStringLiteral("&ذخیره"));
-    m_deleteButton = makeButton(QStringLiteral("btnDelete"), QStringLiteral("&حذف"));
+    QPushButton *newButton = makeButton(QStringLiteral("btnNew"), QStringLiteral("مشتری تازه(&W)"));
+    QPushButton *saveButton = makeButton(QStringLiteral("btnSave"), QStringLiteral("ذخیره(&S)"));
+    m_deleteButton = makeButton(QStringLiteral("btnDelete"), QStringLiteral("حذف(&D)"));
     buttons->addStretch(1);
-    QPushButton *closeButton = makeButton(QStringLiteral("btnClose"), QStringLiteral("&بستن"));
+    QPushButton *closeButton = makeButton(QStringLiteral("btnClose"), QStringLiteral("بستن(&B)"));
     formSide->addLayout(buttons);
     layout->addLayout(formSide, 6);
 
