@@ -147,6 +147,16 @@ void ArchiveSession::tellOutage(const QString &reason)
             .arg(reason));
 }
 
+void ArchiveSession::fileLeftovers()
+{
+    // With the embedded database as the archive, the queue lives in it and is filed as it opens.
+    if (effectiveUrl() == queueUrl())
+        return;
+    const std::optional<qint64> left = waiting();
+    if (left && *left > 0)
+        connect();
+}
+
 std::optional<qint64> ArchiveSession::waiting()
 {
     Database *local = queueDatabase();

@@ -47,6 +47,9 @@ public:
     // The entry for the document as saved at path; checksum of the bytes the file holds.
     static ArchiveEntry entryFor(const InvoiceDocument &document, const QString &path,
                                  const QString &checksum);
+    // At start: entries left waiting by an earlier run are filed now when the archive can be
+    // reached, not only at the next save.
+    void fileLeftovers();
     // Entries waiting for the archive; empty when the queue cannot be read.
     std::optional<qint64> waiting();
 

@@ -26,6 +26,7 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 
 static_assert(InvoiceItemsModel::FooterRole == InvoiceGrid::FooterRole);
 static_assert(InvoiceItemsModel::RowEditedRole == InvoiceGrid::RowModifiedRole);
@@ -232,6 +233,8 @@ void TfrmTolvexMain::FormCreate()
     m_archiveStore->Load();
     m_archiveSettingsLoaded = true;
     applyArchiveSettings();
+    // Once the window shows: a server that does not answer holds it for a few seconds.
+    QTimer::singleShot(0, this, [this] { m_archiveSession->fileLeftovers(); });
     m_document.setModified(false);
     const QString first = m_options.arguments.value(0);
     if (first.size() >= 4)

@@ -226,6 +226,9 @@ private Q_SLOTS:
 
         QVERIFY2(m_server.restart(), qPrintable(m_server.errorString()));
         auto later = window(url, queue);
+        // Filed as the program starts, before any save.
+        QTRY_COMPARE(entries(url).size(), 3);
+        QCOMPARE(later->archiveSession()->waiting(), std::optional<qint64>(0));
         fill(*later, "4", "ت");
         QVERIFY(save(*later, "away-4.KVT"));
         const QMap<QString, QStringList> filed = entries(url);
