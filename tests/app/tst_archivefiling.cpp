@@ -4,8 +4,8 @@
 #include "archive/Database.h"
 #include "archive/FilingQueue.h"
 #include "invoice/InvoiceFile.h"
+#include "support/BothEngines.h"
 #include "support/MainWindowOptions.h"
-#include "support/PostgresServer.h"
 #include "support/RecordingMessages.h"
 #include "support/TestSupport.h"
 #include "widgets/TKVCalendarEdit.h"
@@ -39,29 +39,9 @@ class TestArchiveFiling : public QObject
     Q_OBJECT
 
 private:
-    void addEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QString("sqlite");
-        QTest::newRow("postgresql") << QString("postgresql");
-    }
+    void addEngines() { TestSupport::BothEngines::addEngines(); }
 
-    QString freshUrl(QString *error)
-    {
-        QFETCH(QString, engine);
-        if (engine == "sqlite")
-            return "sqlite:" + m_folder.filePath(QString("archive-%1.sqlite").arg(++m_count));
-        if (!m_server.isRunning()) {
-            *error = "PostgreSQL test server not running: " + m_serverError;
-            return {};
-        }
-        const QString name = QString("filing_%1").arg(++m_count);
-        if (!m_server.createDatabase(name)) {
-            *error = m_server.errorString();
-            return {};
-        }
-        return m_server.url(name);
-    }
+    QString freshUrl(QString *error) { return m_engines.freshUrl(error); }
 
     std::unique_ptr<TfrmTolvexMain> window(const QString &url, const QString &queueUrl = {})
     {
@@ -110,20 +90,17 @@ private:
 
     RecordingMessages m_messages;
     QTemporaryDir m_folder;
-    TestSupport::PostgresServer m_server;
-    QString m_serverError;
-    int m_count = 0;
+    TestSupport::BothEngines m_engines{"filing"};
 
 private Q_SLOTS:
     void initTestCase()
     {
         TestSupport::prepare();
         QVERIFY(m_folder.isValid());
-        if (!m_server.start())
-            m_serverError = m_server.errorString();
+        m_engines.start();
     }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase() { m_engines.stop(); }
 
     void init() { m_messages = RecordingMessages(); }
 
@@ -135,7 +112,7 @@ private Q_SLOTS:
         QVERIFY2(!url.isEmpty(), qPrintable(error));
         auto main = window(url);
         fill(*main, "41", "سارا");
-        const QString name = QString("saved-%1.KVT").arg(m_count);
+        const QString name = QString("saved-%1.KVT").arg(m_engines.count());
         const QString path = m_folder.filePath(name);
         QVERIFY(save(*main, name));
         QMap<QString, QStringList> filed = entries(url);
@@ -176,7 +153,7 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(m_folder.filePath("unsaved.pdf")));
         QVERIFY(entries(url).isEmpty());
 
-        const QString path = m_folder.filePath(QString("export-%1.KVT").arg(m_count));
+        const QString path = m_folder.filePath(QString("export-%1.KVT").arg(m_engines.count()));
         QVERIFY(save(*main, QFileInfo(path).fileName()));
         const QString savedSum = Archive::checksumOf(fileBytes(path));
         // Exported with an edit not saved: filed as exported, and known to differ from the file.
@@ -197,9 +174,9 @@ private Q_SLOTS:
     // entries are filed when it is back, even by a later run of the program.
     void serverAwayQueuesTheEntries()
     {
-        QVERIFY2(m_server.isRunning(), qPrintable(m_serverError));
-        QVERIFY(m_server.createDatabase("away"));
-        const QString url = m_server.url("away");
+        QVERIFY2(m_engines.server().isRunning(), qPrintable(m_engines.serverError()));
+        QVERIFY(m_engines.server().createDatabase("away"));
+        const QString url = m_engines.server().url("away");
         const QString queue = "sqlite:" + m_folder.filePath("away-queue.sqlite");
         {
             auto main = window(url, queue);
@@ -207,7 +184,7 @@ private Q_SLOTS:
             QVERIFY(save(*main, "away-1.KVT"));
             QCOMPARE(entries(url).size(), 1);
 
-            m_server.stop();
+            m_engines.server().stop();
             fill(*main, "2", "ب");
             QVERIFY(save(*main, "away-2.KVT"));
             fill(*main, "3", "پ");
@@ -224,7 +201,7 @@ private Q_SLOTS:
             main->document()->setModified(false);
         }
 
-        QVERIFY2(m_server.restart(), qPrintable(m_server.errorString()));
+        QVERIFY2(m_engines.server().restart(), qPrintable(m_engines.server().errorString()));
         auto later = window(url, queue);
         // Filed as the program starts, before any save.
         QTRY_COMPARE(entries(url).size(), 3);
@@ -240,18 +217,18 @@ private Q_SLOTS:
         QCOMPARE(m_messages.informations.size(), 1);
 
         // Away once more: told once more.
-        m_server.stop();
+        m_engines.server().stop();
         QVERIFY(later->SaveTolvex(false));
         QCOMPARE(m_messages.informations.size(), 2);
-        QVERIFY2(m_server.restart(), qPrintable(m_server.errorString()));
+        QVERIFY2(m_engines.server().restart(), qPrintable(m_engines.server().errorString()));
         later->document()->setModified(false);
     }
 
     // The server named on the settings tab, kept in options.ini without any password.
     void serverChosenOnTheSettingsTab()
     {
-        QVERIFY2(m_server.isRunning(), qPrintable(m_serverError));
-        QVERIFY(m_server.createDatabase("chosen"));
+        QVERIFY2(m_engines.server().isRunning(), qPrintable(m_engines.serverError()));
+        QVERIFY(m_engines.server().createDatabase("chosen"));
         const QString settings = TestSupport::freshSettingsPath();
         TfrmTolvexMain::Options options = TestSupport::options({}, false, settings);
         options.databaseUrl.clear();
@@ -276,7 +253,7 @@ private Q_SLOTS:
                 QTest::keyClick(field, Qt::Key_Tab);
             };
             type("edtDbHost", "127.0.0.1");
-            type("spnDbPort", QString::number(m_server.port()));
+            type("spnDbPort", QString::number(m_engines.server().port()));
             type("edtDbName", "chosen");
             type("edtDbUser", TestSupport::PostgresServer::user());
             QTest::mouseClick(dialog->findChild<QPushButton *>("btnDbConnect"), Qt::LeftButton);
@@ -285,7 +262,8 @@ private Q_SLOTS:
 
             fill(main, "77", "نگار");
             QVERIFY(save(main, "chosen.KVT"));
-            QCOMPARE(entries(m_server.url("chosen")).keys(), QStringList{m_folder.filePath("chosen.KVT")});
+            QCOMPARE(entries(m_engines.server().url("chosen")).keys(),
+                     QStringList{m_folder.filePath("chosen.KVT")});
             main.document()->setModified(false);
         }
         QFile ini(settings);
@@ -299,7 +277,7 @@ private Q_SLOTS:
         TfrmTolvexMain again(&m_messages, options);
         QCOMPARE(again.archiveSession()->url(), QString("postgresql://%1@127.0.0.1:%2/chosen")
                                                     .arg(TestSupport::PostgresServer::user())
-                                                    .arg(m_server.port()));
+                                                    .arg(m_engines.server().port()));
         auto *port = again.findChild<QSpinBox *>("spnDbPort");
         port->setValue(TestSupport::freeLocalPort());
         Q_EMIT port->editingFinished();

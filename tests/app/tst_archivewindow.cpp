@@ -4,8 +4,8 @@
 #include "archive/Database.h"
 #include "invoice/InvoiceFile.h"
 #include "invoice/Totals.h"
+#include "support/BothEngines.h"
 #include "support/MainWindowOptions.h"
-#include "support/PostgresServer.h"
 #include "support/RecordingMessages.h"
 
 #include <QAction>
@@ -106,45 +106,22 @@ class TestArchiveWindow : public QObject
     Q_OBJECT
 
 private:
-    QString freshUrl(QString *error)
-    {
-        QFETCH(QString, engine);
-        if (engine == "sqlite")
-            return "sqlite:" + m_folder.filePath(QString("db-%1/tolvex.sqlite").arg(++m_count));
-        if (!m_server.isRunning()) {
-            *error = "PostgreSQL test server not running: " + m_serverError;
-            return {};
-        }
-        const QString name = QString("tolvex_%1").arg(++m_count);
-        if (!m_server.createDatabase(name)) {
-            *error = m_server.errorString();
-            return {};
-        }
-        return m_server.url(name);
-    }
+    QString freshUrl(QString *error) { return m_engines.freshUrl(error); }
 
-    void addEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QString("sqlite");
-        QTest::newRow("postgresql") << QString("postgresql");
-    }
+    void addEngines() { TestSupport::BothEngines::addEngines(); }
 
     QTemporaryDir m_folder;
-    TestSupport::PostgresServer m_server;
-    QString m_serverError;
-    int m_count = 0;
+    TestSupport::BothEngines m_engines{"tolvex"};
 
 private Q_SLOTS:
     void initTestCase()
     {
         TestSupport::prepare();
         QVERIFY(m_folder.isValid());
-        if (!m_server.start())
-            m_serverError = m_server.errorString();
+        m_engines.start();
     }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase() { m_engines.stop(); }
 
     void typingNarrowsResults_data();
     void typingNarrowsResults();
@@ -293,7 +270,7 @@ void TestArchiveWindow::openChoosesFileOrArchiveCopy()
     Database db;
     QVERIFY2(db.open(url), qPrintable(db.errorString()));
     Archive archive(db);
-    const QString path = m_folder.filePath(QString("open-%1.KVT").arg(m_count));
+    const QString path = m_folder.filePath(QString("open-%1.KVT").arg(m_engines.count()));
     const InvoiceContent filed =
         invoice("77", "1403/02/02", "کاوه", "آهن",
                 {{"میلگرد", "2", "500", "", "شاخه"}, {"تیرآهن", "1", "900", "", ""}});
@@ -340,7 +317,7 @@ void TestArchiveWindow::openChoosesFileOrArchiveCopy()
                                                                               : "تغییر کرده است"),
              qPrintable(messages.informations.first()));
     // Save asks for a new name rather than writing over the changed file.
-    const QString copy = m_folder.filePath(QString("copy-%1.KVT").arg(m_count));
+    const QString copy = m_folder.filePath(QString("copy-%1.KVT").arg(m_engines.count()));
     messages.saveAnswers = {copy};
     main.command(TfrmTolvexMain::Command::acSave)->trigger();
     QCOMPARE(messages.dialogs.size(), 1);
@@ -363,7 +340,7 @@ void TestArchiveWindow::exportGoesThroughMainWindow()
     Database db;
     QVERIFY2(db.open(url), qPrintable(db.errorString()));
     Archive archive(db);
-    const QString path = m_folder.filePath(QString("export-%1.KVT").arg(m_count));
+    const QString path = m_folder.filePath(QString("export-%1.KVT").arg(m_engines.count()));
     QVERIFY(save(path, invoice("5", "1403/03/03", "نرگس", "", {{"چای", "2", "40", "", ""}})));
     QVERIFY2(fileFromDisk(archive, path, 80), qPrintable(archive.errorString()));
 
@@ -373,7 +350,7 @@ void TestArchiveWindow::exportGoesThroughMainWindow()
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     TfrmArchive *window = main.showArchive([&archive] { return &archive; });
     QTRY_COMPARE(shownNumbers(*window), QStringList{"5"});
-    const QString pdf = m_folder.filePath(QString("export-%1.pdf").arg(m_count));
+    const QString pdf = m_folder.filePath(QString("export-%1.pdf").arg(m_engines.count()));
     messages.saveAnswers = {pdf};
     QAction *asPdf = window->findChild<QAction *>("archiveExport_pdf");
     QVERIFY(asPdf);
@@ -393,7 +370,7 @@ void TestArchiveWindow::importWithCancel()
     Database db;
     QVERIFY2(db.open(url), qPrintable(db.errorString()));
     Archive archive(db);
-    const QString top = m_folder.filePath(QString("import-%1").arg(m_count));
+    const QString top = m_folder.filePath(QString("import-%1").arg(m_engines.count()));
     QVERIFY(QDir().mkpath(top + "/sub"));
     constexpr int kFiles = 24;
     for (int i = 1; i <= kFiles; ++i)

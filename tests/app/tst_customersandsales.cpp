@@ -7,8 +7,8 @@
 #include "archive/Customers.h"
 #include "archive/Database.h"
 #include "invoice/Totals.h"
+#include "support/BothEngines.h"
 #include "support/MainWindowOptions.h"
-#include "support/PostgresServer.h"
 #include "support/RecordingMessages.h"
 #include "support/TestSupport.h"
 #include "widgets/TKVCalendarEdit.h"
@@ -81,29 +81,9 @@ class TestCustomersAndSales : public QObject
     Q_OBJECT
 
 private:
-    void addEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QString("sqlite");
-        QTest::newRow("postgresql") << QString("postgresql");
-    }
+    void addEngines() { TestSupport::BothEngines::addEngines(); }
 
-    QString freshUrl(QString *error)
-    {
-        QFETCH(QString, engine);
-        if (engine == "sqlite")
-            return "sqlite:" + m_folder.filePath(QString("db-%1.sqlite").arg(++m_count));
-        if (!m_server.isRunning()) {
-            *error = "PostgreSQL test server not running: " + m_serverError;
-            return {};
-        }
-        const QString name = QString("windows_%1").arg(++m_count);
-        if (!m_server.createDatabase(name)) {
-            *error = m_server.errorString();
-            return {};
-        }
-        return m_server.url(name);
-    }
+    QString freshUrl(QString *error) { return m_engines.freshUrl(error); }
 
     bool fileAll(Database &db, const QList<ArchiveEntry> &entries)
     {
@@ -119,20 +99,17 @@ private:
 
     RecordingMessages m_messages;
     QTemporaryDir m_folder;
-    TestSupport::PostgresServer m_server;
-    QString m_serverError;
-    int m_count = 0;
+    TestSupport::BothEngines m_engines{"windows"};
 
 private Q_SLOTS:
     void initTestCase()
     {
         TestSupport::prepare();
         QVERIFY(m_folder.isValid());
-        if (!m_server.start())
-            m_serverError = m_server.errorString();
+        m_engines.start();
     }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase() { m_engines.stop(); }
 
     void init() { m_messages = RecordingMessages(); }
 
@@ -335,13 +312,13 @@ private Q_SLOTS:
         QVERIFY(m_messages.errors.isEmpty());
 
         // The table as CSV, the same as the command line writes; the chart as a PNG.
-        const QString csv = m_folder.filePath(QString("sales-%1.csv").arg(m_count));
+        const QString csv = m_folder.filePath(QString("sales-%1.csv").arg(m_engines.count()));
         m_messages.saveAnswers = {csv};
         QTest::mouseClick(window.findChild<QPushButton *>("btnCsv"), Qt::LeftButton);
         QCOMPARE(fileBytes(csv), QByteArray("period,invoices,total\n1404/12/20,1,999\n1405/01/05,1,1234568\n"
                                             "1405/01/20,1,1000\n1405/03/01,1,\n"));
         QCOMPARE(fileBytes(csv), ArchiveCommands::salesCsv(window.lines()));
-        const QString png = m_folder.filePath(QString("sales-%1.png").arg(m_count));
+        const QString png = m_folder.filePath(QString("sales-%1.png").arg(m_engines.count()));
         m_messages.saveAnswers = {png};
         QTest::mouseClick(window.findChild<QPushButton *>("btnPng"), Qt::LeftButton);
         const QImage image(png);

@@ -2,7 +2,7 @@
 #include "archive/Customers.h"
 #include "archive/Database.h"
 #include "invoice/Totals.h"
-#include "support/PostgresServer.h"
+#include "support/BothEngines.h"
 
 #include <limits>
 #include <QDir>
@@ -77,47 +77,21 @@ class TestArchive : public QObject
     Q_OBJECT
 
 private:
-    // A URL for a new, empty database of the engine the row names; empty with error set when
-    // there is none.
-    QString freshUrl(QString *error)
-    {
-        QFETCH(QString, engine);
-        if (engine == "sqlite")
-            return "sqlite:" + m_folder.filePath(QString("db-%1/tolvex.sqlite").arg(++m_count));
-        if (!m_server.isRunning()) {
-            *error = "PostgreSQL test server not running: " + m_serverError;
-            return {};
-        }
-        const QString name = QString("tolvex_%1").arg(++m_count);
-        if (!m_server.createDatabase(name)) {
-            *error = m_server.errorString();
-            return {};
-        }
-        return m_server.url(name);
-    }
+    QString freshUrl(QString *error) { return m_engines.freshUrl(error); }
 
-    void addEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QString("sqlite");
-        QTest::newRow("postgresql") << QString("postgresql");
-    }
+    void addEngines() { TestSupport::BothEngines::addEngines(); }
 
     QTemporaryDir m_folder;
-    TestSupport::PostgresServer m_server;
-    QString m_serverError;
-    int m_count = 0;
+    TestSupport::BothEngines m_engines{"tolvex"};
 
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        // Reported by each PostgreSQL row, so the SQLite rows still run without a server.
-        if (!m_server.start())
-            m_serverError = m_server.errorString();
+        m_engines.start();
     }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase() { m_engines.stop(); }
 
     void newDatabaseHasLatestSchema_data() { addEngines(); }
     void newDatabaseHasLatestSchema()
@@ -702,7 +676,7 @@ private Q_SLOTS:
         QCOMPARE(Customers::problem(customer), problem);
         // The store refuses the same, before anything is written.
         Database db;
-        QVERIFY2(db.open("sqlite:" + m_folder.filePath(QString("check-%1.sqlite").arg(++m_count))),
+        QVERIFY2(db.open("sqlite:" + m_folder.filePath(QString("check-%1.sqlite").arg(m_engines.next()))),
                  qPrintable(db.errorString()));
         Customers store(db);
         QCOMPARE(store.save(customer), problem.isEmpty());

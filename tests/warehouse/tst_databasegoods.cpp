@@ -4,9 +4,9 @@
 #include "archive/DatabaseGoodsStore.h"
 #include "invoice/InvoiceDocument.h"
 #include "invoice/InvoiceItemsModel.h"
+#include "support/BothEngines.h"
 #include "support/KeyTyping.h"
 #include "support/MainWindowOptions.h"
-#include "support/PostgresServer.h"
 #include "support/RecordingMessages.h"
 #include "support/TestSupport.h"
 #include "warehouse/GoodsStore.h"
@@ -84,30 +84,9 @@ class TestDatabaseGoods : public QObject
     Q_OBJECT
 
 private:
-    // A URL for a new, empty database of the engine the row names.
-    QString freshUrl(QString *error)
-    {
-        QFETCH(QString, engine);
-        if (engine == "sqlite")
-            return "sqlite:" + m_folder.filePath(QString("db-%1/tolvex.sqlite").arg(++m_count));
-        if (!m_server.isRunning()) {
-            *error = "PostgreSQL test server not running: " + m_serverError;
-            return {};
-        }
-        const QString name = QString("goods_%1").arg(++m_count);
-        if (!m_server.createDatabase(name)) {
-            *error = m_server.errorString();
-            return {};
-        }
-        return m_server.url(name);
-    }
+    QString freshUrl(QString *error) { return m_engines.freshUrl(error); }
 
-    void addEngines()
-    {
-        QTest::addColumn<QString>("engine");
-        QTest::newRow("sqlite") << QString("sqlite");
-        QTest::newRow("postgresql") << QString("postgresql");
-    }
+    void addEngines() { TestSupport::BothEngines::addEngines(); }
 
     // An open database of the row's engine holding the goods given.
     std::unique_ptr<Database> openWith(const QList<TDataMem> &goods)
@@ -149,10 +128,8 @@ private:
     }
 
     QTemporaryDir m_folder;
-    TestSupport::PostgresServer m_server;
-    QString m_serverError;
+    TestSupport::BothEngines m_engines{"goods"};
     QString m_url;
-    int m_count = 0;
 
 private Q_SLOTS:
     void initTestCase()
@@ -160,11 +137,10 @@ private Q_SLOTS:
         TestSupport::prepare();
         QVERIFY(m_folder.isValid());
         // Reported by each PostgreSQL row, so the SQLite rows still run without a server.
-        if (!m_server.start())
-            m_serverError = m_server.errorString();
+        m_engines.start();
     }
 
-    void cleanupTestCase() { m_server.stop(); }
+    void cleanupTestCase() { m_engines.stop(); }
 
     void namesUpToAHundredCharacters_data() { addEngines(); }
     void namesUpToAHundredCharacters()
@@ -336,7 +312,7 @@ private Q_SLOTS:
         const QString longName = "Blue ballpoint pen, box of 12";
         auto db = openWith({{7, longName, 25000, 4, 0}, {4000000000u, "Ink", 5000, stock, 0}});
         QVERIFY(db);
-        const QString path = m_folder.filePath(QString("export-%1.kvdf").arg(m_count));
+        const QString path = m_folder.filePath(QString("export-%1.kvdf").arg(m_engines.count()));
         const QByteArray before = GoodsStore::encode({{1, "Old", 1, 1, 0}});
         {
             QFile file(path);
@@ -380,7 +356,7 @@ private Q_SLOTS:
         const QString longName = "Blue ballpoint pen, box of 12";
         auto db = openWith({{7, longName, 25000, 4, 0}, {8, "Ink", 5000, 3, 0}});
         QVERIFY(db);
-        const QString path = m_folder.filePath(QString("import-%1.kvdf").arg(m_count));
+        const QString path = m_folder.filePath(QString("import-%1.kvdf").arg(m_engines.count()));
         {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -501,7 +477,7 @@ private Q_SLOTS:
     {
         auto db = openWith({{3120, "Pen", 25000000, 5, 0}, {7, "Ink", 5000, 3, 0}});
         QVERIFY(db);
-        const QString goodsFile = m_folder.filePath(QString("Data-%1.kvdf").arg(m_count));
+        const QString goodsFile = m_folder.filePath(QString("Data-%1.kvdf").arg(m_engines.count()));
         {
             QFile file(goodsFile);
             QVERIFY(file.open(QIODevice::WriteOnly));
