@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QtNumeric>
 #include <QVariant>
 
 namespace {
@@ -43,6 +44,29 @@ QString containsPattern(const QString &text)
     escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
     escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
     return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+// Adds "column within from..to" to a statement (typed Solar dates, inclusive; an empty bound
+// does not restrict). An invoice without a readable date is outside every range. False when a
+// bound is typed but is not a date.
+bool restrictToDates(const QString &column, const QString &from, const QString &to, QString *sql,
+                     QVariantList *values)
+{
+    const QString first = Archive::normalDate(from);
+    const QString last = Archive::normalDate(to);
+    if ((!from.trimmed().isEmpty() && first.isEmpty()) || (!to.trimmed().isEmpty() && last.isEmpty()))
+        return false;
+    if (!first.isEmpty() || !last.isEmpty())
+        *sql += QStringLiteral(" AND %1 <> ''").arg(column);
+    if (!first.isEmpty()) {
+        *sql += QStringLiteral(" AND %1 >= ?").arg(column);
+        values->append(first);
+    }
+    if (!last.isEmpty()) {
+        *sql += QStringLiteral(" AND %1 <= ?").arg(column);
+        values->append(last);
+    }
+    return true;
 }
 
 const QString kEscape = QStringLiteral(" ESCAPE '\\'");
@@ -265,23 +289,9 @@ bool Archive::searchCondition(const ArchiveCriteria &criteria, QString *sql, QVa
         values->append(containsPattern(criteria.rowText));
         values->append(containsPattern(criteria.rowText));
     }
-    const QString from = normalDate(criteria.dateFrom);
-    const QString to = normalDate(criteria.dateTo);
-    if ((!criteria.dateFrom.trimmed().isEmpty() && from.isEmpty()) ||
-        (!criteria.dateTo.trimmed().isEmpty() && to.isEmpty())) {
+    if (!restrictToDates(QStringLiteral("i.invoice_date"), criteria.dateFrom, criteria.dateTo, sql, values)) {
         m_error = QStringLiteral("تاریخ جستجو درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
         return false;
-    }
-    // An invoice without a readable date is outside every date range.
-    if (!from.isEmpty() || !to.isEmpty())
-        *sql += QStringLiteral(" AND i.invoice_date <> ''");
-    if (!from.isEmpty()) {
-        *sql += QStringLiteral(" AND i.invoice_date >= ?");
-        values->append(from);
-    }
-    if (!to.isEmpty()) {
-        *sql += QStringLiteral(" AND i.invoice_date <= ?");
-        values->append(to);
     }
     if (criteria.amountFrom) {
         *sql += QStringLiteral(" AND i.final_amount >= ?");
@@ -425,12 +435,6 @@ std::optional<QList<std::array<QString, 5>>> Archive::rows(qint64 invoiceId)
 std::optional<QList<SalesLine>> Archive::sales(const QString &from, const QString &to, SalesPeriod by)
 {
     m_error.clear();
-    const QString first = normalDate(from);
-    const QString last = normalDate(to);
-    if ((!from.trimmed().isEmpty() && first.isEmpty()) || (!to.trimmed().isEmpty() && last.isEmpty())) {
-        m_error = QStringLiteral("تاریخ درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
-        return std::nullopt;
-    }
     // Each amount is rounded to whole units as the invoice prints it (halves away from zero;
     // both engines divide and take the remainder toward zero). The units are added in two
     // parts, the billions and the rest, so that neither sum can overflow on either engine
@@ -449,13 +453,9 @@ std::optional<QList<SalesLine>> Archive::sales(const QString &from, const QStrin
             .arg(Totals::kScale)
             .arg(Totals::kScale / 2);
     QVariantList values;
-    if (!first.isEmpty()) {
-        sql += QStringLiteral(" AND invoice_date >= ?");
-        values.append(first);
-    }
-    if (!last.isEmpty()) {
-        sql += QStringLiteral(" AND invoice_date <= ?");
-        values.append(last);
+    if (!restrictToDates(QStringLiteral("invoice_date"), from, to, &sql, &values)) {
+        m_error = QStringLiteral("تاریخ درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
+        return std::nullopt;
     }
     sql += QStringLiteral(") amounts GROUP BY 1 ORDER BY 1");
     std::optional<QSqlQuery> answer = run(sql, values);
@@ -465,14 +465,13 @@ std::optional<QList<SalesLine>> Archive::sales(const QString &from, const QStrin
     QList<SalesLine> lines;
     while (select.next()) {
         SalesLine line{select.value(0).toString(), select.value(1).toLongLong(), std::nullopt};
-        if (select.value(2).toLongLong() == line.invoices) {
-            __extension__ using Wide = __int128;
-            const Wide total =
-                Wide(select.value(3).toLongLong()) * 1000000000 + Wide(select.value(4).toLongLong());
-            if (total >= Wide(std::numeric_limits<qint64>::min()) &&
-                total <= Wide(std::numeric_limits<qint64>::max()))
-                line.total = qint64(total);
-        }
+        qint64 billions = 0;
+        qint64 total = 0;
+        // Checked steps rather than a wider integer type, which not every compiler has.
+        if (select.value(2).toLongLong() == line.invoices &&
+            !qMulOverflow(select.value(3).toLongLong(), qint64(1000000000), &billions) &&
+            !qAddOverflow(billions, select.value(4).toLongLong(), &total))
+            line.total = total;
         lines.append(line);
     }
     return lines;
@@ -481,25 +480,15 @@ std::optional<QList<SalesLine>> Archive::sales(const QString &from, const QStrin
 std::optional<QList<GoodsSales>> Archive::topGoods(const QString &from, const QString &to, int count)
 {
     m_error.clear();
-    const QString first = normalDate(from);
-    const QString last = normalDate(to);
-    if ((!from.trimmed().isEmpty() && first.isEmpty()) || (!to.trimmed().isEmpty() && last.isEmpty())) {
-        m_error = QStringLiteral("تاریخ درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
-        return std::nullopt;
-    }
     // Quantities and row totals are the invoice's own texts ("2.5", "۳", "1,200", "یک جعبه"),
     // which neither engine reads as numbers the way the invoice does; they are read here.
     QString sql = QStringLiteral("SELECT r.description_key, r.description, r.quantity, r.row_total"
                                  " FROM invoice_rows r JOIN invoices i ON i.id = r.invoice_id"
                                  " WHERE i.invoice_date <> '' AND r.description_key <> ''");
     QVariantList values;
-    if (!first.isEmpty()) {
-        sql += QStringLiteral(" AND i.invoice_date >= ?");
-        values.append(first);
-    }
-    if (!last.isEmpty()) {
-        sql += QStringLiteral(" AND i.invoice_date <= ?");
-        values.append(last);
+    if (!restrictToDates(QStringLiteral("i.invoice_date"), from, to, &sql, &values)) {
+        m_error = QStringLiteral("تاریخ درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
+        return std::nullopt;
     }
     sql += QStringLiteral(" ORDER BY i.invoice_date, i.id, r.position");
     std::optional<QSqlQuery> answer = run(sql, values);
