@@ -1,6 +1,7 @@
 #include "archive/Archive.h"
 
 #include "archive/Database.h"
+#include "archive/SqlText.h"
 #include "calendar/SolarCalendar.h"
 #include "core/PersianText.h"
 #include "core/TextFolding.h"
@@ -23,12 +24,6 @@ QVariant amountValue(const std::optional<qint64> &amount)
     return amount ? QVariant(qlonglong(*amount)) : QVariant(QMetaType(QMetaType::LongLong));
 }
 
-// A null QString would bind as NULL; the text columns hold '' instead.
-QVariant textValue(const QString &text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
 std::optional<qint64> amountFrom(const QVariant &value)
 {
     if (value.isNull())
@@ -39,11 +34,7 @@ std::optional<qint64> amountFrom(const QVariant &value)
 // The user's text matched literally anywhere: LIKE's own wildcards in it are escaped.
 QString containsPattern(const QString &text)
 {
-    QString escaped = Archive::searchKey(text);
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return QLatin1Char('%') + SqlText::likeEscaped(Archive::searchKey(text)) + QLatin1Char('%');
 }
 
 // Adds "column within from..to" to a statement (typed Solar dates, inclusive; an empty bound
@@ -160,13 +151,15 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
             " customer_key = excluded.customer_key, company_key = excluded.company_key"
             " RETURNING id"));
         for (const QVariant &value :
-             {textValue(content.number), textValue(normalDate(content.date)), textValue(content.date),
-              textValue(content.customerName), textValue(content.company), textValue(content.address),
-              textValue(content.discount), textValue(content.costs), textValue(content.status),
-              textValue(content.notes), amountValue(entry.finalAmount), amountValue(entry.rowsTotal),
-              textValue(QFileInfo(entry.filePath).absoluteFilePath()), textValue(entry.checksum),
-              textValue(filedAt.toUTC().toString(Qt::ISODateWithMs)), textValue(searchKey(content.number)),
-              textValue(searchKey(content.customerName)), textValue(searchKey(content.company))})
+             {SqlText::value(content.number), SqlText::value(normalDate(content.date)),
+              SqlText::value(content.date), SqlText::value(content.customerName),
+              SqlText::value(content.company), SqlText::value(content.address),
+              SqlText::value(content.discount), SqlText::value(content.costs), SqlText::value(content.status),
+              SqlText::value(content.notes), amountValue(entry.finalAmount), amountValue(entry.rowsTotal),
+              SqlText::value(QFileInfo(entry.filePath).absoluteFilePath()), SqlText::value(entry.checksum),
+              SqlText::value(filedAt.toUTC().toString(Qt::ISODateWithMs)),
+              SqlText::value(searchKey(content.number)), SqlText::value(searchKey(content.customerName)),
+              SqlText::value(searchKey(content.company))})
             upsert.addBindValue(value);
         if (!m_db.exec(upsert))
             return false;
@@ -189,9 +182,9 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
             statement.addBindValue(id);
             statement.addBindValue(position);
             for (const QString &cell : row)
-                statement.addBindValue(textValue(cell));
-            statement.addBindValue(textValue(searchKey(row[0])));
-            statement.addBindValue(textValue(searchKey(row[4])));
+                statement.addBindValue(SqlText::value(cell));
+            statement.addBindValue(SqlText::value(searchKey(row[0])));
+            statement.addBindValue(SqlText::value(searchKey(row[4])));
             if (!m_db.exec(statement))
                 return false;
         }
@@ -206,7 +199,7 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
             " ON CONFLICT (name, company) DO NOTHING"));
         for (const QString &value : {content.customerName, content.company, content.address,
                                      searchKey(content.customerName), searchKey(content.company)})
-            statement.addBindValue(textValue(value));
+            statement.addBindValue(SqlText::value(value));
         return m_db.exec(statement);
     };
     if (m_inBatch) {

@@ -1,5 +1,7 @@
 #include "archive/Customers.h"
 
+#include "archive/SqlText.h"
+
 #include "archive/Archive.h"
 #include "archive/Database.h"
 #include "core/PersianText.h"
@@ -14,12 +16,6 @@ namespace {
 const QString kColumns =
     QStringLiteral("id, name, company, address, phone, national_id, economic_code, postal_code");
 
-// A null QString would bind as NULL; the columns hold '' instead.
-QVariant textValue(const QString &text)
-{
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-
 Customer customerFrom(const QSqlQuery &select)
 {
     Customer customer;
@@ -32,15 +28,6 @@ Customer customerFrom(const QSqlQuery &select)
     customer.economicCode = select.value(6).toString();
     customer.postalCode = select.value(7).toString();
     return customer;
-}
-
-QString likeEscaped(const QString &key)
-{
-    QString escaped = key;
-    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    escaped.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    escaped.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return escaped;
 }
 
 bool allDigits(const QString &text)
@@ -88,7 +75,7 @@ bool Customers::fail()
 std::optional<QList<Customer>> Customers::find(const QString &text, int limit)
 {
     m_error.clear();
-    const QString key = likeEscaped(Archive::searchKey(text.trimmed()));
+    const QString key = SqlText::likeEscaped(Archive::searchKey(text.trimmed()));
     QString sql = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM customers");
     QVariantList values;
     if (!key.isEmpty()) {
@@ -153,8 +140,8 @@ bool Customers::save(Customer &customer)
     // Said in words before the index says it in the engine's: a clash is the common case.
     QSqlQuery statement = m_db.query();
     statement.prepare(QStringLiteral("SELECT 1 FROM customers WHERE name = ? AND company = ? AND id <> ?"));
-    statement.addBindValue(textValue(customer.name));
-    statement.addBindValue(textValue(customer.company));
+    statement.addBindValue(SqlText::value(customer.name));
+    statement.addBindValue(SqlText::value(customer.company));
     statement.addBindValue(qlonglong(customer.id));
     if (!m_db.exec(statement))
         return fail();
@@ -164,14 +151,10 @@ bool Customers::save(Customer &customer)
     }
     statement.finish();
 
-    const QVariantList values{textValue(customer.name),
-                              textValue(customer.company),
-                              textValue(customer.address),
-                              textValue(customer.phone),
-                              textValue(customer.nationalId),
-                              textValue(customer.economicCode),
-                              textValue(customer.postalCode),
-                              Archive::searchKey(customer.name),
+    const QVariantList values{SqlText::value(customer.name),       SqlText::value(customer.company),
+                              SqlText::value(customer.address),    SqlText::value(customer.phone),
+                              SqlText::value(customer.nationalId), SqlText::value(customer.economicCode),
+                              SqlText::value(customer.postalCode), Archive::searchKey(customer.name),
                               Archive::searchKey(customer.company)};
     if (customer.id == 0) {
         statement.prepare(QStringLiteral(
