@@ -6,6 +6,7 @@
 #include "invoice/InvoiceFile.h"
 #include "support/BothEngines.h"
 #include "support/MainWindowOptions.h"
+#include "support/PrintDialog.h"
 #include "support/RecordingMessages.h"
 #include "support/TestSupport.h"
 #include "widgets/TKVCalendarEdit.h"
@@ -168,6 +169,36 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path).isEmpty(), false);
         QVERIFY(m_messages.errors.isEmpty());
         main->document()->setModified(false);
+    }
+
+    // Printed through the print dialog, as a user prints: filed with the bytes of the file it
+    // came from, so that opening it from the archive later finds the file unchanged.
+    void printsAreFiled()
+    {
+        const QString url = "sqlite:" + m_folder.filePath("printed.sqlite");
+        auto main = window(url);
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        fill(*main, "43", "رها");
+        QVERIFY(save(*main, "printed.KVT"));
+        const QString path = m_folder.filePath("printed.KVT");
+        // The entry of the save is replaced by that of the print: seen by its filing time.
+        Database db;
+        QVERIFY(db.open(url));
+        QSqlQuery reset = db.query();
+        QVERIFY(reset.exec("UPDATE invoices SET filed_at = '2000-01-01T00:00:00.000Z'"));
+        db.close();
+        const QString printed = TestSupport::printWithCtrlP(main.get(), m_folder.filePath("printed.pdf"));
+        QVERIFY(!printed.isEmpty());
+        QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
+        QVERIFY(QFile::exists(printed));
+        QVERIFY(db.open(url));
+        QSqlQuery select = db.query();
+        QVERIFY(select.exec("SELECT file_path, checksum, filed_at FROM invoices"));
+        QVERIFY(select.next());
+        QCOMPARE(select.value(0).toString(), path);
+        QCOMPARE(select.value(1).toString(), Archive::checksumOf(fileBytes(path)));
+        QVERIFY(select.value(2).toString() > QString("2000-01-01T00:00:00.000Z"));
+        QVERIFY(!select.next());
     }
 
     // The server goes away: saves still land on disk, the user hears of it once, and the

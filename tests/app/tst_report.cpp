@@ -6,6 +6,7 @@
 #include "report/Zoom.h"
 #include "support/KeyTyping.h"
 #include "support/MainWindowOptions.h"
+#include "support/PrintDialog.h"
 #include "support/RecordingMessages.h"
 #include "support/TestSupport.h"
 #include "widgets/Ribbon.h"
@@ -72,8 +73,6 @@ private:
     QDialog *searchFor(const QString &text);
     // Whether the highlighted hit shows in the preview's viewport.
     bool hitIsInView() const;
-    // Prints through the print dialog to a PDF file, as a user leaves the dialog.
-    QString printWithCtrlP(const QString &pdf);
 
     RecordingMessages m_messages;
     std::unique_ptr<TfrmTolvexMain> m_window;
@@ -134,27 +133,6 @@ bool TestReport::hitIsInView() const
     const QPoint inView =
         centre - QPoint(preview->horizontalScrollBar()->value(), preview->verticalScrollBar()->value());
     return preview->isVisible() && preview->viewport()->rect().contains(inView);
-}
-
-QString TestReport::printWithCtrlP(const QString &pdf)
-{
-    bool accepted = false;
-    // The print dialog as a user leaves it: printing to a file, nothing else touched.
-    QTimer::singleShot(300, this, [&] {
-        auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        auto *name = dialog->findChild<QLineEdit *>("filename");
-        if (!name) {
-            dialog->reject();
-            return;
-        }
-        name->setText(pdf);
-        dialog->accept();
-        accepted = true;
-    });
-    QTest::keyClick(m_window.get(), Qt::Key_P, Qt::ControlModifier);
-    return accepted ? pdf : QString();
 }
 
 void TestReport::variables_data()
@@ -457,7 +435,7 @@ void TestReport::printFromTheEditPagePrintsTheInvoiceAsItIs()
     m_window->action("acExitPreview")->trigger();
     edit("edtCustName")->setText("Reza");
     QTemporaryDir folder;
-    const QString printed = printWithCtrlP(folder.filePath("printed.pdf"));
+    const QString printed = TestSupport::printWithCtrlP(m_window.get(), folder.filePath("printed.pdf"));
     QVERIFY(!printed.isEmpty());
     QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
     QProcess extract;
@@ -737,7 +715,7 @@ void TestReport::printDialogKeepsThePaper()
     m_window->action(page)->trigger();
     m_window->action("acPreview")->trigger();
     QTemporaryDir folder;
-    const QString printed = printWithCtrlP(folder.filePath("printed.pdf"));
+    const QString printed = TestSupport::printWithCtrlP(m_window.get(), folder.filePath("printed.pdf"));
     QVERIFY(!printed.isEmpty());
     QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
     QProcess info;
