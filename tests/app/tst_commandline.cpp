@@ -189,6 +189,13 @@ void TestCommandLine::classify_data()
     QTest::newRow("sales") << QStringList{"--sales", "1402/01/01"} << int(Kind::Archive);
     QTest::newRow("archive import") << QStringList{"--archive-import"} << int(Kind::Archive);
     QTest::newRow("database first") << QStringList{"--database", "sqlite:x", "--sales"} << int(Kind::Archive);
+    QTest::newRow("database for the window")
+        << QStringList{"--database", "postgresql://shop@db:5432/tolvex"} << int(Kind::Window);
+    QTest::newRow("database and a file")
+        << QStringList{"--database", "sqlite:x", "a.KVT"} << int(Kind::Window);
+    QTest::newRow("database not a URL") << QStringList{"--database", "x", "a.KVT"} << int(Kind::Error);
+    QTest::newRow("database, unknown option")
+        << QStringList{"--database", "sqlite:x", "--bogus"} << int(Kind::Error);
     QTest::newRow("sales not first") << QStringList{"a.KVT", "--sales"} << int(Kind::Error);
     QTest::newRow("database not first") << QStringList{"-reverse", "--database", "x"} << int(Kind::Error);
 }
