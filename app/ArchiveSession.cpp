@@ -140,11 +140,16 @@ void ArchiveSession::tellOutage(const QString &reason)
     if (m_outageTold)
         return;
     m_outageTold = true;
-    m_messages->showInformation(
-        QStringLiteral(
-            "بایگانی در دسترس نیست: %1.\nپرونده فاکتور ذخیره شده است؛ ورود آن به بایگانی در نوبت ماند "
-            "و با برقراری دوباره ارتباط انجام می‌شود.")
-            .arg(reason));
+    // Held in memory only when even the embedded database failed: the user must know that
+    // closing the program then leaves those invoices for a later import.
+    const QString waits =
+        m_held.isEmpty()
+            ? QStringLiteral(
+                  "ورود صورتحساب به بایگانی در نوبت ماند و با برقراری دوباره ارتباط انجام می‌شود.")
+            : QStringLiteral(
+                  "ورود صورتحساب به بایگانی تا برقراری دوباره ارتباط در حافظه می‌ماند؛ اگر برنامه "
+                  "پیش از آن بسته شود، پرونده‌های صورتحساب را با «بایگانی یک پوشه...» بایگانی کنید.");
+    m_messages->showInformation(QStringLiteral("بایگانی در دسترس نیست: %1.\n%2").arg(reason, waits));
 }
 
 void ArchiveSession::fileLeftovers()

@@ -255,6 +255,31 @@ private Q_SLOTS:
         later->document()->setModified(false);
     }
 
+    // Neither the server nor the embedded database can take the entry: it waits in memory,
+    // the user is told so, and it is filed once the server is back.
+    void nowhereToQueue()
+    {
+        QVERIFY2(m_engines.server().isRunning(), qPrintable(m_engines.serverError()));
+        QVERIFY(m_engines.server().createDatabase("held"));
+        const QString url = m_engines.server().url("held");
+        auto main = window(url, "sqlite:/proc/no-such-folder/queue.sqlite");
+        QVERIFY(QTest::qWaitForWindowActive(main.get()));
+        m_engines.server().stop();
+        fill(*main, "8", "ژاله");
+        QVERIFY(save(*main, "held.KVT"));
+        QCOMPARE(m_messages.informations.size(), 1);
+        QVERIFY2(m_messages.informations.first().contains("در حافظه می‌ماند"),
+                 qPrintable(m_messages.informations.first()));
+        QVERIFY2(m_engines.server().restart(), qPrintable(m_engines.server().errorString()));
+        // The user tries the connection from the settings tab: what waited is filed.
+        main->action("actDatabase")->trigger();
+        QTest::mouseClick(main->findChild<QPushButton *>("btnDbConnect"), Qt::LeftButton);
+        QCOMPARE(m_messages.errors, QStringList());
+        QCOMPARE(entries(url).keys(), QStringList{m_folder.filePath("held.KVT")});
+        main->findChild<QDialog *>("dlgDatabase")->close();
+        main->document()->setModified(false);
+    }
+
     // The server named on the settings tab, kept in options.ini without any password.
     void serverChosenOnTheSettingsTab()
     {
