@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTableView>
+#include <QtNumeric>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,7 +58,7 @@ std::optional<qint64> typedAmount(const QString &typed, const QLocale &locale)
     bool ok = false;
     const qint64 whole = parts.first().toLongLong(&ok);
     qint64 amount = 0;
-    if (!ok || __builtin_mul_overflow(whole, Totals::kScale, &amount))
+    if (!ok || qMulOverflow(whole, Totals::kScale, &amount))
         return std::nullopt;
     if (parts.size() == 2)
         amount += parts.at(1).leftJustified(4, QLatin1Char('0')).toLongLong();

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QtNumeric>
 #include <QVBoxLayout>
 
 namespace {
@@ -158,7 +159,7 @@ void TfrmSales::buildWindow(const Clock &clock)
     splitter->setChildrenCollapsible(false);
     auto *tables = new QWidget(splitter);
     auto *tablesLayout = new QVBoxLayout(tables);
-    tablesLayout->setContentsMargins(0, 0, 0, 0);
+    tablesLayout->setContentsMargins(0, 0, 2, 0);
     m_table =
         makeTable(QStringLiteral("tblSales"),
                   {QStringLiteral("دوره"), QStringLiteral("صورتحساب"), QStringLiteral("جمع فروش")}, tables);
@@ -238,12 +239,14 @@ bool TfrmSales::showSales()
     for (int row = 0; row < m_lines.size(); ++row) {
         const SalesLine &line = m_lines.at(row);
         m_table->setItem(row, 0, cell(persian(line.period)));
-        m_table->setItem(row, 1, cell(persian(QString::number(line.invoices))));
+        // Figures line up on their last digit, as the amounts beside them do.
+        m_table->setItem(row, 1,
+                         cell(persian(QString::number(line.invoices)), Qt::AlignLeft | Qt::AlignVCenter));
         m_table->setItem(row, 2,
                          cell(line.total ? amountText(*line.total, m_locale) : Totals::outOfRangeFigures(),
                               Qt::AlignLeft | Qt::AlignVCenter));
         invoices += line.invoices;
-        if (!line.total || __builtin_add_overflow(total, *line.total, &total))
+        if (!line.total || qAddOverflow(total, *line.total, &total))
             totalKnown = false;
     }
     if (m_lines.isEmpty())
@@ -267,7 +270,8 @@ bool TfrmSales::showSales()
     for (int row = 0; row < m_goods.size(); ++row) {
         const GoodsSales &line = m_goods.at(row);
         m_goodsTable->setItem(row, 0, cell(line.description));
-        m_goodsTable->setItem(row, 1, cell(persian(QString::number(line.rows))));
+        m_goodsTable->setItem(row, 1,
+                              cell(persian(QString::number(line.rows)), Qt::AlignLeft | Qt::AlignVCenter));
         m_goodsTable->setItem(row, 2, cell(figure(line.quantity, false), Qt::AlignLeft | Qt::AlignVCenter));
         m_goodsTable->setItem(row, 3, cell(figure(line.amount, true), Qt::AlignLeft | Qt::AlignVCenter));
     }

@@ -374,8 +374,8 @@ std::optional<ArchiveSummary> Archive::summary(const ArchiveCriteria &criteria)
     const qint64 rest = select.value(3).toString().toLongLong(&restRead);
     qint64 scaled = 0;
     qint64 total = 0;
-    if (wholeRead && restRead && !__builtin_mul_overflow(whole, Totals::kScale, &scaled) &&
-        !__builtin_add_overflow(scaled, rest, &total))
+    if (wholeRead && restRead && !qMulOverflow(whole, Totals::kScale, &scaled) &&
+        !qAddOverflow(scaled, rest, &total))
         summary.total = total;
     return summary;
 }
@@ -510,7 +510,7 @@ std::optional<QList<GoodsSales>> Archive::topGoods(const QString &from, const QS
             return false;
         const std::optional<qint64> fixed = Totals::toFixed(*value * Totals::kScale);
         qint64 result = 0;
-        if (!fixed || *overflow || __builtin_add_overflow(sum->value_or(0), *fixed, &result)) {
+        if (!fixed || *overflow || qAddOverflow(sum->value_or(0), *fixed, &result)) {
             *overflow = true;
             sum->reset();
         } else {
