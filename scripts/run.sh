@@ -6,8 +6,15 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # The commands that need no window pass without a desktop session.
+# "--database URL" alone or before a file chooses the archive of the window, which needs one.
 case "${1:-}" in
-  --export | --sales | --archive-import | --database) windowless=1 ;;
+  --export | --sales | --archive-import) windowless=1 ;;
+  --database)
+    case "${3:-}" in
+      --sales | --archive-import) windowless=1 ;;
+      *) windowless=0 ;;
+    esac
+    ;;
   *) windowless=0 ;;
 esac
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$windowless" = 0 ]; then
