@@ -2,17 +2,15 @@
 // 3 and 10,000 invoices to PNG files, for looking at them:
 //   tolvex_sales_screens OUTPUT_FOLDER
 // Run it under a real display (for example xvfb-run) to see what a user sees.
-#include "app/Localization.h"
 #include "app/MessageBoxMessages.h"
 #include "app/TfrmCustomers.h"
 #include "app/TfrmSales.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
-#include "assets/Assets.h"
-#include "assets/Fonts.h"
 #include "invoice/Totals.h"
 #include "support/KeyTyping.h"
+#include "tools/ScreenTool.h"
 #include "widgets/TKVCalendarEdit.h"
 
 #include <QAbstractItemView>
@@ -100,14 +98,8 @@ QDate today()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Assets::initialise();
-    Fonts::install();
-    Localization::installPersianQtTexts(app);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(out);
+    ScreenTool::setUp(app);
+    const QString out = ScreenTool::outputFolder(argc, argv);
     MessageBoxMessages messages;
     QTemporaryDir folder;
 

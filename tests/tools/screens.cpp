@@ -2,7 +2,6 @@
 //   tolvex_screens OUTPUT_FOLDER [archive]
 // With "archive", the main window and the archive window only (empty, 3 and 10,000 invoices).
 // Run it under a real display (for example xvfb-run) to see what a user sees.
-#include "app/Localization.h"
 #include "app/MessageBoxMessages.h"
 #include "app/TfrmAbout.h"
 #include "app/TfrmArchive.h"
@@ -11,10 +10,9 @@
 #include "archive/Archive.h"
 #include "archive/Database.h"
 #include "archive/DatabaseGoodsStore.h"
-#include "assets/Assets.h"
-#include "assets/Fonts.h"
 #include "support/FullDisk.h"
 #include "support/KeyTyping.h"
+#include "tools/ScreenTool.h"
 #include "warehouse/GoodsStore.h"
 #include "widgets/InvoiceGrid.h"
 #include "widgets/Ribbon.h"
@@ -135,14 +133,8 @@ void renderArchive(const QString &out, UserMessages *messages, int count)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    Assets::initialise();
-    Fonts::install();
-    Localization::installPersianQtTexts(app);
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    QApplication::setFont(font);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
-    QDir().mkpath(out);
+    ScreenTool::setUp(app);
+    const QString out = ScreenTool::outputFolder(argc, argv);
 
     MessageBoxMessages messages;
     QTemporaryDir settings;
