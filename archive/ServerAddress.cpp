@@ -232,6 +232,26 @@ QString ServerAddress::option(const QString &name) const
     return {};
 }
 
+void ServerAddress::setSslMode(const QString &mode)
+{
+    setOption(kSslMode, mode);
+}
+
+void ServerAddress::setRootCertificate(const QString &path)
+{
+    setOption(kSslRootCert, path);
+}
+
+void ServerAddress::setConnectTimeout(int seconds)
+{
+    setOption(kConnectTimeout, QString::number(seconds));
+}
+
+void ServerAddress::setApplicationName(const QString &name)
+{
+    setOption(kApplicationName, name);
+}
+
 void ServerAddress::setOption(const QString &name, const QString &value)
 {
     m_options.removeIf([&name](const std::pair<QString, QString> &entry) { return entry.first == name; });

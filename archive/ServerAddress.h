@@ -51,9 +51,11 @@ public:
     // A Persian reason when a file the options name cannot be read; empty when all is well.
     QString fileProblem() const;
 
-    QString option(const QString &name) const;
-    // Replaces the option's value; an empty value removes it.
-    void setOption(const QString &name, const QString &value);
+    // The options as a settings dialog sets them; an empty text leaves the option out.
+    void setSslMode(const QString &mode);
+    void setRootCertificate(const QString &path);
+    void setConnectTimeout(int seconds);
+    void setApplicationName(const QString &name);
 
     QString host;
     int port = kDefaultPort;
@@ -61,5 +63,8 @@ public:
     QString user;
 
 private:
+    QString option(const QString &name) const;
+    void setOption(const QString &name, const QString &value);
+
     QList<std::pair<QString, QString>> m_options; // name, value; in the URL's order
 };
