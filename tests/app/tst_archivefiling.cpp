@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -379,8 +380,15 @@ private Q_SLOTS:
                      qPrintable(m_tlsServer.errorString()));
             QVERIFY2(m_tlsServer.createDatabase("counters"), qPrintable(m_tlsServer.errorString()));
         }
-        const QString authority =
-            shopsAuthority ? m_tlsServer.caCertificate() : m_tlsServer.otherCaCertificate();
+        // The shop's in a folder whose name the URL must encode and libpq must get quoted.
+        QString authority = m_tlsServer.otherCaCertificate();
+        if (shopsAuthority) {
+            const QString folder = m_folder.filePath("certificates a b'c\\d&e%41#f");
+            QVERIFY(QDir().mkpath(folder));
+            authority = folder + "/root.crt";
+            QFile::remove(authority);
+            QVERIFY(QFile::copy(m_tlsServer.caCertificate(), authority));
+        }
         const QString settings = TestSupport::freshSettingsPath();
         TfrmTolvexMain::Options options = TestSupport::options({}, false, settings);
         options.databaseUrl.clear();
