@@ -105,7 +105,8 @@ QString helpText()
                "  tolvex [--database URL] --archive-import DIR\n"
                "      همه فاکتورهای .KVT پوشه و زیرپوشه‌هایش را بایگانی می‌کند\n"
                "      files every .KVT invoice in DIR and its subfolders in the archive\n"
-               "      URL: sqlite:PATH | postgresql://USER@HOST:PORT/DATABASE\n"
+               "      URL: sqlite:PATH | postgresql://USER@HOST:PORT/DATABASE[?OPTIONS]\n"
+               "      OPTIONS: sslmode=MODE&sslrootcert=FILE&connect_timeout=SECONDS&application_name=NAME\n"
                "  tolvex --help      این راهنما / this help\n"
                "  tolvex --version   نسخه برنامه / the program's version\n")
         .arg(formats);

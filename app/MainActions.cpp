@@ -1,4 +1,5 @@
 #include "app/TfrmTolvexMain.h"
+#include "archive/ServerAddress.h"
 
 #include "widgets/InvoiceGrid.h"
 #include "widgets/KeyTips.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -379,6 +381,7 @@ void TfrmTolvexMain::createArchiveSettings()
     form->addRow(QStringLiteral("درگاه :"), spnDbPort);
     form->addRow(QStringLiteral("نام پایگاه :"), edtDbName);
     form->addRow(QStringLiteral("کاربر :"), edtDbUser);
+    addConnectionOptions(form);
     auto *note = new QLabel(QStringLiteral("گذرواژه در این برنامه نوشته نمی شود؛ آن را در پرونده گذرواژه "
                                            "PostgreSQL کاربر (pgpass) بگذارید."));
     note->setWordWrap(true);
@@ -392,4 +395,37 @@ void TfrmTolvexMain::createArchiveSettings()
     connect(connectButton, &QPushButton::clicked, this, &TfrmTolvexMain::testArchiveConnection);
     connect(buttons, &QDialogButtonBox::accepted, m_archiveDialog, &QDialog::accept);
     connect(m_archiveDialog, &QDialog::finished, this, &TfrmTolvexMain::archiveSettingsChanged);
+}
+
+void TfrmTolvexMain::addConnectionOptions(QFormLayout *form)
+{
+    // Each label names the option as a --database URL spells it, for the one who sets up the
+    // server.
+    cmbDbSslMode = new QComboBox;
+    cmbDbSslMode->setObjectName(QStringLiteral("cmbDbSslMode"));
+    cmbDbSslMode->addItems(ServerAddress::sslModes());
+    cmbDbSslMode->setCurrentText(ServerAddress::defaultSslMode());
+    edtDbSslRootCert = new QLineEdit;
+    edtDbSslRootCert->setObjectName(QStringLiteral("edtDbSslRootCert"));
+    m_rootCertButton = new QToolButton;
+    m_rootCertButton->setObjectName(QStringLiteral("btnDbSslRootCert"));
+    m_rootCertButton->setText(QStringLiteral("…"));
+    m_rootCertButton->setToolTip(QStringLiteral("انتخاب پرونده گواهی ریشه"));
+    auto *rootCert = new QHBoxLayout;
+    rootCert->addWidget(edtDbSslRootCert);
+    rootCert->addWidget(m_rootCertButton);
+    spnDbTimeout = new QSpinBox;
+    spnDbTimeout->setObjectName(QStringLiteral("spnDbTimeout"));
+    spnDbTimeout->setRange(ServerAddress::kMinConnectTimeout, ServerAddress::kMaxConnectTimeout);
+    spnDbTimeout->setValue(ServerAddress::kDefaultConnectTimeout);
+    edtDbAppName = new QLineEdit;
+    edtDbAppName->setObjectName(QStringLiteral("edtDbAppName"));
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{cmbDbSslMode, edtDbSslRootCert, spnDbTimeout, edtDbAppName})
+        field->setLayoutDirection(Qt::LeftToRight);
+    form->addRow(QStringLiteral("رمزگذاری اتصال (sslmode) :"), cmbDbSslMode);
+    form->addRow(QStringLiteral("گواهی ریشه (sslrootcert) :"), rootCert);
+    form->addRow(QStringLiteral("انتظار اتصال به ثانیه (connect_timeout) :"), spnDbTimeout);
+    form->addRow(QStringLiteral("نام برنامه در کارگزار (application_name) :"), edtDbAppName);
+    connect(m_rootCertButton, &QToolButton::clicked, this, &TfrmTolvexMain::chooseRootCertificate);
 }

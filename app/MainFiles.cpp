@@ -1,6 +1,7 @@
 #include "app/ArchiveSession.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Archive.h"
+#include "archive/ServerAddress.h"
 #include "core/SafeFile.h"
 
 #include "app/SettingsKeys.h"
@@ -24,7 +25,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QUrl>
+#include <QToolButton>
 
 // Invoice files (New, Open, Save, Save As, the logo picker) and the settings stores with
 // the recent-files list.
@@ -267,21 +268,29 @@ QString TfrmTolvexMain::archiveUrl() const
 {
     if (cmbDatabase->currentIndex() != 1)
         return {};
-    QUrl url;
-    url.setScheme(QStringLiteral("postgresql"));
-    url.setUserName(edtDbUser->text().trimmed());
-    url.setHost(edtDbHost->text().trimmed().isEmpty() ? QStringLiteral("localhost")
-                                                      : edtDbHost->text().trimmed());
-    url.setPort(spnDbPort->value());
-    url.setPath(QLatin1Char('/') + (edtDbName->text().trimmed().isEmpty() ? QStringLiteral("tolvex")
-                                                                          : edtDbName->text().trimmed()));
-    return url.toString();
+    ServerAddress address;
+    address.user = edtDbUser->text().trimmed();
+    address.host =
+        edtDbHost->text().trimmed().isEmpty() ? QStringLiteral("localhost") : edtDbHost->text().trimmed();
+    address.port = spnDbPort->value();
+    address.database =
+        edtDbName->text().trimmed().isEmpty() ? QStringLiteral("tolvex") : edtDbName->text().trimmed();
+    // Defaults stay out of the URL, so settings saved before these options name the same URL.
+    if (cmbDbSslMode->currentText() != ServerAddress::defaultSslMode())
+        address.setSslMode(cmbDbSslMode->currentText());
+    address.setRootCertificate(edtDbSslRootCert->text().trimmed());
+    if (spnDbTimeout->value() != ServerAddress::kDefaultConnectTimeout)
+        address.setConnectTimeout(spnDbTimeout->value());
+    address.setApplicationName(edtDbAppName->text().trimmed());
+    return address.url();
 }
 
 void TfrmTolvexMain::applyArchiveSettings()
 {
     const bool server = cmbDatabase->currentIndex() == 1;
-    for (QWidget *field : std::initializer_list<QWidget *>{edtDbHost, spnDbPort, edtDbName, edtDbUser})
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{edtDbHost, spnDbPort, edtDbName, edtDbUser, cmbDbSslMode,
+                                          edtDbSslRootCert, m_rootCertButton, spnDbTimeout, edtDbAppName})
         field->setEnabled(server);
     // --database names the archive for this run, whatever the settings say.
     if (m_options.databaseUrl.isEmpty())
@@ -302,6 +311,16 @@ void TfrmTolvexMain::actDatabaseExecute()
     m_archiveDialog->show();
     m_archiveDialog->raise();
     m_archiveDialog->activateWindow();
+}
+
+void TfrmTolvexMain::chooseRootCertificate()
+{
+    const QString path = m_messages->askOpenFile(QStringLiteral("گواهی ریشه کارگزار پایگاه داده"),
+                                                 QStringLiteral("گواهی‌ها|*.crt;*.pem;*.cer"));
+    if (path.isEmpty())
+        return;
+    edtDbSslRootCert->setText(path);
+    archiveSettingsChanged();
 }
 
 void TfrmTolvexMain::testArchiveConnection()

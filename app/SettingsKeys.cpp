@@ -31,6 +31,11 @@ const QList<Key> &keys()
         {Setting::DatabasePort, QStringLiteral("Archive"), QStringLiteral("spnDbPort"), value},
         {Setting::DatabaseName, QStringLiteral("Archive"), QStringLiteral("edtDbName"), text},
         {Setting::DatabaseUser, QStringLiteral("Archive"), QStringLiteral("edtDbUser"), text},
+        {Setting::DatabaseSslMode, QStringLiteral("Archive"), QStringLiteral("cmbDbSslMode"), text},
+        {Setting::DatabaseRootCertificate, QStringLiteral("Archive"), QStringLiteral("edtDbSslRootCert"),
+         text},
+        {Setting::DatabaseConnectTimeout, QStringLiteral("Archive"), QStringLiteral("spnDbTimeout"), value},
+        {Setting::DatabaseApplicationName, QStringLiteral("Archive"), QStringLiteral("edtDbAppName"), text},
         {Setting::GoodsInDatabase, QStringLiteral("Warehouse"), QStringLiteral("actGoodsInDatabase"),
          checked},
     };

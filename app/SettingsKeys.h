@@ -30,6 +30,10 @@ enum class Setting {
     DatabasePort,
     DatabaseName,
     DatabaseUser,
+    DatabaseSslMode,
+    DatabaseRootCertificate,
+    DatabaseConnectTimeout,
+    DatabaseApplicationName,
     GoodsInDatabase,
 };
 

@@ -175,9 +175,11 @@ void TfrmTolvexMain::bindDocument()
     on(Command::actBank, [this] { actBankExecute(); });
     on(Command::actDatabase, [this] { actDatabaseExecute(); });
     connect(cmbDatabase, &QComboBox::currentIndexChanged, this, &TfrmTolvexMain::archiveSettingsChanged);
-    for (QLineEdit *field : {edtDbHost, edtDbName, edtDbUser})
+    connect(cmbDbSslMode, &QComboBox::currentIndexChanged, this, &TfrmTolvexMain::archiveSettingsChanged);
+    for (QLineEdit *field : {edtDbHost, edtDbName, edtDbUser, edtDbSslRootCert, edtDbAppName})
         connect(field, &QLineEdit::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
-    connect(spnDbPort, &QSpinBox::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
+    for (QSpinBox *field : {spnDbPort, spnDbTimeout})
+        connect(field, &QSpinBox::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
     on(Command::actGoodsInDatabase, [this] { actGoodsInDatabaseExecute(); });
     on(Command::acArchive, [this] { acArchiveExecute(); });
     on(Command::acOpen, [this] { acOpenExecute(); });

@@ -22,6 +22,7 @@ struct ArchivedInvoice;
 class QAction;
 class QComboBox;
 class QDialog;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -30,6 +31,7 @@ class QPlainTextEdit;
 class QSpinBox;
 class QStackedWidget;
 class QStatusBar;
+class QToolButton;
 class Ribbon;
 class SplashScreen;
 class TKVCalendarEdit;
@@ -201,6 +203,7 @@ public:
     void archiveSettingsChanged();
     void actDatabaseExecute();
     void testArchiveConnection();
+    void chooseRootCertificate();
 
     // The warehouse.
     void actBankExecute();
@@ -241,6 +244,7 @@ private:
     void createGridPopupMenu();
     void createStatusBar();
     void createArchiveSettings();
+    void addConnectionOptions(QFormLayout *form);
     // Prepares the invoice and shows the preview page when the edit page shows; false when it
     // could not be prepared.
     bool showPreviewPage();
@@ -315,4 +319,10 @@ private:
     QSpinBox *spnDbPort = nullptr;
     QLineEdit *edtDbName = nullptr;
     QLineEdit *edtDbUser = nullptr;
+    // The connection options of the server's URL (ServerAddress).
+    QComboBox *cmbDbSslMode = nullptr;
+    QLineEdit *edtDbSslRootCert = nullptr;
+    QSpinBox *spnDbTimeout = nullptr;
+    QLineEdit *edtDbAppName = nullptr;
+    QToolButton *m_rootCertButton = nullptr;
 };

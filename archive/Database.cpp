@@ -1,6 +1,7 @@
 #include "archive/Database.h"
 
 #include "archive/Archive.h"
+#include "archive/ServerAddress.h"
 #include "core/SafeFile.h"
 
 #include <atomic>
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QStandardPaths>
-#include <QUrl>
 #include <QVariant>
 
 namespace {
@@ -238,8 +238,7 @@ QString newConnectionName()
 
 QString urlProblem()
 {
-    return QStringLiteral(
-        "نشانی پایگاه داده درست نیست؛ نمونه‌ها: sqlite:/مسیر/tolvex.sqlite یا postgresql://کاربر@میزبان:5432/پایگاه");
+    return ServerAddress::malformedReason();
 }
 
 } // namespace
@@ -328,18 +327,13 @@ bool Database::openSqlite(const QString &path)
 
 bool Database::openPostgres(const QString &text)
 {
-    const QUrl url(text, QUrl::StrictMode);
-    const QString name = url.path().mid(1);
-    if (!url.isValid() || url.host().isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/'))) {
-        m_error = urlProblem();
+    const std::optional<ServerAddress> address = ServerAddress::parse(text, &m_error);
+    if (!address)
         return false;
-    }
-    if (!url.password().isEmpty()) {
-        m_error = QStringLiteral(
-            "گذرواژه در نشانی پایگاه داده نوشته نمی‌شود؛ آن را در پرونده گذرواژه PostgreSQL "
-            "(‎~/.pgpass) بگذارید");
+    // Told here in our words: libpq would name a missing file only under some sslmodes.
+    m_error = address->fileProblem();
+    if (!m_error.isEmpty())
         return false;
-    }
     if (!QSqlDatabase::isDriverAvailable(kPostgresDriver)) {
         m_error = QStringLiteral(
             "راه‌انداز PostgreSQL برای Qt نصب نیست (بسته libqt6sql6-psql)");
@@ -347,12 +341,11 @@ bool Database::openPostgres(const QString &text)
     }
     m_connectionName = newConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(kPostgresDriver, m_connectionName);
-    db.setHostName(url.host());
-    db.setPort(url.port(5432));
-    db.setDatabaseName(name);
-    db.setUserName(url.userName());
-    // A server that does not answer is reported after a few seconds, not after minutes.
-    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    db.setHostName(address->host);
+    db.setPort(address->port);
+    db.setDatabaseName(address->database);
+    db.setUserName(address->user);
+    db.setConnectOptions(address->connectOptions());
     if (!db.open())
         return fail(db.lastError());
     m_engine = Engine::PostgreSQL;
@@ -475,6 +468,22 @@ QString Database::reason(const QSqlError &error) const
     const QString engineText = (error.databaseText() + QLatin1Char(' ') + error.driverText()).trimmed();
     const QString text = engineText.toLower();
     const auto has = [&text](const char *part) { return text.contains(QLatin1String(part)); };
+    // Encryption first: these texts also speak of a connection that failed.
+    if (has("certificate verify failed"))
+        return QStringLiteral(
+            "گواهی کارگزار پایگاه داده با گواهی ریشه (sslrootcert) تأیید نشد؛ اتصال برقرار نشد");
+    if (has("does not match host name"))
+        return QStringLiteral(
+            "نام میزبان در گواهی کارگزار پایگاه داده نیامده است (sslmode=verify-full)؛ اتصال برقرار نشد");
+    if (has("root certificate file"))
+        return QStringLiteral(
+            "برای بررسی گواهی کارگزار، پرونده گواهی ریشه لازم است؛ آن را با sslrootcert نام ببرید");
+    if (has("server does not support ssl"))
+        return QStringLiteral(
+            "کارگزار پایگاه داده اتصال رمزگذاری‌شده (SSL) ندارد و sslmode آن را می‌خواهد");
+    if (has("ssl error"))
+        return QStringLiteral(
+            "اتصال رمزگذاری‌شده (SSL) به کارگزار پایگاه داده برقرار نشد");
     if (has("connection refused") || has("could not connect") || has("timeout expired") ||
         has("no route to host") || has("network is unreachable"))
         return QStringLiteral(

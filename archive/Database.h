@@ -10,7 +10,8 @@ class QSqlError;
 // server shared by several counters. Opening brings the schema up to date through numbered
 // migrations, each applied whole or not at all, so both engines always hold the same tables.
 //
-// A URL names the database: "sqlite:PATH" or "postgresql://USER@HOST:PORT/DATABASE". A
+// A URL names the database: "sqlite:PATH" or "postgresql://USER@HOST:PORT/DATABASE", the
+// latter with the connection options ServerAddress lists ("?sslmode=verify-full&..."). A
 // password never appears in it nor anywhere we write: libpq takes it from the user's
 // ~/.pgpass or service file.
 //

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -92,6 +94,7 @@ private:
     RecordingMessages m_messages;
     QTemporaryDir m_folder;
     TestSupport::BothEngines m_engines{"filing"};
+    TestSupport::PostgresServer m_tlsServer; // started by the first test that needs it
 
 private Q_SLOTS:
     void initTestCase()
@@ -101,7 +104,11 @@ private Q_SLOTS:
         m_engines.start();
     }
 
-    void cleanupTestCase() { m_engines.stop(); }
+    void cleanupTestCase()
+    {
+        m_engines.stop();
+        m_tlsServer.stop();
+    }
 
     void init() { m_messages = RecordingMessages(); }
 
@@ -343,6 +350,123 @@ private Q_SLOTS:
         QTest::mouseClick(again.findChild<QPushButton *>("btnDbConnect"), Qt::LeftButton);
         QCOMPARE(m_messages.errors.size(), 1);
         QVERIFY(m_messages.errors.first().startsWith("بایگانی باز نشد: "));
+    }
+
+    // The connection options typed on the settings tab reach the server as typed, are kept in
+    // options.ini by their controls' names and come back at the next start.
+    void connectionOptionsOnTheSettingsTab_data()
+    {
+        QTest::addColumn<bool>("shopsAuthority"); // else another authority's certificate
+        QTest::addColumn<QString>("applicationName");
+        QTest::addColumn<QString>("error"); // empty: connected, encrypted
+        QTest::newRow("verify-full with the shop's authority") << true << "counter-2"
+                                                               << "";
+        QTest::newRow("verify-full with another authority")
+            << false << "counter-3"
+            << "بایگانی باز نشد: گواهی کارگزار پایگاه داده با گواهی ریشه (sslrootcert) تأیید نشد؛ اتصال برقرار "
+               "نشد.";
+        QTest::newRow("application name in Persian")
+            << true << "صندوق ۲"
+            << "بایگانی باز نشد: مقدار «صندوق ۲» برای application_name درست نیست؛ تنها حرف‌ها، رقم‌ها و "
+               "نشانه‌های لاتین، تا ۶۳ نویسه.";
+    }
+    void connectionOptionsOnTheSettingsTab()
+    {
+        QFETCH(bool, shopsAuthority);
+        QFETCH(QString, applicationName);
+        QFETCH(QString, error);
+        if (!m_tlsServer.isRunning()) {
+            QVERIFY2(m_tlsServer.start(TestSupport::PostgresServer::Encryption::On),
+                     qPrintable(m_tlsServer.errorString()));
+            QVERIFY2(m_tlsServer.createDatabase("counters"), qPrintable(m_tlsServer.errorString()));
+        }
+        // The shop's in a folder whose name the URL must encode and libpq must get quoted.
+        QString authority = m_tlsServer.otherCaCertificate();
+        if (shopsAuthority) {
+            const QString folder = m_folder.filePath("certificates a b'c\\d&e%41#f");
+            QVERIFY(QDir().mkpath(folder));
+            authority = folder + "/root.crt";
+            QFile::remove(authority);
+            QVERIFY(QFile::copy(m_tlsServer.caCertificate(), authority));
+        }
+        const QString settings = TestSupport::freshSettingsPath();
+        TfrmTolvexMain::Options options = TestSupport::options({}, false, settings);
+        options.databaseUrl.clear();
+        const auto tryConnection = [this](TfrmTolvexMain &main) {
+            main.action("actDatabase")->trigger();
+            QTest::mouseClick(main.findChild<QPushButton *>("btnDbConnect"), Qt::LeftButton);
+        };
+        {
+            TfrmTolvexMain main(&m_messages, options);
+            main.show();
+            QVERIFY(QTest::qWaitForWindowActive(&main));
+            main.action("actDatabase")->trigger();
+            auto *dialog = main.findChild<QDialog *>("dlgDatabase");
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            auto *sslMode = main.findChild<QComboBox *>("cmbDbSslMode");
+            QVERIFY(!sslMode->isEnabled());
+            auto *kind = main.findChild<QComboBox *>("cmbDatabase");
+            kind->setFocus();
+            QTest::keyClick(kind, Qt::Key_Down);
+            const auto type = [&](const char *name, const QString &text) {
+                auto *field = main.findChild<QWidget *>(name);
+                QVERIFY(field->isEnabled());
+                field->setFocus();
+                QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+                TestSupport::typeText(field, text);
+                QTest::keyClick(field, Qt::Key_Tab);
+            };
+            type("edtDbHost", "127.0.0.1");
+            type("spnDbPort", QString::number(m_tlsServer.port()));
+            type("edtDbName", "counters");
+            type("edtDbUser", TestSupport::PostgresServer::user());
+            QCOMPARE(sslMode->currentText(), QString("prefer"));
+            sslMode->setFocus();
+            QTest::keyClick(sslMode, Qt::Key_End);
+            QCOMPARE(sslMode->currentText(), QString("verify-full"));
+            m_messages.openAnswers = {authority};
+            QTest::mouseClick(dialog->findChild<QToolButton *>("btnDbSslRootCert"), Qt::LeftButton);
+            QCOMPARE(main.findChild<QLineEdit *>("edtDbSslRootCert")->text(), authority);
+            type("spnDbTimeout", "30");
+            type("edtDbAppName", applicationName);
+            QTest::mouseClick(dialog->findChild<QPushButton *>("btnDbConnect"), Qt::LeftButton);
+            if (error.isEmpty()) {
+                QCOMPARE(m_messages.errors, QStringList());
+                QCOMPARE(m_messages.informations, QStringList{"اتصال به بایگانی برقرار است."});
+                // The server's own word: the window's connection, found by its name, is encrypted.
+                Database db;
+                QVERIFY2(db.open(m_tlsServer.url("counters")), qPrintable(db.errorString()));
+                QSqlQuery session = db.query();
+                session.prepare("SELECT ssl FROM pg_stat_ssl JOIN pg_stat_activity USING (pid)"
+                                " WHERE application_name = ?");
+                session.addBindValue(applicationName);
+                QVERIFY(session.exec() && session.next());
+                QVERIFY(session.value(0).toBool());
+                QVERIFY(!session.next());
+            } else {
+                QCOMPARE(m_messages.errors, QStringList{error});
+            }
+            dialog->close();
+        }
+        QFile ini(settings);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(ini.readAll());
+        for (const QString &line :
+             QStringList{"cmbDbSslMode.Text=verify-full", "edtDbSslRootCert.Text=" + authority,
+                         "spnDbTimeout.Value=30", "edtDbAppName.Text=" + applicationName})
+            QVERIFY2(text.contains(line + "\r\n"), qPrintable(text));
+
+        // The next start holds the same options and connects (or fails) the same way.
+        m_messages = RecordingMessages();
+        TfrmTolvexMain again(&m_messages, options);
+        again.show();
+        QCOMPARE(again.findChild<QComboBox *>("cmbDbSslMode")->currentText(), QString("verify-full"));
+        QCOMPARE(again.findChild<QLineEdit *>("edtDbSslRootCert")->text(), authority);
+        QCOMPARE(again.findChild<QSpinBox *>("spnDbTimeout")->value(), 30);
+        QCOMPARE(again.findChild<QLineEdit *>("edtDbAppName")->text(), applicationName);
+        tryConnection(again);
+        QCOMPARE(m_messages.errors, error.isEmpty() ? QStringList() : QStringList{error});
+        again.findChild<QDialog *>("dlgDatabase")->close();
     }
 
     void queuedEntriesSurviveTheirForm_data()

@@ -5,8 +5,14 @@
 // user "tolvex". PostgreSQL refuses to run as root, so under root the server programs run as
 // "nobody", with the folder handed to that user. The server is stopped (pg_ctl stop -m fast)
 // when the object goes, a failed test included, and told to stop if the test program dies.
+//
+// Started with Encryption::On, it also takes TLS connections, with a certificate for
+// 127.0.0.1 and localhost signed by a certificate authority made for the test (the openssl
+// command line, in the folder), and listens on a second loopback address that the
+// certificate does not name.
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -50,7 +56,11 @@ public:
     PostgresServer(const PostgresServer &) = delete;
     PostgresServer &operator=(const PostgresServer &) = delete;
 
+    enum class Encryption { Off, On };
+
     static QString user() { return QStringLiteral("tolvex"); }
+    // Where an encrypted server listens besides 127.0.0.1, under a name its certificate lacks.
+    static QString unnamedAddress() { return QStringLiteral("127.0.0.2"); }
 
     // Where initdb and pg_ctl are: pg_config's answer, else the newest Debian version folder.
     static QString binDir()
@@ -74,8 +84,9 @@ public:
     }
 
     // Initialises and starts the server; false with the reason in errorString.
-    bool start()
+    bool start(Encryption encryption = Encryption::Off)
     {
+        m_encryption = encryption;
         m_bin = binDir();
         if (m_bin.isEmpty())
             return fail(
@@ -97,6 +108,8 @@ public:
                               {QStringLiteral("-D"), dataDir(), QStringLiteral("-U"), user(),
                                QStringLiteral("--auth=trust"), QStringLiteral("--no-locale"),
                                QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--no-sync")}))
+            return false;
+        if (m_encryption == Encryption::On && !makeCertificates())
             return false;
         // Another program may take the port between asking and starting; then try another.
         for (int attempt = 0; attempt < 5; ++attempt) {
@@ -146,6 +159,11 @@ public:
         return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(user()).arg(m_port).arg(database);
     }
 
+    // With Encryption::On: the authority that signed the server's certificate, and another
+    // that did not.
+    QString caCertificate() const { return tlsPath(QStringLiteral("ca.crt")); }
+    QString otherCaCertificate() const { return tlsPath(QStringLiteral("other-ca.crt")); }
+
     bool isRunning() const { return m_running; }
     int port() const { return m_port; }
     QString errorString() const { return m_error; }
@@ -154,10 +172,79 @@ private:
     QString dataDir() const { return m_folder.filePath(QStringLiteral("data")); }
     QString logPath() const { return m_folder.filePath(QStringLiteral("server.log")); }
 
+    QString tlsPath(const QString &name) const { return m_folder.filePath(QStringLiteral("tls/") + name); }
+
     bool fail(const QString &error)
     {
         m_error = error;
         return false;
+    }
+
+    bool runOpenssl(const QStringList &arguments)
+    {
+        QProcess openssl;
+        openssl.setWorkingDirectory(tlsPath({}));
+        openssl.start(QStringLiteral("openssl"), arguments);
+        if (openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit &&
+            openssl.exitCode() == 0)
+            return true;
+        return fail(QStringLiteral("openssl %1 failed (scripts/setup.sh installs the Debian package "
+                                   "openssl): %2 %3")
+                        .arg(arguments.join(QLatin1Char(' ')), openssl.errorString(),
+                             QString::fromLocal8Bit(openssl.readAllStandardError())));
+    }
+
+    // Two authorities and a server certificate signed by the first; the server's key readable
+    // by the server's user alone, as PostgreSQL demands.
+    bool makeCertificates()
+    {
+        if (!QDir().mkpath(tlsPath({})))
+            return fail(QStringLiteral("could not make the folder for the certificates"));
+        const QStringList ecKey{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        const auto authority = [&](const QString &name, const QString &subject) {
+            return runOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey +
+                              QStringList{QStringLiteral("-keyout"), name + QStringLiteral(".key"),
+                                          QStringLiteral("-out"), name + QStringLiteral(".crt"),
+                                          QStringLiteral("-days"), QStringLiteral("2"),
+                                          QStringLiteral("-subj"), subject});
+        };
+        QFile extensions(tlsPath(QStringLiteral("server.ext")));
+        if (!extensions.open(QIODevice::WriteOnly) ||
+            extensions.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n") < 0 || !extensions.flush())
+            return fail(QStringLiteral("could not write the certificate's names"));
+        extensions.close();
+        if (!authority(QStringLiteral("ca"), QStringLiteral("/CN=Tolvex test CA")) ||
+            !authority(QStringLiteral("other-ca"), QStringLiteral("/CN=Tolvex other CA")) ||
+            !runOpenssl(QStringList{QStringLiteral("req"), QStringLiteral("-new")} + ecKey +
+                        QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                                    QStringLiteral("-out"), QStringLiteral("server.csr"),
+                                    QStringLiteral("-subj"), QStringLiteral("/CN=localhost")}) ||
+            !runOpenssl({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                         QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.crt"),
+                         QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                         QStringLiteral("-CAcreateserial"), QStringLiteral("-out"),
+                         QStringLiteral("server.crt"), QStringLiteral("-days"), QStringLiteral("2"),
+                         QStringLiteral("-extfile"), QStringLiteral("server.ext")}))
+            return false;
+        for (const QString &name : {QStringLiteral("server.key"), QStringLiteral("server.crt")}) {
+            const QByteArray path = QFile::encodeName(tlsPath(name));
+            if (::chmod(path.constData(), S_IRUSR | S_IWUSR) != 0 ||
+                (::geteuid() == 0 && ::chown(path.constData(), m_uid, m_gid) != 0))
+                return fail(QStringLiteral("could not hand %1 to the server's user").arg(name));
+        }
+        return true;
+    }
+
+    QStringList serverSettings() const
+    {
+        if (m_encryption == Encryption::Off)
+            return {QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1")};
+        return {
+            QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1,") + unnamedAddress(),
+            QStringLiteral("-c"), QStringLiteral("ssl=on"),
+            QStringLiteral("-c"), QStringLiteral("ssl_cert_file=") + tlsPath(QStringLiteral("server.crt")),
+            QStringLiteral("-c"), QStringLiteral("ssl_key_file=") + tlsPath(QStringLiteral("server.key"))};
     }
 
     // The server is our own child rather than pg_ctl's, so that it can be told to stop when the
@@ -169,10 +256,10 @@ private:
         m_server.setStandardErrorFile(logPath(), QIODevice::Append);
         asServerUser(m_server, true);
         m_server.start(m_bin + QStringLiteral("/postgres"),
-                       {QStringLiteral("-D"), dataDir(), QStringLiteral("-c"),
-                        QStringLiteral("listen_addresses=127.0.0.1"), QStringLiteral("-p"),
-                        QString::number(m_port), QStringLiteral("-k"), m_folder.path(), QStringLiteral("-c"),
-                        QStringLiteral("fsync=off")});
+                       QStringList{QStringLiteral("-D"), dataDir(), QStringLiteral("-p"),
+                                   QString::number(m_port), QStringLiteral("-k"), m_folder.path(),
+                                   QStringLiteral("-c"), QStringLiteral("fsync=off")} +
+                           serverSettings());
         if (!m_server.waitForStarted(30000))
             return fail(QStringLiteral("postgres did not start: ") + m_server.errorString());
         for (int waited = 0; waited < 600; ++waited) {
@@ -242,6 +329,7 @@ private:
     gid_t m_gid = 0;
     int m_port = 0;
     bool m_running = false;
+    Encryption m_encryption = Encryption::Off;
 };
 
 } // namespace TestSupport
