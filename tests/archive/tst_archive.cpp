@@ -732,7 +732,7 @@ private Q_SLOTS:
                                 "کاوه", "گلی", "لیلا", "وحید", "هادی", "یاسر"});
         add("numbers by value, in either digits", {"شعبه 2", "شعبه ۳", "شعبه 10", "شعبه ۱۱", "شعبه بازار"});
         add("Arabic letter forms among Persian", {"كاوه", "گلی", "وحيد", "هادی", "يوسف"});
-        add("Latin case aside", {"mina", "Nima", "sara"});
+        add("figures first, Latin after Persian", {"50% off shop", "بهرام", "mina", "Nima"});
     }
     void customersAreInPersianOrder()
     {
