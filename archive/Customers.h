@@ -32,7 +32,8 @@ public:
 
     // Customers whose name or company holds text anywhere (all of them for an empty text):
     // names that begin with it first, then in Persian order of the name (as a Persian reader
-    // sorts: پ after ب, «شعبه 2» before «شعبه 10»); at most limit (0: all).
+    // sorts: پ after ب, «شعبه 2» before «شعبه 10»); at most limit (0: all). Every match is
+    // read to be sorted, the limit taken after (bench_archive times it).
     std::optional<QList<Customer>> find(const QString &text, int limit = 0);
     // Empty when the customer is gone or the database failed; errorString says which.
     std::optional<Customer> customer(qint64 id);
