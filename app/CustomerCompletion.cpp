@@ -1,5 +1,8 @@
 #include "app/CustomerCompletion.h"
 
+#include "core/PersianText.h"
+#include "widgets/IsolatedTextDelegate.h"
+
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QLineEdit>
@@ -9,6 +12,17 @@ namespace {
 
 constexpr int kPauseMs = 30'000;
 constexpr int kNameRole = Qt::UserRole + 1;
+
+// «name (company)» read right to left whatever the letters of each: the two are isolated
+// inside a right-to-left run, so a Latin name beside a Persian company keeps both orders.
+QString shownText(const Customer &customer)
+{
+    if (customer.company.isEmpty())
+        return customer.name;
+    return QChar(0x2067) /* right-to-left isolate */ + PersianText::isolated(customer.name) +
+           QStringLiteral(" (") + PersianText::isolated(customer.company) + QStringLiteral(")") +
+           QChar(0x2069) /* pop directional isolate */;
+}
 
 } // namespace
 
@@ -25,6 +39,7 @@ CustomerCompletion::CustomerCompletion(QLineEdit *edit, DatabaseSource source, Q
     m_completer->setMaxVisibleItems(kLimit);
     m_completer->setWidget(edit);
     m_completer->popup()->setLayoutDirection(Qt::RightToLeft);
+    m_completer->popup()->setItemDelegate(new IsolatedPopupDelegate(m_completer->popup()));
     m_completer->popup()->setObjectName(edit->objectName() + QStringLiteral("Popup"));
     connect(edit, &QLineEdit::textEdited, this, &CustomerCompletion::textEdited);
     connect(m_completer, qOverload<const QModelIndex &>(&QCompleter::activated), this,
@@ -47,9 +62,7 @@ void CustomerCompletion::textEdited(const QString &text)
             m_offered = *found;
     }
     for (const Customer &customer : std::as_const(m_offered)) {
-        auto *item = new QStandardItem(customer.company.isEmpty()
-                                           ? customer.name
-                                           : QStringLiteral("%1 (%2)").arg(customer.name, customer.company));
+        auto *item = new QStandardItem(shownText(customer));
         item->setData(customer.name, kNameRole);
         item->setData(customer.id, Qt::UserRole);
         item->setEditable(false);

@@ -12,8 +12,8 @@ class QStandardItemModel;
 
 // Completes a customer field from the archived customers while the user types: the database
 // is asked for the few customers whose name or company holds the text (letter forms folded),
-// and a completer shows them. Choosing one puts the name in the field and reports the
-// customer, so the window can fill company and address.
+// and a completer shows them in Persian order. Choosing one puts the name in the field and
+// reports the customer; nothing else of the invoice is the customer's to fill.
 class CustomerCompletion : public QObject
 {
     Q_OBJECT

@@ -38,11 +38,10 @@ void TfrmTolvexMain::createCustomerCompletion()
             return m_archiveSession->connect() ? m_archiveSession->database() : nullptr;
         },
         this);
-    // Through the document, as a typed edit goes: the invoice is modified and the fields show it.
+    // Through the document, as a typed edit goes: the invoice is modified and the field shows
+    // it. Only the customer's name: the header's company and address are the shop's own.
     connect(m_customerCompletion, &CustomerCompletion::customerChosen, this,
             [this](const Customer &customer) {
                 m_document.setText(InvoiceDocument::Field::CustomerName, customer.name);
-                m_document.setText(InvoiceDocument::Field::Company, customer.company);
-                m_document.setText(InvoiceDocument::Field::Address, customer.address);
             });
 }

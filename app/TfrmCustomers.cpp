@@ -2,6 +2,7 @@
 
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
+#include "widgets/IsolatedTextDelegate.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -75,6 +76,8 @@ void TfrmCustomers::buildWindow()
     m_list->horizontalHeader()->setStretchLastSection(true);
     m_list->setColumnWidth(0, 190);
     m_list->setTabKeyNavigation(false);
+    // A Latin name keeps its order in the right-to-left cells.
+    m_list->setItemDelegate(new IsolatedTextDelegate(m_list));
     listSide->addWidget(m_list, 1);
     m_countLabel = new QLabel(this);
     m_countLabel->setObjectName(QStringLiteral("lblCount"));

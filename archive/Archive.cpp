@@ -1,5 +1,6 @@
 #include "archive/Archive.h"
 
+#include "archive/Customers.h"
 #include "archive/Database.h"
 #include "archive/SqlText.h"
 #include "calendar/SolarCalendar.h"
@@ -189,17 +190,18 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
                 return false;
         }
 
-        if (content.customerName.trimmed().isEmpty())
+        const QString customerName = content.customerName.trimmed();
+        if (customerName.isEmpty())
             return true;
-        // A customer already known keeps what the customers window holds for them (phone,
-        // national ID, codes, an edited address): an invoice only adds customers.
+        // The customer is added by name only: the header's company and address are the
+        // seller's, and the customer's own are typed in the customers window. A customer
+        // already known keeps what the customers window holds for them.
         statement.prepare(QStringLiteral(
             "INSERT INTO customers (name, company, address, phone, national_id, economic_code, postal_code,"
-            " name_key, company_key) VALUES (?, ?, ?, '', '', '', '', ?, ?)"
-            " ON CONFLICT (name, company) DO NOTHING"));
-        for (const QString &value : {content.customerName, content.company, content.address,
-                                     searchKey(content.customerName), searchKey(content.company)})
-            statement.addBindValue(SqlText::value(value));
+            " name_key, company_key) VALUES (?, '', '', '', '', '', '', ?, '')"
+            " ON CONFLICT (name_key) DO NOTHING"));
+        statement.addBindValue(SqlText::value(customerName));
+        statement.addBindValue(SqlText::value(Customers::nameKey(customerName)));
         return m_db.exec(statement);
     };
     if (m_inBatch) {

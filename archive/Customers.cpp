@@ -7,6 +7,7 @@
 #include "core/PersianText.h"
 
 #include <algorithm>
+#include <QCollator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -39,7 +40,39 @@ bool allDigits(const QString &text)
 
 QString sameCustomerProblem()
 {
-    return QStringLiteral("مشتری دیگری با همین نام و همین شرکت ثبت شده است");
+    return QStringLiteral("مشتری دیگری با همین نام ثبت شده است");
+}
+
+// A customer in the order the lists show: those whose name begins with the search text
+// first (group 0), then by name as a Persian reader sorts names, then company, then id.
+struct Listed
+{
+    int group = 0;
+    Customer customer;
+    QCollatorSortKey nameKey;
+    QCollatorSortKey companyKey;
+};
+
+QCollator nameCollator()
+{
+    QCollator collator{QLocale(QLocale::Persian, QLocale::Iran)};
+    // «شعبه 2» before «شعبه 10», whatever the digits.
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+void sortListed(QList<Listed> &listed)
+{
+    std::sort(listed.begin(), listed.end(), [](const Listed &a, const Listed &b) {
+        if (a.group != b.group)
+            return a.group < b.group;
+        if (const int byName = a.nameKey.compare(b.nameKey))
+            return byName < 0;
+        if (const int byCompany = a.companyKey.compare(b.companyKey))
+            return byCompany < 0;
+        return a.customer.id < b.customer.id;
+    });
 }
 
 bool isUniqueViolation(const QSqlError &error)
@@ -66,6 +99,11 @@ QString Customers::problem(const Customer &customer)
     return {};
 }
 
+QString Customers::nameKey(const QString &name)
+{
+    return Archive::searchKey(name.trimmed());
+}
+
 bool Customers::fail()
 {
     m_error = m_db.errorString();
@@ -76,20 +114,17 @@ std::optional<QList<Customer>> Customers::find(const QString &text, int limit)
 {
     m_error.clear();
     const QString key = SqlText::likeEscaped(Archive::searchKey(text.trimmed()));
-    QString sql = QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM customers");
+    // Sorted here rather than by the engine: neither SQLite nor a PostgreSQL server without
+    // ICU sorts Persian names as a reader does, and both must list them alike.
+    QString sql = QStringLiteral("SELECT ") + kColumns;
     QVariantList values;
     if (!key.isEmpty()) {
-        sql += QStringLiteral(" WHERE name_key LIKE ? ESCAPE '\\' OR company_key LIKE ? ESCAPE '\\'"
-                              " ORDER BY CASE WHEN name_key LIKE ? ESCAPE '\\' THEN 0 ELSE 1 END,");
+        sql += QStringLiteral(", CASE WHEN name_key LIKE ? ESCAPE '\\' THEN 0 ELSE 1 END FROM customers"
+                              " WHERE name_key LIKE ? ESCAPE '\\' OR company_key LIKE ? ESCAPE '\\'");
         const QString anywhere = QLatin1Char('%') + key + QLatin1Char('%');
-        values = {anywhere, anywhere, key + QLatin1Char('%')};
+        values = {key + QLatin1Char('%'), anywhere, anywhere};
     } else {
-        sql += QStringLiteral(" ORDER BY");
-    }
-    sql += QStringLiteral(" name_key, company_key, id");
-    if (limit > 0) {
-        sql += QStringLiteral(" LIMIT ?");
-        values.append(limit);
+        sql += QStringLiteral(", 0 FROM customers");
     }
     QSqlQuery select = m_db.query();
     select.setForwardOnly(true);
@@ -100,9 +135,20 @@ std::optional<QList<Customer>> Customers::find(const QString &text, int limit)
         fail();
         return std::nullopt;
     }
+    const QCollator collator = nameCollator();
+    QList<Listed> listed;
+    while (select.next()) {
+        Customer customer = customerFrom(select);
+        const QCollatorSortKey name = collator.sortKey(customer.name);
+        const QCollatorSortKey company = collator.sortKey(customer.company);
+        listed.append({select.value(8).toInt(), std::move(customer), name, company});
+    }
+    sortListed(listed);
+    const qsizetype count = limit > 0 ? std::min<qsizetype>(limit, listed.size()) : listed.size();
     QList<Customer> found;
-    while (select.next())
-        found.append(customerFrom(select));
+    found.reserve(count);
+    for (qsizetype index = 0; index < count; ++index)
+        found.append(std::move(listed[index].customer));
     return found;
 }
 
@@ -134,14 +180,13 @@ bool Customers::save(Customer &customer)
         return false;
     }
     // The name and company are stored as typed, without the blanks around them, so that the
-    // pair means the same to the unique index and to the user.
+    // name means the same to the unique index and to the user.
     customer.name = customer.name.trimmed();
     customer.company = customer.company.trimmed();
     // Said in words before the index says it in the engine's: a clash is the common case.
     QSqlQuery statement = m_db.query();
-    statement.prepare(QStringLiteral("SELECT 1 FROM customers WHERE name = ? AND company = ? AND id <> ?"));
-    statement.addBindValue(SqlText::value(customer.name));
-    statement.addBindValue(SqlText::value(customer.company));
+    statement.prepare(QStringLiteral("SELECT 1 FROM customers WHERE name_key = ? AND id <> ?"));
+    statement.addBindValue(SqlText::value(nameKey(customer.name)));
     statement.addBindValue(qlonglong(customer.id));
     if (!m_db.exec(statement))
         return fail();
@@ -151,11 +196,15 @@ bool Customers::save(Customer &customer)
     }
     statement.finish();
 
-    const QVariantList values{SqlText::value(customer.name),       SqlText::value(customer.company),
-                              SqlText::value(customer.address),    SqlText::value(customer.phone),
-                              SqlText::value(customer.nationalId), SqlText::value(customer.economicCode),
-                              SqlText::value(customer.postalCode), Archive::searchKey(customer.name),
-                              Archive::searchKey(customer.company)};
+    const QVariantList values{SqlText::value(customer.name),
+                              SqlText::value(customer.company),
+                              SqlText::value(customer.address),
+                              SqlText::value(customer.phone),
+                              SqlText::value(customer.nationalId),
+                              SqlText::value(customer.economicCode),
+                              SqlText::value(customer.postalCode),
+                              SqlText::value(nameKey(customer.name)),
+                              SqlText::value(Archive::searchKey(customer.company))};
     if (customer.id == 0) {
         statement.prepare(QStringLiteral(
             "INSERT INTO customers (name, company, address, phone, national_id, economic_code,"
@@ -170,7 +219,7 @@ bool Customers::save(Customer &customer)
     if (customer.id != 0)
         statement.addBindValue(qlonglong(customer.id));
     if (!statement.exec()) {
-        // Another counter stored the same pair between the check and now.
+        // Another counter stored the same name between the check and now.
         if (isUniqueViolation(statement.lastError()))
             m_error = sameCustomerProblem();
         else

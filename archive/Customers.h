@@ -23,19 +23,22 @@ struct Customer
 };
 
 // The customers met on filed invoices, over an open Database: found with letter forms folded
-// (Archive::searchKey), edited and removed. A name and company pair names one customer.
+// (Archive::searchKey), edited and removed. A name names one customer, compared with letter
+// forms folded (nameKey): «علي» typed on one keyboard and «علی» on another are one person.
 class Customers
 {
 public:
     explicit Customers(Database &database) : m_db(database) {}
 
     // Customers whose name or company holds text anywhere (all of them for an empty text):
-    // names that begin with it first, then by name and company; at most limit (0: all).
+    // names that begin with it first, then in Persian order of the name (as a Persian reader
+    // sorts: پ after ب, «شعبه 2» before «شعبه 10»); at most limit (0: all). Every match is
+    // read to be sorted, the limit taken after (bench_archive times it).
     std::optional<QList<Customer>> find(const QString &text, int limit = 0);
     // Empty when the customer is gone or the database failed; errorString says which.
     std::optional<Customer> customer(qint64 id);
     // Adds a customer (id 0; the new id is set) or changes one. Refused with a Persian reason
-    // when a field is not valid, or another customer has the same name and company.
+    // when a field is not valid, or another customer has the same name.
     bool save(Customer &customer);
     bool remove(qint64 id);
 
@@ -45,6 +48,9 @@ public:
     // national ID and a postal code are ten digits, an economic code only digits (Persian or
     // ASCII), when given.
     static QString problem(const Customer &customer);
+    // The form a name is stored under as one person: without the blanks around it, letter
+    // forms, digits and Latin case folded.
+    static QString nameKey(const QString &name);
 
 private:
     bool fail();

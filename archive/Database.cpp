@@ -2,13 +2,17 @@
 
 #include "archive/Archive.h"
 #include "archive/ServerAddress.h"
+#include "archive/SqlText.h"
 #include "core/SafeFile.h"
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QVariant>
@@ -223,10 +227,117 @@ bool migrationCustomerKeys(Database &db)
     return true;
 }
 
+// The texts a column of the filed invoices holds, without the blanks around them.
+std::optional<QSet<QString>> invoiceTexts(Database &db, const QString &column)
+{
+    QSqlQuery select = db.query();
+    select.setForwardOnly(true);
+    if (!select.prepare(QStringLiteral("SELECT DISTINCT %1 FROM invoices").arg(column)) || !db.exec(select))
+        return std::nullopt;
+    QSet<QString> texts;
+    while (select.next()) {
+        const QString text = select.value(0).toString().trimmed();
+        if (!text.isEmpty())
+            texts.insert(text);
+    }
+    return texts;
+}
+
+// A person's entries made one: each field keeps every different text its entries held, in
+// the order the entries were made, so that nothing typed is lost; two that differ are kept
+// side by side for the user to choose from (a code that is two codes then asks to be put
+// right when the entry is next saved).
+QString mergedText(const QStringList &texts)
+{
+    QStringList kept;
+    for (const QString &text : texts) {
+        const QString trimmed = text.trimmed();
+        if (!trimmed.isEmpty() && !kept.contains(trimmed))
+            kept.append(trimmed);
+    }
+    return kept.join(QStringLiteral("، "));
+}
+
+// One entry per person. Until now filing took the invoice header's company and address,
+// which are the seller's, as the customer's, and a person had an entry per company. First
+// the seller's texts go: a company or address that some filed invoice holds in its header
+// is the shop's own, not the customer's. Then the entries of one name (letter forms folded)
+// become the first of them, holding every phone, ID, code and address the others held.
+bool migrationCustomerPerPerson(Database &db)
+{
+    const std::optional<QSet<QString>> sellerCompanies = invoiceTexts(db, QStringLiteral("company"));
+    const std::optional<QSet<QString>> sellerAddresses = invoiceTexts(db, QStringLiteral("address"));
+    if (!sellerCompanies || !sellerAddresses)
+        return false;
+    constexpr int kFields = 7; // name, company, address, phone, national ID, economic code, postal code
+    QStringList order;
+    QHash<QString, QList<QVariant>> idsOf;
+    QHash<QString, std::array<QStringList, kFields>> fieldsOf;
+    {
+        QSqlQuery select = db.query();
+        select.setForwardOnly(true);
+        if (!select.prepare(QStringLiteral("SELECT id, name, company, address, phone, national_id,"
+                                           " economic_code, postal_code FROM customers ORDER BY id")) ||
+            !db.exec(select))
+            return false;
+        while (select.next()) {
+            const QString key = Archive::searchKey(select.value(1).toString().trimmed());
+            std::array<QString, kFields> fields;
+            for (int field = 0; field < kFields; ++field)
+                fields[field] = select.value(field + 1).toString();
+            if (sellerCompanies->contains(fields[1].trimmed()))
+                fields[1].clear();
+            if (sellerAddresses->contains(fields[2].trimmed()))
+                fields[2].clear();
+            if (!idsOf.contains(key))
+                order.append(key);
+            idsOf[key].append(select.value(0));
+            for (int field = 0; field < kFields; ++field)
+                fieldsOf[key][field].append(fields[field]);
+        }
+    }
+    if (!db.exec(QStringLiteral("DROP INDEX customers_name_company")))
+        return false;
+    QSqlQuery remove = db.query();
+    remove.prepare(QStringLiteral("DELETE FROM customers WHERE id = ?"));
+    QSqlQuery update = db.query();
+    update.prepare(QStringLiteral("UPDATE customers SET name = ?, company = ?, address = ?, phone = ?,"
+                                  " national_id = ?, economic_code = ?, postal_code = ?, name_key = ?,"
+                                  " company_key = ? WHERE id = ?"));
+    for (const QString &key : std::as_const(order)) {
+        const QList<QVariant> &ids = idsOf.value(key);
+        for (qsizetype other = 1; other < ids.size(); ++other) {
+            remove.addBindValue(ids.at(other));
+            if (!db.exec(remove))
+                return false;
+        }
+        const std::array<QStringList, kFields> &fields = fieldsOf.value(key);
+        // The name as it was first met; the others differ from it only in letter forms.
+        update.addBindValue(SqlText::value(fields[0].first().trimmed()));
+        QString company;
+        for (int field = 1; field < kFields; ++field) {
+            const QString text = mergedText(fields[field]);
+            if (field == 1)
+                company = text;
+            update.addBindValue(SqlText::value(text));
+        }
+        update.addBindValue(SqlText::value(key));
+        update.addBindValue(SqlText::value(Archive::searchKey(company)));
+        update.addBindValue(ids.first());
+        if (!db.exec(update))
+            return false;
+    }
+    return db.exec(QStringLiteral("CREATE UNIQUE INDEX customers_name_key ON customers (name_key)"));
+}
+
 const QList<std::function<bool(Database &)>> &migrations()
 {
-    static const QList<std::function<bool(Database &)>> list{migration1, migration2, migrationFilingQueue,
-                                                             migrationGoods, migrationCustomerKeys};
+    static const QList<std::function<bool(Database &)>> list{migration1,
+                                                             migration2,
+                                                             migrationFilingQueue,
+                                                             migrationGoods,
+                                                             migrationCustomerKeys,
+                                                             migrationCustomerPerPerson};
     return list;
 }
 
@@ -264,6 +375,17 @@ QString Database::defaultUrl()
 int Database::latestVersion()
 {
     return int(migrations().size());
+}
+
+int Database::customerPerPersonVersion()
+{
+    const QList<std::function<bool(Database &)>> &list = migrations();
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        const auto *target = list.at(index).target<bool (*)(Database &)>();
+        if (target && *target == &migrationCustomerPerPerson)
+            return int(index + 1);
+    }
+    return 0;
 }
 
 bool Database::open(const QString &url, int upToVersion)

@@ -32,6 +32,9 @@ public:
     static QString defaultUrl();
     // The schema this program writes; a database at a later version is refused.
     static int latestVersion();
+    // The version at which customers became one entry per person, with the seller's company
+    // and address taken out of them (tests build the database just before it).
+    static int customerPerPersonVersion();
 
     // Opens and migrates up to upToVersion (tests build older databases with it). On
     // failure the object stays closed and errorString says why.

@@ -1,13 +1,14 @@
 // Times the archive's heavy reads over 100,000 filed invoices, on an SQLite file and on a
 // PostgreSQL server of its own: a search by a part of the customer's name within a date range,
 // the archive window's list of the first 500 matches with the count and sum of all of them,
-// and the monthly sales of all invoices. The invoices are filed once per engine before the
-// first measure of that engine; the time that took is printed and kept as the counter
-// filing_s. Each invoice is its own transaction (fileInvoice opens one), and the test server
-// runs without fsync, so filing times of the two engines do not compare.
-// TOLVEX_BENCH_INVOICES sets another number of invoices.
+// the monthly sales of all invoices, and the customers as their window and the completion
+// list them. The invoices are filed once per engine before the first measure of that engine;
+// the time that took is printed and kept as the counter filing_s. Each invoice is its own transaction
+// (fileInvoice opens one), and the test server runs without fsync, so filing times of the two engines do not
+// compare. TOLVEX_BENCH_INVOICES sets another number of invoices.
 //   build/bench/bench_archive --benchmark_filter=SQLite
 #include "archive/Archive.h"
+#include "archive/Customers.h"
 #include "archive/Database.h"
 #include "invoice/Totals.h"
 #include "support/PostgresServer.h"
@@ -204,6 +205,30 @@ void BM_WindowSearch(benchmark::State &state, Database::Engine engine)
     state.counters["matches"] = double(matches);
 }
 
+// The customers met on those invoices (5,000 with the default number), as the customers window
+// lists them (argument 0: all, sorted in Persian order) and as the header's completion offers
+// them on a key (argument 1: twelve whose name or company holds a part typed).
+void BM_FindCustomers(benchmark::State &state, Database::Engine engine)
+{
+    Filled *f = filled(engine, state);
+    if (!f)
+        return;
+    Customers customers(f->db);
+    const bool completion = state.range(0) == 1;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const auto result =
+            completion ? customers.find(QStringLiteral("شعبه 1"), 12) : customers.find(QString());
+        if (!result) {
+            state.SkipWithError(qPrintable(customers.errorString()));
+            return;
+        }
+        found = result->size();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = double(found);
+}
+
 void medians(benchmark::internal::Benchmark *b)
 {
     b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
@@ -212,9 +237,11 @@ void medians(benchmark::internal::Benchmark *b)
 BENCHMARK_CAPTURE(BM_SearchCustomerInDates, SQLite, Database::Engine::SQLite)->Apply(medians);
 BENCHMARK_CAPTURE(BM_MonthlySales, SQLite, Database::Engine::SQLite)->Apply(medians);
 BENCHMARK_CAPTURE(BM_WindowSearch, SQLite, Database::Engine::SQLite)->Arg(0)->Arg(1)->Apply(medians);
+BENCHMARK_CAPTURE(BM_FindCustomers, SQLite, Database::Engine::SQLite)->Arg(0)->Arg(1)->Apply(medians);
 BENCHMARK_CAPTURE(BM_SearchCustomerInDates, PostgreSQL, Database::Engine::PostgreSQL)->Apply(medians);
 BENCHMARK_CAPTURE(BM_MonthlySales, PostgreSQL, Database::Engine::PostgreSQL)->Apply(medians);
 BENCHMARK_CAPTURE(BM_WindowSearch, PostgreSQL, Database::Engine::PostgreSQL)->Arg(0)->Arg(1)->Apply(medians);
+BENCHMARK_CAPTURE(BM_FindCustomers, PostgreSQL, Database::Engine::PostgreSQL)->Arg(0)->Arg(1)->Apply(medians);
 
 } // namespace
 

@@ -55,6 +55,13 @@ QString displayPath(const QString &path)
     return shown;
 }
 
+QString isolated(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    return QChar(0x2068) /* first strong isolate */ + text + QChar(0x2069) /* pop directional isolate */;
+}
+
 bool isFigure(const QString &text)
 {
     static const QRegularExpression figure(QStringLiteral(

@@ -15,6 +15,10 @@ QString withAsciiDigits(QString text);
 // it, and with a left-to-right mark after each separator so that Persian folder names keep
 // their order.
 QString displayPath(const QString &path);
+// A name or other free text set inside right-to-left text (a table cell, a list) as a run of
+// its own, in the direction of its first letter: «50% off shop» reads as typed. Only for
+// showing; what is stored stays as typed.
+QString isolated(const QString &text);
 // Amounts, counts and dates: digits with separators, a sign, a slash or an exponent, and
 // nothing else.
 bool isFigure(const QString &text);

@@ -7,6 +7,8 @@
 #include "archive/Customers.h"
 #include "archive/Database.h"
 #include "invoice/Totals.h"
+#include "report/PreparedReport.h"
+#include "report/ReportPreview.h"
 #include "support/BothEngines.h"
 #include "support/MainWindowOptions.h"
 #include "support/RecordingMessages.h"
@@ -20,13 +22,17 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 
 using Totals::kScale;
 
@@ -58,6 +64,33 @@ QStringList column(const QTableWidget *table, int column)
     for (int row = 0; row < table->rowCount(); ++row)
         texts.append(table->item(row, column) ? table->item(row, column)->text() : QString("<none>"));
     return texts;
+}
+
+// A list's text without the direction marks that only shape how it is shown.
+QString withoutMarks(QString text)
+{
+    static const QRegularExpression marks("[\\x{200E}\\x{200F}\\x{2066}-\\x{2069}]");
+    return text.remove(marks);
+}
+
+// Where a character of a cell's text is drawn, as the view paints it: the delegate's text
+// laid out in the view's direction. The left edge, in pixels from the cell's left.
+qreal drawnAt(const QAbstractItemView *view, const QModelIndex &index, qsizetype position)
+{
+    const auto *delegate = qobject_cast<const QStyledItemDelegate *>(view->itemDelegateForIndex(index));
+    const QString shown =
+        delegate ? delegate->displayText(index.data(), view->locale()) : index.data().toString();
+    const QString stored = index.data().toString();
+    QTextLayout layout(shown, view->font());
+    QTextOption option;
+    option.setTextDirection(view->layoutDirection());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(2000);
+    layout.endLayout();
+    // The stored text sits whole inside the shown one.
+    return line.cursorToX(int(shown.indexOf(stored) + position));
 }
 
 QByteArray fileBytes(const QString &path)
@@ -123,7 +156,13 @@ private Q_SLOTS:
         QVERIFY2(db.open(url), qPrintable(db.errorString()));
         QVERIFY(fileAll(db, {entry("1", "1405/01/10", "علي كريمي", "شركت نور", "تهران", kScale),
                              entry("2", "1405/01/11", "مینا", "", "کرج", kScale),
-                             entry("3", "1405/01/12", "رضا", "کریم‌آباد", "قم", kScale)}));
+                             entry("3", "1405/01/12", "رضا", "", "قم", kScale)}));
+        {
+            Customers customers(db);
+            Customer reza = customers.find("رضا")->first();
+            reza.company = "کریم‌آباد";
+            QVERIFY2(customers.save(reza), qPrintable(customers.errorString()));
+        }
 
         TfrmCustomers window(db, &m_messages);
         window.show();
@@ -141,7 +180,9 @@ private Q_SLOTS:
                           list->visualRect(list->model()->index(1, 0)).center());
         auto *name = window.findChild<QLineEdit *>("edtName");
         QCOMPARE(name->text(), QString("علي كريمي"));
-        QCOMPARE(window.findChild<QLineEdit *>("edtAddress")->text(), QString("تهران"));
+        // Filed by name only: the invoice's company and address were the shop's.
+        QVERIFY(window.findChild<QLineEdit *>("edtCompany")->text().isEmpty());
+        QVERIFY(window.findChild<QLineEdit *>("edtAddress")->text().isEmpty());
 
         // A national ID of nine digits is refused with the reason; nothing is stored.
         auto *nationalId = window.findChild<QLineEdit *>("edtNationalId");
@@ -165,13 +206,13 @@ private Q_SLOTS:
         QCOMPARE(stored.postalCode, QString("8143613111"));
         QVERIFY(!window.isFormModified());
 
-        // Renamed to another customer's name and company: refused in Persian.
+        // Renamed to another customer's name, with another company and letter form: refused
+        // in Persian, one person being one entry.
         name->selectAll();
-        TestSupport::typeText(name, "مینا");
-        window.findChild<QLineEdit *>("edtCompany")->clear();
+        TestSupport::typeText(name, "مينا");
+        TestSupport::typeText(window.findChild<QLineEdit *>("edtCompany"), "شرکت مینا");
         QTest::mouseClick(window.findChild<QPushButton *>("btnSave"), Qt::LeftButton);
-        QCOMPARE(m_messages.errors.last(),
-                 QString("مشتری ذخیره نشد: مشتری دیگری با همین نام و همین شرکت ثبت شده است."));
+        QCOMPARE(m_messages.errors.last(), QString("مشتری ذخیره نشد: مشتری دیگری با همین نام ثبت شده است."));
         QCOMPARE(customers.customer(stored.id), std::optional<Customer>(stored));
 
         // Leaving the changed form asks; "No" drops the changes.
@@ -194,33 +235,46 @@ private Q_SLOTS:
         QCOMPARE(customers.find("")->size(), 3);
     }
 
-    void completionFillsTheHeader_data() { addEngines(); }
-    void completionFillsTheHeader()
+    void completionFillsTheCustomerOnly_data() { addEngines(); }
+    void completionFillsTheCustomerOnly()
     {
+        // The shop's own name and address, the header's defaults: the page's title and footer.
+        const QString shop = "فروشگاه مهر";
+        const QString shopAddress = "تبریز، بازار";
         QString error;
         const QString url = freshUrl(&error);
         QVERIFY2(!url.isEmpty(), qPrintable(error));
         {
             Database db;
             QVERIFY2(db.open(url), qPrintable(db.errorString()));
-            QVERIFY(
-                fileAll(db, {entry("1", "1405/01/10", "علي كريمي", "شركت نور", "تهران، خیابان آزادی", kScale),
-                             entry("2", "1405/01/11", "علی محمدی", "", "کرج", kScale),
-                             entry("3", "1405/01/12", "مینا", "", "قم", kScale)}));
-            // What the customers window holds wins over what the invoice had.
+            QVERIFY(fileAll(db, {entry("1", "1405/01/10", "علي كريمي", shop, shopAddress, kScale),
+                                 entry("2", "1405/01/11", "علی محمدی", shop, shopAddress, kScale),
+                                 entry("3", "1405/01/12", "مینا", shop, shopAddress, kScale)}));
+            // The customer's own company and address, as typed in the customers window.
             Customers customers(db);
             Customer karimi = customers.find("کریمی")->first();
+            karimi.company = "شركت نور";
             karimi.address = "تهران، میدان ونک";
             QVERIFY2(customers.save(karimi), qPrintable(customers.errorString()));
         }
         TfrmTolvexMain::Options options = TestSupport::options();
         options.databaseUrl = url;
+        QVERIFY(QDir().mkpath(QFileInfo(options.settingsPath).absolutePath()));
+        QFile settings(options.settingsPath);
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("\xEF\xBB\xBF[Defaults]\r\nedtCompany.Text=" + shop.toUtf8() +
+                       "\r\nedtAdr.Text=" + shopAddress.toUtf8() + "\r\n");
+        settings.close();
         TfrmTolvexMain main(&m_messages, options);
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         auto *customerEdit = main.findChild<QLineEdit *>("edtCustName");
+        auto *companyEdit = main.findChild<QLineEdit *>("edtCompany");
+        auto *addressEdit = main.findChild<QLineEdit *>("edtAdr");
         auto *completer = main.findChild<QCompleter *>("edtCustNameCompleter");
         QVERIFY(completer);
+        QCOMPARE(companyEdit->text(), shop);
+        QCOMPARE(addressEdit->text(), shopAddress);
         customerEdit->setFocus();
         QVERIFY(!main.document()->isModified());
 
@@ -229,26 +283,111 @@ private Q_SLOTS:
         QTRY_VERIFY(completer->popup()->isVisible());
         QStringList offered;
         for (int row = 0; row < completer->completionModel()->rowCount(); ++row)
-            offered.append(completer->completionModel()->index(row, 0).data().toString());
+            offered.append(withoutMarks(completer->completionModel()->index(row, 0).data().toString()));
         QCOMPARE(offered, (QStringList{"علي كريمي (شركت نور)", "علی محمدی"}));
 
         QTest::keyClick(completer->popup(), Qt::Key_Down);
         QTest::keyClick(completer->popup(), Qt::Key_Return);
         QVERIFY(!completer->popup()->isVisible());
         QCOMPARE(customerEdit->text(), QString("علي كريمي"));
-        QCOMPARE(main.findChild<QLineEdit *>("edtCompany")->text(), QString("شركت نور"));
-        QCOMPARE(main.findChild<QLineEdit *>("edtAdr")->text(), QString("تهران، میدان ونک"));
+        QCOMPARE(companyEdit->text(), shop);
+        QCOMPARE(addressEdit->text(), shopAddress);
         using Field = InvoiceDocument::Field;
         QCOMPARE(main.document()->text(Field::CustomerName), QString("علي كريمي"));
-        QCOMPARE(main.document()->text(Field::Company), QString("شركت نور"));
-        QCOMPARE(main.document()->text(Field::Address), QString("تهران، میدان ونک"));
+        QCOMPARE(main.document()->text(Field::Company), shop);
+        QCOMPARE(main.document()->text(Field::Address), shopAddress);
         QVERIFY(main.document()->isModified());
 
+        // On paper the title and the footer are the shop's; the customer's company is nowhere.
+        main.action("acPreview")->trigger();
+        QStringList printed;
+        for (const Report::TextItem &item : main.preview()->report().pages.first().texts)
+            printed.append(item.text());
+        QVERIFY2(printed.contains(shop), qPrintable(printed.join(" | ")));
+        QVERIFY2(printed.contains(shopAddress), qPrintable(printed.join(" | ")));
+        QVERIFY(printed.contains("صورتحساب : علی کریمی"));
+        for (const QString &text : std::as_const(printed))
+            QVERIFY2(!text.contains("نور") && !text.contains("ونک"), qPrintable(text));
+        main.action("acExitPreview")->trigger();
+
         // Typing on after a choice asks again; nothing matching shows nothing.
+        customerEdit->setFocus();
         TestSupport::typeText(customerEdit, "ز");
         QVERIFY(!completer->popup()->isVisible());
         QCOMPARE(completer->completionModel()->rowCount(), 0);
         QVERIFY(m_messages.errors.isEmpty());
+    }
+
+    void listsArePersianOrderedAndReadAsTyped_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("list");
+        for (const char *engine : {"sqlite", "postgresql"}) {
+            for (const char *list : {"customers window", "completion"})
+                QTest::addRow("%s, %s", engine, list) << QString(engine) << QString(list);
+        }
+    }
+    void listsArePersianOrderedAndReadAsTyped()
+    {
+        QFETCH(QString, list);
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        // Filed in code point order, which is not the Persian one.
+        const QStringList names{"50% off shop", "شعبه 10", "شعبه 2", "شعبه بازار", "شعبه پونک", "شعبه ۳"};
+        {
+            Database db;
+            QVERIFY2(db.open(url), qPrintable(db.errorString()));
+            QList<ArchiveEntry> entries;
+            for (int n = 0; n < names.size(); ++n)
+                entries.append(entry(QString::number(n + 1), "1405/01/10", names.at(n), "", "", kScale));
+            QVERIFY(fileAll(db, entries));
+        }
+        const QStringList branches{"شعبه 2", "شعبه ۳", "شعبه 10", "شعبه بازار", "شعبه پونک"};
+        const auto namesIn = [](const QAbstractItemView *view) {
+            QStringList shown;
+            for (int row = 0; row < view->model()->rowCount(); ++row)
+                shown.append(view->model()->index(row, 0).data().toString());
+            return shown;
+        };
+        QAbstractItemView *view = nullptr;
+        Database db;
+        std::unique_ptr<TfrmCustomers> window;
+        std::unique_ptr<TfrmTolvexMain> main;
+        if (list == "customers window") {
+            QVERIFY2(db.open(url), qPrintable(db.errorString()));
+            window = std::make_unique<TfrmCustomers>(db, &m_messages);
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            view = window->findChild<QTableWidget *>("tblCustomers");
+            QCOMPARE(namesIn(view), QStringList{"50% off shop"} + branches);
+        } else {
+            TfrmTolvexMain::Options options = TestSupport::options();
+            options.databaseUrl = url;
+            main = std::make_unique<TfrmTolvexMain>(&m_messages, options);
+            main->show();
+            QVERIFY(QTest::qWaitForWindowExposed(main.get()));
+            auto *customerEdit = main->findChild<QLineEdit *>("edtCustName");
+            customerEdit->setFocus();
+            view = main->findChild<QCompleter *>("edtCustNameCompleter")->popup();
+            TestSupport::typeText(customerEdit, "شعبه");
+            QTRY_VERIFY(view->isVisible());
+            QCOMPARE(namesIn(view), branches);
+            customerEdit->selectAll();
+            TestSupport::typeText(customerEdit, "off");
+            QTRY_VERIFY(view->isVisible());
+            QCOMPARE(namesIn(view), QStringList{"50% off shop"});
+        }
+        QCOMPARE(view->layoutDirection(), Qt::RightToLeft);
+        const QModelIndex latin = view->model()->index(0, 0);
+        // In the right-to-left cell the Latin name still reads left to right as typed.
+        const qreal fifty = drawnAt(view, latin, 1);
+        const qreal off = drawnAt(view, latin, 5);
+        const qreal shop = drawnAt(view, latin, 9);
+        QVERIFY2(fifty < off && off < shop,
+                 qPrintable(QString("50 at %1, off at %2, shop at %3").arg(fifty).arg(off).arg(shop)));
+        if (main)
+            main->document()->setModified(false);
     }
 
     void completionWithoutArchiveStaysQuiet()

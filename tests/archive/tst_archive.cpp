@@ -500,15 +500,15 @@ private Q_SLOTS:
             for (const char *engine : {"sqlite", "postgresql"})
                 QTest::addRow("%s %s", engine, name) << QString(engine) << text << limit << expected;
         };
-        // By folded name (Arabic letter forms) in codepoint order on both engines: Latin first.
-        add("everyone, by name", "", 0, {"Mina Co", "علي رضايي", "علی کریمی", "کاوه ۱۲", "مهدی"});
+        // In Persian order on both engines, Arabic letter forms as Persian: Latin after Persian.
+        add("everyone, by name", "", 0, {"علي رضايي", "علی کریمی", "کاوه ۱۲", "مهدی", "Mina Co"});
         add("Persian yeh finds Arabic", "علی", 0, {"علي رضايي", "علی کریمی"});
         add("Arabic kaf finds Persian", "كاوه", 0, {"کاوه ۱۲"});
         add("ASCII digits find Persian", "12", 0, {"کاوه ۱۲"});
         add("other case", "mina", 0, {"Mina Co"});
         add("names beginning with it first", "م", 0, {"مهدی", "علی کریمی"});
         add("by company", "فروشگاه", 0, {"مهدی"});
-        add("limited", "", 2, {"Mina Co", "علي رضايي"});
+        add("limited", "", 2, {"علي رضايي", "علی کریمی"});
         add("wildcards are letters", "%", 0, {});
         add("nobody", "زهرا", 0, {});
     }
@@ -522,20 +522,18 @@ private Q_SLOTS:
         QVERIFY2(!url.isEmpty(), qPrintable(error));
         Database db;
         QVERIFY2(db.open(url), qPrintable(db.errorString()));
-        Archive archive(db);
         const QList<std::pair<QString, QString>> customers{{"علي رضايي", "شركت"},
                                                            {"علی کریمی", ""},
                                                            {"کاوه ۱۲", ""},
                                                            {"Mina Co", "Kaveh"},
                                                            {"مهدی", "فروشگاه رضا"}};
-        int number = 0;
-        for (const auto &[name, company] : customers) {
-            ++number;
-            QVERIFY2(archive.fileInvoice(entry(invoice(QString::number(number), "1402/01/01", name, company),
-                                               QString("/c/%1.KVT").arg(number), kScale)),
-                     qPrintable(archive.errorString()));
-        }
         Customers store(db);
+        for (const auto &[name, company] : customers) {
+            Customer customer;
+            customer.name = name;
+            customer.company = company;
+            QVERIFY2(store.save(customer), qPrintable(store.errorString()));
+        }
         const auto found = store.find(text, limit);
         QVERIFY2(found, qPrintable(store.errorString()));
         QStringList names;
@@ -561,10 +559,12 @@ private Q_SLOTS:
         QVERIFY2(found, qPrintable(store.errorString()));
         QCOMPARE(found->size(), 1);
         Customer hassan = found->first();
-        QCOMPARE(hassan.company, QString("شرکت آلفا"));
-        QCOMPARE(hassan.address, QString("تهران"));
+        // By name only: the invoice's company and address are the seller's, not the customer's.
+        QCOMPARE(hassan.name, QString("حسن"));
+        QVERIFY(hassan.company.isEmpty() && hassan.address.isEmpty());
         QVERIFY(hassan.phone.isEmpty() && hassan.nationalId.isEmpty());
 
+        hassan.company = "شرکت آلفا";
         hassan.address = "اصفهان، خیابان چهارباغ";
         hassan.phone = "031-3222 1234";
         hassan.nationalId = "۰۰۱۲۳۴۵۶۷۸";
@@ -573,12 +573,13 @@ private Q_SLOTS:
         QVERIFY2(store.save(hassan), qPrintable(store.errorString()));
         QCOMPARE(store.customer(hassan.id), std::optional<Customer>(hassan));
 
-        // Filing the customer's invoices again keeps what was entered in the window.
+        // Filing the customer's invoices again keeps what was entered in the window, whatever
+        // the seller's company and however the name's letters and blanks were typed.
         QVERIFY2(
             archive.fileInvoice(entry(invoice("1", "1402/01/02", "حسن", "شرکت آلفا"), "/k/1.KVT", kScale)),
             qPrintable(archive.errorString()));
         QVERIFY2(
-            archive.fileInvoice(entry(invoice("2", "1402/01/03", "حسن", "شرکت آلفا"), "/k/2.KVT", kScale)),
+            archive.fileInvoice(entry(invoice("2", "1402/01/03", " حسن ", "شرکت بتا"), "/k/2.KVT", kScale)),
             qPrintable(archive.errorString()));
         QCOMPARE(store.customer(hassan.id), std::optional<Customer>(hassan));
         QCOMPARE(count(db, "customers"), 1);
@@ -596,24 +597,30 @@ private Q_SLOTS:
         QVERIFY2(found, qPrintable(store.errorString()));
         QCOMPARE(*found, QList<Customer>{added});
 
-        // The name and company pair is one customer's: the clash is said in Persian and
-        // nothing changes.
+        // A name is one customer's, at whatever company and with either letter form: the
+        // clash is said in Persian and nothing changes.
         Customer clash = added;
         clash.name = "حسن";
         clash.company = "شرکت آلفا";
         QVERIFY(!store.save(clash));
-        QCOMPARE(store.errorString(), QString("مشتری دیگری با همین نام و همین شرکت ثبت شده است"));
+        QCOMPARE(store.errorString(), QString("مشتری دیگری با همین نام ثبت شده است"));
         Customer twin;
-        twin.name = "حسن";
-        twin.company = " شرکت آلفا";
+        twin.name = "رضا يگانه ";
+        twin.company = "شرکت بتا";
         QVERIFY(!store.save(twin));
-        QCOMPARE(store.errorString(), QString("مشتری دیگری با همین نام و همین شرکت ثبت شده است"));
+        QCOMPARE(store.errorString(), QString("مشتری دیگری با همین نام ثبت شده است"));
         QCOMPARE(twin.id, 0);
         QCOMPARE(store.customer(added.id), std::optional<Customer>(added));
-        // The same name at another company is another customer.
-        twin.company = "شرکت بتا";
-        QVERIFY2(store.save(twin), qPrintable(store.errorString()));
-        QCOMPARE(count(db, "customers"), 3);
+        QCOMPARE(count(db, "customers"), 2);
+        // The database holds it too, for a counter that did not ask first.
+        QSqlQuery insert = db.query();
+        QVERIFY(insert.prepare(
+            "INSERT INTO customers (name, company, address, phone, national_id, economic_code,"
+            " postal_code, name_key, company_key) VALUES (?, 'x', '', '', '', '', '', ?, '')"));
+        insert.addBindValue("رضا يگانه");
+        insert.addBindValue(Customers::nameKey("رضا يگانه"));
+        QVERIFY(!insert.exec());
+        QCOMPARE(count(db, "customers"), 2);
 
         QVERIFY2(store.remove(added.id), qPrintable(store.errorString()));
         QVERIFY(!store.customer(added.id));
@@ -621,7 +628,7 @@ private Q_SLOTS:
         // A customer removed meanwhile elsewhere is not silently written again.
         QVERIFY(!store.save(added));
         QVERIFY(isPersianReason(store.errorString()));
-        QCOMPARE(count(db, "customers"), 2);
+        QCOMPARE(count(db, "customers"), 1);
     }
 
     void customerFieldsAreChecked_data()
@@ -709,6 +716,149 @@ private Q_SLOTS:
             QVERIFY2(found, qPrintable(store.errorString()));
             QCOMPARE(found->size(), 1);
             QCOMPARE(found->first().name, QString("علي"));
+        }
+    }
+
+    void customersAreInPersianOrder_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QStringList>("expected"); // names, in the order listed
+        const auto add = [](const char *name, const QStringList &expected) {
+            for (const char *engine : {"sqlite", "postgresql"})
+                QTest::addRow("%s %s", engine, name) << QString(engine) << expected;
+        };
+        // Each pair here is the other way round in code point order.
+        add("Persian letters", {"بهرام", "پرویز", "تینا", "جواد", "چنگیز", "حسن", "زهرا", "ژاله", "سارا",
+                                "کاوه", "گلی", "لیلا", "وحید", "هادی", "یاسر"});
+        add("numbers by value, in either digits", {"شعبه 2", "شعبه ۳", "شعبه 10", "شعبه ۱۱", "شعبه بازار"});
+        add("Arabic letter forms among Persian", {"كاوه", "گلی", "وحيد", "هادی", "يوسف"});
+        add("figures first, Latin after Persian", {"50% off shop", "بهرام", "mina", "Nima"});
+    }
+    void customersAreInPersianOrder()
+    {
+        QFETCH(QStringList, expected);
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        Customers store(db);
+        for (auto name = expected.crbegin(); name != expected.crend(); ++name) {
+            Customer customer;
+            customer.name = *name;
+            QVERIFY2(store.save(customer), qPrintable(store.errorString()));
+        }
+        const auto found = store.find("");
+        QVERIFY2(found, qPrintable(store.errorString()));
+        QStringList names;
+        for (const Customer &customer : *found)
+            names.append(customer.name);
+        QCOMPARE(names, expected);
+    }
+
+    void customersBecomeOnePerPerson_data()
+    {
+        // Customers as fields: name, company, address, phone, national ID, economic code, postal code.
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QList<QStringList>>("invoices"); // customer, company, address
+        QTest::addColumn<QList<QStringList>>("before");
+        QTest::addColumn<QList<QStringList>>("after"); // in the order they were made
+        const QStringList shop{"فروشگاه مهر", "تبریز، بازار"};
+        const QStringList oldShop{"فروشگاه مهر قدیم", "تبریز، راسته"};
+        const auto add = [](const char *name, const QList<QStringList> &invoices,
+                            const QList<QStringList> &before, const QList<QStringList> &after) {
+            for (const char *engine : {"sqlite", "postgresql"})
+                QTest::addRow("%s %s", engine, name) << QString(engine) << invoices << before << after;
+        };
+        add("the seller's company and address go",
+            {{"مینا", shop[0], shop[1]}, {"رضا", oldShop[0], oldShop[1]}},
+            {{"مینا", shop[0], shop[1], "021-1", "", "", ""}, {"رضا", oldShop[0], shop[1], "", "", "", ""}},
+            {{"مینا", "", "", "021-1", "", "", ""}, {"رضا", "", "", "", "", "", ""}});
+        add("the customer's own stay", {{"مینا", shop[0], shop[1]}},
+            {{"مینا", "شرکت پارس", "کرج، گلشهر", "", "0012345678", "411", "8143613111"},
+             {"Sara", "Sara Co", "فروشگاه مهر شرقی", "", "", "", ""}},
+            {{"مینا", "شرکت پارس", "کرج، گلشهر", "", "0012345678", "411", "8143613111"},
+             {"Sara", "Sara Co", "فروشگاه مهر شرقی", "", "", "", ""}});
+        add("one person at two companies", {{"علي رضايي", shop[0], shop[1]}},
+            {{"علي رضايي", shop[0], shop[1], "", "", "", ""},
+             {"علي رضايي", "شرکت پارس", "تهران، ونک", "0912", "0012345678", "", ""}},
+            {{"علي رضايي", "شرکت پارس", "تهران، ونک", "0912", "0012345678", "", ""}});
+        add("letter forms, blanks and case are one person; filled fields win", {},
+            {{"علي رضايي", "", "", "", "", "411", ""},
+             {"علی رضایی ", "", "قم", "", "0012345678", "", ""},
+             {"Sara", "", "", "", "", "", ""},
+             {"SARA", "", "", "", "", "", "8143613111"}},
+            {{"علي رضايي", "", "قم", "", "0012345678", "411", ""},
+             {"Sara", "", "", "", "", "", "8143613111"}});
+        add("two that differ are both kept", {},
+            {{"مینا", "شرکت پارس", "کرج", "0912", "0012345678", "", ""},
+             {"مينا", "شرکت نور", "کرج", "021-1", "0098765432", "", ""}},
+            {{"مینا", "شرکت پارس، شرکت نور", "کرج", "0912، 021-1", "0012345678، 0098765432", "", ""}});
+    }
+    void customersBecomeOnePerPerson()
+    {
+        QFETCH(QList<QStringList>, invoices);
+        QFETCH(QList<QStringList>, before);
+        QFETCH(QList<QStringList>, after);
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        const int previous = Database::customerPerPersonVersion() - 1;
+        QVERIFY(previous > 0);
+        {
+            Database old;
+            QVERIFY2(old.open(url, previous), qPrintable(old.errorString()));
+            QSqlQuery insert = old.query();
+            QVERIFY(insert.prepare(
+                "INSERT INTO invoices (number, invoice_date, date_text, customer, company, address, discount,"
+                " costs, status, notes, file_path, checksum, filed_at) VALUES (?, '', '', ?, ?, ?, '', '', '',"
+                " '', ?, '', '')"));
+            for (int n = 0; n < invoices.size(); ++n) {
+                insert.addBindValue(QString::number(n));
+                for (const QString &text : invoices.at(n))
+                    insert.addBindValue(text);
+                insert.addBindValue(QString("/m/%1.KVT").arg(n));
+                QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+            }
+            QVERIFY(insert.prepare("INSERT INTO customers (name, company, address, phone, national_id,"
+                                   " economic_code, postal_code, name_key, company_key)"
+                                   " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+            for (const QStringList &customer : before) {
+                for (const QString &text : customer)
+                    insert.addBindValue(text);
+                insert.addBindValue(Archive::searchKey(customer.at(0)));
+                insert.addBindValue(Archive::searchKey(customer.at(1)));
+                QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+            }
+        }
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        QSqlQuery select = db.query();
+        QVERIFY(select.exec("SELECT name, company, address, phone, national_id, economic_code, postal_code"
+                            " FROM customers ORDER BY id"));
+        QList<QStringList> stored;
+        while (select.next()) {
+            QStringList fields;
+            for (int field = 0; field < 7; ++field)
+                fields.append(select.value(field).toString());
+            stored.append(fields);
+        }
+        QCOMPARE(stored, after);
+        // Found by the name and by the company kept, and each person once from now on.
+        Customers store(db);
+        for (const QStringList &customer : after) {
+            for (const QString &text : {customer.at(0), customer.at(1)}) {
+                if (text.isEmpty())
+                    continue;
+                const auto found = store.find(text);
+                QVERIFY2(found, qPrintable(store.errorString()));
+                QCOMPARE(found->size(), 1);
+                QCOMPARE(found->first().name, customer.at(0));
+            }
+            Customer again;
+            again.name = customer.at(0);
+            QVERIFY(!store.save(again));
+            QCOMPARE(store.errorString(), QString("مشتری دیگری با همین نام ثبت شده است"));
         }
     }
 

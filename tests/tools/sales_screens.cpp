@@ -54,7 +54,7 @@ bool fill(Database &db, int count)
         InvoiceContent &content = entry.content;
         content.number = QString::number(1000 + i);
         if (count <= 3) {
-            const QStringList names = {QStringLiteral("علی کریمی"), QStringLiteral("مینا احمدی"),
+            const QStringList names = {QStringLiteral("علی کریمی"), QStringLiteral("50% off shop"),
                                        QStringLiteral("فروشگاه مهر")};
             content.customerName = names.at(i);
             content.company = i == 2 ? QStringLiteral("شرکت بازرگانی مهر") : QString();
