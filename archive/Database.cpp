@@ -8,15 +8,26 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVariant>
 
+#include <libpq-fe.h>
+#include <sys/socket.h>
+
 namespace {
 
 const QString kSqliteDriver = QStringLiteral("QSQLITE");
 const QString kPostgresDriver = QStringLiteral("QPSQL");
+
+// A server that stops answering is found out by TCP: keep-alives while the connection is
+// idle, a limit on data it does not acknowledge while a statement is sent; and the server
+// gives up a statement that runs too long, such as one waiting for a lock.
+const QString kServerTimeouts = QStringLiteral(
+    "keepalives=1;keepalives_idle=30;keepalives_interval=10;keepalives_count=3;tcp_user_timeout=30000");
+constexpr int kStatementSeconds = 60;
 
 // Two counters opening an old database at the same moment wait for each other here instead
 // of both trying to add the same tables; the number only has to be ours.
@@ -223,10 +234,26 @@ bool migrationCustomerKeys(Database &db)
     return true;
 }
 
+// An entry the archive refuses for what it holds is set aside in the queue, with the reason
+// and the time, so that the entries after it are filed; it is tried again when its file is
+// saved again. '' while it waits.
+bool migrationQueueSetAside(Database &db)
+{
+    return runAll(
+        db, {
+                QStringLiteral("ALTER TABLE filing_queue ADD COLUMN set_aside TEXT NOT NULL DEFAULT ''"),
+                QStringLiteral("ALTER TABLE filing_queue ADD COLUMN set_aside_at TEXT NOT NULL DEFAULT ''"),
+            });
+}
+
 const QList<std::function<bool(Database &)>> &migrations()
 {
-    static const QList<std::function<bool(Database &)>> list{migration1, migration2, migrationFilingQueue,
-                                                             migrationGoods, migrationCustomerKeys};
+    static const QList<std::function<bool(Database &)>> list{migration1,
+                                                             migration2,
+                                                             migrationFilingQueue,
+                                                             migrationGoods,
+                                                             migrationCustomerKeys,
+                                                             migrationQueueSetAside};
     return list;
 }
 
@@ -352,16 +379,58 @@ bool Database::openPostgres(const QString &text)
     db.setDatabaseName(name);
     db.setUserName(url.userName());
     // A server that does not answer is reported after a few seconds, not after minutes.
-    db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    db.setConnectOptions(QStringLiteral("connect_timeout=5;") + kServerTimeouts);
     if (!db.open())
         return fail(db.lastError());
     m_engine = Engine::PostgreSQL;
+    rememberSocket(db);
     // The server's notices ("already exists, skipping") are for a person at psql, not for us.
-    return exec(QStringLiteral("SET client_min_messages = warning"));
+    return exec(QStringLiteral("SET client_min_messages = warning")) &&
+           exec(QStringLiteral("SET statement_timeout = '%1s'").arg(kStatementSeconds));
+}
+
+void Database::rememberSocket(const QSqlDatabase &db)
+{
+    // The driver names the type by the struct's tag or by its typedef, as Qt's version has it.
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return;
+    auto *connection = *static_cast<PGconn *const *>(handle.data());
+    const std::lock_guard lock(m_socketLock);
+    m_socket = connection ? PQsocket(connection) : -1;
+}
+
+void Database::interrupt()
+{
+    const std::lock_guard lock(m_socketLock);
+    if (m_socket >= 0)
+        ::shutdown(m_socket, SHUT_RDWR);
+}
+
+bool Database::refusedForContent() const
+{
+    if (m_errorCode.isEmpty())
+        return false;
+    if (m_engine == Engine::SQLite) {
+        // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH, in their extended forms too.
+        const int code = m_errorCode.toInt() & 0xff;
+        return code == 18 || code == 19 || code == 20;
+    }
+    // Data exceptions (22: a value the server cannot take), integrity constraints (23), a
+    // statement cut short by what it held (42601) and a value beyond a limit, such as an index
+    // entry too long (54). Not: the connection (08), resources such as a full disk (53),
+    // an operator or a timeout (57), the system (58), conflicts to retry (40), privileges.
+    const QStringView code(m_errorCode);
+    return code.startsWith(u"22") || code.startsWith(u"23") || code == u"42601" || code.startsWith(u"54");
 }
 
 void Database::close()
 {
+    {
+        // Before the connection goes: its socket number may be given to another file.
+        const std::lock_guard lock(m_socketLock);
+        m_socket = -1;
+    }
     if (!m_connectionName.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -467,6 +536,7 @@ bool Database::migrate(int upToVersion)
 bool Database::fail(const QSqlError &error)
 {
     m_error = reason(error);
+    m_errorCode = error.nativeErrorCode();
     return false;
 }
 
