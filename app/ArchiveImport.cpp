@@ -73,7 +73,7 @@ ArchiveImport::Outcome ArchiveImport::importFile(const QString &path, QString *r
     if (!m_archive.fileInvoice(entry)) {
         // Refused for what this file holds: the others may still be filed.
         if (m_archive.refusedForContent()) {
-            *reason = QStringLiteral("پایگاه داده آن را نپذیرفت (%1)").arg(m_archive.errorString());
+            *reason = m_archive.errorString();
             return Outcome::Skipped;
         }
         *reason = QStringLiteral("«%1» بایگانی نشد: %2.").arg(path, m_archive.errorString());

@@ -409,19 +409,49 @@ void Database::interrupt()
 
 bool Database::refusedForContent() const
 {
-    if (m_errorCode.isEmpty())
-        return false;
-    if (m_engine == Engine::SQLite) {
+    return !contentRefusal(m_engine, m_errorCode).isEmpty();
+}
+
+QString Database::contentRefusal(const QSqlError &error) const
+{
+    return contentRefusal(m_engine, error.nativeErrorCode());
+}
+
+QString Database::contentRefusal(Engine engine, const QString &errorCode)
+{
+    const QString tooLong = QStringLiteral(
+        "نوشته‌ای در صورتحساب از اندازه‌ای که پایگاه داده می‌پذیرد بلندتر است");
+    const QString value =
+        QStringLiteral("پایگاه داده مقداری از صورتحساب را نمی‌پذیرد");
+    const QString rule = QStringLiteral(
+        "صورتحساب با قاعده‌های پایگاه داده سازگار نیست");
+    if (errorCode.isEmpty())
+        return {};
+    if (engine == Engine::SQLite) {
         // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH, in their extended forms too.
-        const int code = m_errorCode.toInt() & 0xff;
-        return code == 18 || code == 19 || code == 20;
+        switch (errorCode.toInt() & 0xff) {
+        case 18:
+            return tooLong;
+        case 19:
+            return rule;
+        case 20:
+            return value;
+        default:
+            return {};
+        }
     }
     // Data exceptions (22: a value the server cannot take), integrity constraints (23), a
     // statement cut short by what it held (42601) and a value beyond a limit, such as an index
     // entry too long (54). Not: the connection (08), resources such as a full disk (53),
     // an operator or a timeout (57), the system (58), conflicts to retry (40), privileges.
-    const QStringView code(m_errorCode);
-    return code.startsWith(u"22") || code.startsWith(u"23") || code == u"42601" || code.startsWith(u"54");
+    const QStringView code(errorCode);
+    if (code.startsWith(u"22") || code == u"42601")
+        return value;
+    if (code.startsWith(u"23"))
+        return rule;
+    if (code.startsWith(u"54"))
+        return tooLong;
+    return {};
 }
 
 void Database::close()
@@ -575,5 +605,10 @@ QString Database::reason(const QSqlError &error) const
     }
     if (has("permission denied"))
         return QStringLiteral("اجازه دسترسی به پایگاه داده را ندارید");
+    if (const QString refusal = contentRefusal(error); !refusal.isEmpty()) {
+        // The engine's first line names the rule, for whoever looks after the database.
+        const QString rule = engineText.section(QLatin1Char('\n'), 0, 0).simplified();
+        return rule.isEmpty() ? refusal : QStringLiteral("%1 (%2)").arg(refusal, rule);
+    }
     return engineText.isEmpty() ? QStringLiteral("خطای ناشناخته پایگاه داده") : engineText;
 }

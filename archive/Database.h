@@ -80,6 +80,10 @@ private:
     bool migrate(int upToVersion);
     bool readVersion(int *version);
     bool fail(const QSqlError &error);
+    // The Persian reason when the engine refused a statement for the values it held; empty
+    // for any other failure.
+    QString contentRefusal(const QSqlError &error) const;
+    static QString contentRefusal(Engine engine, const QString &errorCode);
     void rememberSocket(const QSqlDatabase &db);
 
     QString m_connectionName;

@@ -543,7 +543,7 @@ void TestCommandLine::importGoesOnPastRefusedFiles()
     const Outcome outcome = runTolvex({"--database", url, "--archive-import", top});
     QCOMPARE(outcome.exitCode, 1);
     const QStringList errors = lines(outcome.err);
-    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.size() == 1, qPrintable(outcome.err));
     QVERIFY2(errors.first().startsWith("tolvex: «" + top + "/2.KVT» بایگانی نشد: "), qPrintable(outcome.err));
     QVERIFY2(outcome.out.startsWith("بایگانی شد: 2،"), qPrintable(outcome.out));
 

@@ -106,8 +106,10 @@ private Q_SLOTS:
         QCOMPARE(flushed.filed, 2);
         QVERIFY(flushed.complete);
         QCOMPARE(pathsOf(flushed.setAside), (QStringList{"/q/refused.KVT", "/q/garbled.KVT"}));
-        for (const FilingQueue::SetAside &aside : flushed.setAside)
-            QVERIFY(!aside.reason.isEmpty());
+        QVERIFY2(flushed.setAside.at(0).reason.startsWith(
+                     "صورتحساب با قاعده‌های پایگاه داده سازگار نیست"),
+                 qPrintable(flushed.setAside.at(0).reason));
+        QCOMPARE(flushed.setAside.at(1).reason, QString("نوشته نوبت بایگانی خوانده نشد"));
         QCOMPARE(filedPaths(archive), (QStringList{"/q/1.KVT", "/q/2.KVT"}));
         QCOMPARE(queue.count(), std::optional<qint64>(0));
         QCOMPARE(pathsOf(queue.setAside().value()), (QStringList{"/q/refused.KVT", "/q/garbled.KVT"}));
