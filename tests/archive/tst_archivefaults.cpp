@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace {
 
 ArchiveEntry entry(const QString &path, const QString &customer)
@@ -47,6 +51,23 @@ QStringList filedPaths(Archive &archive)
     return paths;
 }
 
+// The option of the first of this process's TCP sockets connected to 127.0.0.1:port; -1 when
+// there is none.
+int socketOption(int port, int level, int option)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0 ||
+            peer.sin_family != AF_INET || ntohs(peer.sin_port) != port)
+            continue;
+        int value = 0;
+        socklen_t size = sizeof value;
+        return ::getsockopt(fd, level, option, &value, &size) == 0 ? value : -1;
+    }
+    return -1;
+}
+
 QStringList pathsOf(const QList<FilingQueue::SetAside> &entries)
 {
     QStringList paths;
@@ -57,8 +78,8 @@ QStringList pathsOf(const QList<FilingQueue::SetAside> &entries)
 
 } // namespace
 
-// The queue of entries waiting for the archive, filed into it on both engines.
-class TestFilingQueue : public QObject
+// The archive under faults: what a server refuses, and a server that stops answering.
+class TestArchiveFaults : public QObject
 {
     Q_OBJECT
 
@@ -74,6 +95,35 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() { m_engines.stop(); }
+
+    // A server that stops answering is found out: TCP keep-alives while idle, a limit on
+    // data it does not acknowledge, and the server's own limit on a statement.
+    void serverConnectionHasTimeouts_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("value");
+        QTest::newRow("keep-alive") << int(SOL_SOCKET) << int(SO_KEEPALIVE) << 1;
+        QTest::newRow("idle before probes") << int(IPPROTO_TCP) << int(TCP_KEEPIDLE) << 30;
+        QTest::newRow("between probes") << int(IPPROTO_TCP) << int(TCP_KEEPINTVL) << 10;
+        QTest::newRow("probes") << int(IPPROTO_TCP) << int(TCP_KEEPCNT) << 3;
+        QTest::newRow("unacknowledged data") << int(IPPROTO_TCP) << int(TCP_USER_TIMEOUT) << 30000;
+    }
+    void serverConnectionHasTimeouts()
+    {
+        QFETCH(int, level);
+        QFETCH(int, option);
+        QFETCH(int, value);
+        QVERIFY2(m_engines.server().isRunning(), qPrintable(m_engines.serverError()));
+        const QString name = QString("timeouts_%1").arg(m_engines.next());
+        QVERIFY2(m_engines.server().createDatabase(name), qPrintable(m_engines.server().errorString()));
+        Database db;
+        QVERIFY2(db.open(m_engines.server().url(name)), qPrintable(db.errorString()));
+        QCOMPARE(socketOption(m_engines.server().port(), level, option), value);
+        QSqlQuery show = db.query();
+        QVERIFY(show.exec("SHOW statement_timeout") && show.next());
+        QCOMPARE(show.value(0).toString(), QString("1min"));
+    }
 
     // An entry the archive refuses for what it holds, and one that cannot be read back, wait
     // before good ones: they are set aside with their reasons, kept, and the good ones are
@@ -130,5 +180,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFilingQueue)
-#include "tst_filingqueue.moc"
+QTEST_GUILESS_MAIN(TestArchiveFaults)
+#include "tst_archivefaults.moc"
