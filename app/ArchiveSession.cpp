@@ -157,7 +157,7 @@ bool ArchiveSession::connect()
 void ArchiveSession::requestFiling()
 {
     const std::optional<qint64> left = waiting();
-    if (!left || *left > 0 || m_worker)
+    if (!left || *left > 0)
         worker()->request();
 }
 

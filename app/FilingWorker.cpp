@@ -64,6 +64,11 @@ void FilingWorker::fileWaiting()
     m_retry.stop();
     if (stopped())
         return;
+    // Nothing to file: the server is not asked, nor the user told it is away.
+    if (m_held.isEmpty() && !anythingQueued()) {
+        Q_EMIT caughtUp();
+        return;
+    }
     if (!m_archiveDb.isOpen() && !m_archiveDb.open(m_archiveUrl)) {
         giveUp(m_archiveDb.errorString());
         return;
@@ -75,6 +80,14 @@ void FilingWorker::fileWaiting()
         return;
     if (queueEmpty)
         Q_EMIT caughtUp();
+}
+
+bool FilingWorker::anythingQueued()
+{
+    if (!m_queueDb.isOpen() && !m_queueDb.open(m_queueUrl))
+        return false;
+    const std::optional<qint64> waiting = FilingQueue(m_queueDb).count();
+    return !waiting || *waiting > 0;
 }
 
 bool FilingWorker::fileQueue(Archive &archive, bool *queueEmpty)

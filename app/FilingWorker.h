@@ -51,6 +51,8 @@ Q_SIGNALS:
 
 private:
     bool stopped() const;
+    // Whether the queue holds entries waiting (or cannot tell); false when it cannot be opened.
+    bool anythingQueued();
     void giveUp(const QString &reason);
     // Files the queue's waiting entries; false when the archive could not take them.
     bool fileQueue(Archive &archive, bool *queueEmpty);
