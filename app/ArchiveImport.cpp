@@ -71,6 +71,11 @@ ArchiveImport::Outcome ArchiveImport::importFile(const QString &path, QString *r
     BatchExport::loadDocument(document, content, reader.recordsRead(), m_defaults, path);
     const ArchiveEntry entry = ArchiveSession::entryFor(document, path, checksum);
     if (!m_archive.fileInvoice(entry)) {
+        // Refused for what this file holds: the others may still be filed.
+        if (m_archive.refusedForContent()) {
+            *reason = m_archive.errorString();
+            return Outcome::Skipped;
+        }
         *reason = QStringLiteral("«%1» بایگانی نشد: %2.").arg(path, m_archive.errorString());
         return Outcome::Failed;
     }

@@ -1,5 +1,6 @@
 #include "app/ArchiveSession.h"
 
+#include "app/FilingWorker.h"
 #include "archive/FilingQueue.h"
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
@@ -7,21 +8,112 @@
 #include "invoice/Totals.h"
 
 #include <QFileInfo>
+#include <QThread>
+#include <utility>
 
 namespace {
 
 constexpr int kRetryPauseMs = 30'000;
+// At the end, an entry being filed gets this long to finish before its connection is cut;
+// after the cut, a connection still being made gets its connect timeout and a little more.
+constexpr int kFinishMs = 2'000;
+constexpr int kGiveUpMs = 8'000;
 
 } // namespace
 
 ArchiveSession::ArchiveSession(UserMessages *messages) : m_messages(messages) {}
 
-ArchiveSession::~ArchiveSession() = default;
+ArchiveSession::~ArchiveSession()
+{
+    stopWorker();
+}
+
+bool ArchiveSession::isServer() const
+{
+    return !effectiveUrl().startsWith(QLatin1String("sqlite:"));
+}
+
+FilingWorker *ArchiveSession::worker()
+{
+    if (m_worker)
+        return m_worker;
+    m_thread = new QThread;
+    m_thread->setObjectName(QStringLiteral("filing"));
+    m_worker = new FilingWorker(effectiveUrl(), queueUrl());
+    m_worker->moveToThread(m_thread);
+    QObject::connect(m_worker, &FilingWorker::unreachable, this, &ArchiveSession::workerUnreachable);
+    QObject::connect(m_worker, &FilingWorker::caughtUp, this, [this] {
+        m_outageTold = false;
+        m_heldByWorker = 0;
+    });
+    QObject::connect(m_worker, &FilingWorker::setAside, this,
+                     [this](const QString &path, const QString &reason) {
+                         m_messages->showInformation(setAsideMessage(path, reason));
+                     });
+    m_thread->start();
+    // What an earlier worker or filing kept in memory goes on waiting in this one.
+    for (const ArchiveEntry &entry : std::exchange(m_held, {})) {
+        ++m_heldByWorker;
+        QMetaObject::invokeMethod(
+            m_worker, [filer = m_worker, entry] { filer->hold(entry); }, Qt::QueuedConnection);
+    }
+    return m_worker;
+}
+
+void ArchiveSession::stopWorker()
+{
+    if (!m_worker)
+        return;
+    QObject::disconnect(m_worker, nullptr, this, nullptr);
+    FilingWorker *worker = m_worker;
+    QThread *thread = m_thread;
+    m_worker = nullptr;
+    m_thread = nullptr;
+    m_heldByWorker = 0;
+    thread->requestInterruption();
+    // After what it was asked before: the connections close in their own thread.
+    QMetaObject::invokeMethod(
+        worker,
+        [worker] {
+            worker->closeConnections();
+            QThread::currentThread()->quit();
+        },
+        Qt::QueuedConnection);
+    if (!thread->wait(QDeadlineTimer(kFinishMs))) {
+        // Stuck on a server that does not answer: its statement fails, the entry stays queued.
+        worker->interrupt();
+        if (!thread->wait(QDeadlineTimer(kGiveUpMs))) {
+            // Left to end with the program rather than hold it; its entry stays queued.
+            qWarning("The filing thread did not stop; it is left to end with the program.");
+            return;
+        }
+    }
+    m_held += worker->takeHeld();
+    delete worker;
+    delete thread;
+}
+
+void ArchiveSession::workerUnreachable(const QString &reason, int heldInMemory)
+{
+    m_error = reason;
+    m_heldByWorker = heldInMemory;
+    tellOutage(reason);
+}
+
+QString ArchiveSession::setAsideMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral(
+               "بایگانی صورتحساب «%1» را نپذیرفت: %2.\n"
+               "این صورتحساب کنار گذاشته شد تا صورتحساب‌های بعدی بایگانی شوند؛ "
+               "پرونده آن سر جایش است و با ذخیره دوباره، دوباره به بایگانی فرستاده می‌شود.")
+        .arg(PersianText::displayPath(path), reason);
+}
 
 void ArchiveSession::setUrl(const QString &url)
 {
     if (url == m_url)
         return;
+    stopWorker();
     m_url = url;
     m_archive.reset();
     m_db.close();
@@ -32,14 +124,18 @@ void ArchiveSession::setUrl(const QString &url)
 
 void ArchiveSession::setQueueUrl(const QString &url)
 {
+    stopWorker();
     m_queueDb.close();
     m_queueUrl = url;
 }
 
 bool ArchiveSession::connect()
 {
-    if (m_db.isOpen() && m_archive)
+    if (m_db.isOpen() && m_archive) {
+        if (isServer())
+            requestFiling();
         return true;
+    }
     m_archive.reset();
     if (!m_db.open(effectiveUrl())) {
         m_error = m_db.errorString();
@@ -48,10 +144,21 @@ bool ArchiveSession::connect()
     }
     m_error.clear();
     m_archive = std::make_unique<Archive>(m_db);
+    if (isServer()) {
+        requestFiling();
+        return true;
+    }
     // What waited for this connection is filed first, so that the archive keeps the order
     // of the saves.
     fileWaiting();
     return m_db.isOpen();
+}
+
+void ArchiveSession::requestFiling()
+{
+    const std::optional<qint64> left = waiting();
+    if (!left || *left > 0)
+        worker()->request();
 }
 
 Database *ArchiveSession::database()
@@ -82,6 +189,8 @@ bool ArchiveSession::fileWaiting()
     if (Database *local = queueDatabase()) {
         FilingQueue queue(*local);
         const FilingQueue::Flushed flushed = queue.flushInto(*m_archive);
+        for (const FilingQueue::SetAside &entry : flushed.setAside)
+            m_messages->showInformation(setAsideMessage(entry.path, entry.reason));
         queueEmpty = flushed.complete;
         // The archive refused: a server that went away again. A fault of the embedded
         // database only leaves the queue for later; the archive itself goes on.
@@ -92,8 +201,12 @@ bool ArchiveSession::fileWaiting()
     }
     while (!m_held.isEmpty()) {
         if (!m_archive->fileInvoice(m_held.first())) {
-            dropConnection(m_archive->errorString());
-            return false;
+            if (!m_archive->refusedForContent()) {
+                dropConnection(m_archive->errorString());
+                return false;
+            }
+            // Nowhere to keep it aside but its file, which the user is told of.
+            m_messages->showInformation(setAsideMessage(m_held.first().filePath, m_archive->errorString()));
         }
         m_held.removeFirst();
     }
@@ -117,11 +230,41 @@ bool ArchiveSession::file(const ArchiveEntry &entry)
     ArchiveEntry stamped = entry;
     if (!stamped.filedAt.isValid())
         stamped.filedAt = QDateTime::currentDateTimeUtc();
+    if (!isServer())
+        return fileHere(stamped);
 
+    // Into the queue here, kept on disk at once; filed by the worker.
+    Database *local = queueDatabase();
+    const bool queued = local && FilingQueue(*local).add(stamped);
+    FilingWorker *filer = worker();
+    if (queued) {
+        filer->request();
+        return true;
+    }
+    ++m_heldByWorker;
+    QMetaObject::invokeMethod(
+        filer,
+        [filer, stamped] {
+            filer->hold(stamped);
+            filer->fileWaiting();
+        },
+        Qt::QueuedConnection);
+    return false;
+}
+
+bool ArchiveSession::fileHere(const ArchiveEntry &stamped)
+{
     const bool mayConnect = m_db.isOpen() || m_retryAfter.hasExpired();
     if (mayConnect && connect() && fileWaiting()) {
         if (m_archive->fileInvoice(stamped))
             return true;
+        // Refused for what it holds: kept aside in the queue, which tells the user, and the
+        // archive is not taken for gone.
+        Database *local = m_archive->refusedForContent() ? queueDatabase() : nullptr;
+        if (local && FilingQueue(*local).add(stamped)) {
+            fileWaiting();
+            return false;
+        }
         // Whatever the reason, the entry is kept; a connection that failed is made anew.
         dropConnection(m_archive->errorString());
     }
@@ -143,7 +286,7 @@ void ArchiveSession::tellOutage(const QString &reason)
     // Held in memory only when even the embedded database failed: the user must know that
     // closing the program then leaves those invoices for a later import.
     const QString waits =
-        m_held.isEmpty()
+        m_held.isEmpty() && m_heldByWorker == 0
             ? QStringLiteral(
                   "ورود صورتحساب به بایگانی در نوبت ماند و با برقراری دوباره ارتباط انجام می‌شود.")
             : QStringLiteral(
@@ -158,8 +301,12 @@ void ArchiveSession::fileLeftovers()
     if (effectiveUrl() == queueUrl())
         return;
     const std::optional<qint64> left = waiting();
-    if (left && *left > 0)
-        connect();
+    if (left && *left > 0) {
+        if (isServer())
+            worker()->request();
+        else
+            connect();
+    }
 }
 
 std::optional<qint64> ArchiveSession::waiting()
@@ -170,7 +317,18 @@ std::optional<qint64> ArchiveSession::waiting()
     const std::optional<qint64> queued = FilingQueue(*local).count();
     if (!queued)
         return std::nullopt;
-    return *queued + m_held.size();
+    return *queued + m_held.size() + m_heldByWorker;
+}
+
+std::optional<qint64> ArchiveSession::setAside()
+{
+    Database *local = queueDatabase();
+    if (!local)
+        return std::nullopt;
+    const auto entries = FilingQueue(*local).setAside();
+    if (!entries)
+        return std::nullopt;
+    return entries->size();
 }
 
 ArchiveEntry ArchiveSession::entryFor(const InvoiceDocument &document, const QString &path,

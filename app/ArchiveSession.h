@@ -7,9 +7,12 @@
 #include <optional>
 #include <QDeadlineTimer>
 #include <QList>
+#include <QObject>
 #include <QString>
 
+class FilingWorker;
 class InvoiceDocument;
+class QThread;
 class UserMessages;
 
 // The archive as one window uses it: the database chosen in the settings or with --database,
@@ -19,11 +22,20 @@ class UserMessages;
 // user's way: the entry waits in a queue in the embedded database and is filed at the next
 // successful connection, and the user is told once until then. A file filed again replaces
 // its entry, so an entry filed from the queue twice is still one entry.
-class ArchiveSession
+//
+// Filing to a server never waits on it in the window's thread: each entry goes into the
+// queue, and a FilingWorker in a thread of its own files it, telling back what happened.
+// The archive's windows read through this object's own connection, in the window's thread,
+// bounded by the server timeouts Database sets. An embedded archive is filed at once.
+class ArchiveSession : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit ArchiveSession(UserMessages *messages);
-    ~ArchiveSession();
+    // Waits a moment for an entry being filed; a worker stuck on a server that does not
+    // answer is cut off, its entry left in the queue for the next start.
+    ~ArchiveSession() override;
 
     // Empty: the embedded database (Database::defaultUrl). A change takes effect at once.
     void setUrl(const QString &url);
@@ -37,12 +49,13 @@ public:
     // For the archive's windows: open, or null after telling the user why.
     Database *database();
     Archive *archive();
-    // Quietly: whether the archive is open now (opened if need be).
+    // Quietly: whether the archive is open now (opened if need be). What waited is filed.
     bool connect();
     QString errorString() const { return m_error; }
 
     // Files one save, print or export of an invoice; false when it only waits in the queue
     // (or, with even the embedded database out of reach, in memory until the next filing).
+    // To a server: true once the entry is in the queue, filed afterwards.
     bool file(const ArchiveEntry &entry);
     // The entry for the document as saved at path; checksum of the bytes the file holds.
     static ArchiveEntry entryFor(const InvoiceDocument &document, const QString &path,
@@ -52,8 +65,22 @@ public:
     void fileLeftovers();
     // Entries waiting for the archive; empty when the queue cannot be read.
     std::optional<qint64> waiting();
+    // Entries the archive refused for what they hold, kept aside in the queue until their
+    // file is saved again; empty when the queue cannot be read.
+    std::optional<qint64> setAside();
+
+    // What the user reads when an entry is set aside.
+    static QString setAsideMessage(const QString &path, const QString &reason);
 
 private:
+    bool isServer() const;
+    FilingWorker *worker();
+    // Asks the worker to file what waits, when something may.
+    void requestFiling();
+    void stopWorker();
+    void workerUnreachable(const QString &reason, int heldInMemory);
+    // The embedded archive: filed here and now, as before the server was a choice.
+    bool fileHere(const ArchiveEntry &entry);
     // The embedded database that holds the queue: the archive itself when that is the
     // embedded database.
     Database *queueDatabase();
@@ -69,6 +96,9 @@ private:
     std::unique_ptr<Archive> m_archive;
     Database m_queueDb;
     QList<ArchiveEntry> m_held; // when even the embedded database failed
+    QThread *m_thread = nullptr;
+    FilingWorker *m_worker = nullptr;
+    int m_heldByWorker = 0; // entries the worker keeps in memory only
     QString m_error;
     bool m_outageTold = false;
     // After a failed connection, saves go straight to the queue for a while: each attempt

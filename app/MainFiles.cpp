@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -233,6 +234,9 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     }
     m_document.setCurrentFile(target);
     m_document.setModified(false);
+    // The save is told before filing, which never waits on the archive's server here.
+    setWindowTitle(kCaptionPrefix + target);
+    statusPanel(kSavedPanel)->setText(QStringLiteral("ذخیره شد"));
     saveStore(*m_activeStore);
     AddtoRecent(target);
     fileInArchive(Archive::checksumOf(InvoiceFile::encode(content)));

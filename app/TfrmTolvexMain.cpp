@@ -161,6 +161,12 @@ void TfrmTolvexMain::bindDocument()
             showTotals(m_document.totals());
     });
 
+    // "Saved" stands until the invoice changes again.
+    connect(&m_document, &InvoiceDocument::modifiedChanged, this, [this](bool modified) {
+        if (QLabel *panel = statusPanel(kSavedPanel); panel && modified)
+            panel->clear();
+    });
+
     InvoiceItemsModel *items = m_document.items();
     connect(items, &InvoiceItemsModel::cellsChanged, this, &TfrmTolvexMain::Gride1CellsChanged);
     connect(m_grid, &InvoiceGrid::rowMoved, this, &TfrmTolvexMain::Gride1RowMoved);

@@ -129,6 +129,8 @@ public:
     InvoiceGrid *grid() const { return m_grid; }
     QMenu *gridPopupMenu() const { return m_gridMenu; }
     QLabel *statusPanel(int index) const;
+    // The status bar's panel that tells a save.
+    static constexpr int kSavedPanel = 1;
     SplashScreen *splash() const { return m_splash; }
 
     // Start-up and closing.

@@ -100,7 +100,7 @@ std::optional<QSqlQuery> Archive::run(const QString &sql, const QVariantList &va
     select.setForwardOnly(true);
     select.prepare(sql);
     for (const QVariant &value : values)
-        select.addBindValue(value);
+        select.addBindValue(SqlText::bindable(value));
     if (!m_db.exec(select)) {
         fail();
         return std::nullopt;
@@ -111,12 +111,14 @@ std::optional<QSqlQuery> Archive::run(const QString &sql, const QVariantList &va
 bool Archive::fail()
 {
     m_error = m_db.errorString();
+    m_refusedForContent = m_db.refusedForContent();
     return false;
 }
 
 bool Archive::fileInvoice(const ArchiveEntry &entry)
 {
     m_error.clear();
+    m_refusedForContent = false;
     if (!m_db.isOpen()) {
         m_error = QStringLiteral("پایگاه داده باز نیست");
         return false;
@@ -357,7 +359,7 @@ std::optional<ArchiveSummary> Archive::summary(const ArchiveCriteria &criteria)
     select.setNumericalPrecisionPolicy(QSql::HighPrecision);
     select.prepare(sql);
     for (const QVariant &value : std::as_const(values))
-        select.addBindValue(value);
+        select.addBindValue(SqlText::bindable(value));
     if (!m_db.exec(select) || !select.next()) {
         fail();
         return std::nullopt;

@@ -134,6 +134,9 @@ public:
     std::optional<QList<std::array<QString, 5>>> rows(qint64 invoiceId);
 
     QString errorString() const { return m_error; }
+    // Whether the last failure was the database refusing what an entry held (Database::
+    // refusedForContent): filing the same entry again would fail again.
+    bool refusedForContent() const { return m_refusedForContent; }
 
     // SHA-256 of a file's bytes, lower-case hex.
     static QString checksumOf(const QByteArray &bytes);
@@ -154,5 +157,6 @@ private:
 
     Database &m_db;
     QString m_error;
+    bool m_refusedForContent = false;
     bool m_inBatch = false;
 };

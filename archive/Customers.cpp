@@ -130,7 +130,7 @@ std::optional<QList<Customer>> Customers::find(const QString &text, int limit)
     select.setForwardOnly(true);
     select.prepare(sql);
     for (const QVariant &value : std::as_const(values))
-        select.addBindValue(value);
+        select.addBindValue(SqlText::bindable(value));
     if (!m_db.exec(select)) {
         fail();
         return std::nullopt;
@@ -215,7 +215,7 @@ bool Customers::save(Customer &customer)
             " economic_code = ?, postal_code = ?, name_key = ?, company_key = ? WHERE id = ?"));
     }
     for (const QVariant &value : values)
-        statement.addBindValue(value);
+        statement.addBindValue(SqlText::bindable(value));
     if (customer.id != 0)
         statement.addBindValue(qlonglong(customer.id));
     if (!statement.exec()) {

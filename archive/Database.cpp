@@ -13,14 +13,25 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStandardPaths>
 #include <QVariant>
+
+#include <libpq-fe.h>
+#include <sys/socket.h>
 
 namespace {
 
 const QString kSqliteDriver = QStringLiteral("QSQLITE");
 const QString kPostgresDriver = QStringLiteral("QPSQL");
+
+// A server that stops answering is found out by TCP: keep-alives while the connection is
+// idle, a limit on data it does not acknowledge while a statement is sent; and the server
+// gives up a statement that runs too long, such as one waiting for a lock.
+const QString kServerTimeouts = QStringLiteral(
+    "keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3 tcp_user_timeout=30000");
+constexpr int kStatementSeconds = 60;
 
 // Two counters opening an old database at the same moment wait for each other here instead
 // of both trying to add the same tables; the number only has to be ours.
@@ -330,6 +341,18 @@ bool migrationCustomerPerPerson(Database &db)
     return db.exec(QStringLiteral("CREATE UNIQUE INDEX customers_name_key ON customers (name_key)"));
 }
 
+// An entry the archive refuses for what it holds is set aside in the queue, with the reason
+// and the time, so that the entries after it are filed; it is tried again when its file is
+// saved again. '' while it waits.
+bool migrationQueueSetAside(Database &db)
+{
+    return runAll(
+        db, {
+                QStringLiteral("ALTER TABLE filing_queue ADD COLUMN set_aside TEXT NOT NULL DEFAULT ''"),
+                QStringLiteral("ALTER TABLE filing_queue ADD COLUMN set_aside_at TEXT NOT NULL DEFAULT ''"),
+            });
+}
+
 const QList<std::function<bool(Database &)>> &migrations()
 {
     static const QList<std::function<bool(Database &)>> list{migration1,
@@ -337,7 +360,8 @@ const QList<std::function<bool(Database &)>> &migrations()
                                                              migrationFilingQueue,
                                                              migrationGoods,
                                                              migrationCustomerKeys,
-                                                             migrationCustomerPerPerson};
+                                                             migrationCustomerPerPerson,
+                                                             migrationQueueSetAside};
     return list;
 }
 
@@ -467,16 +491,88 @@ bool Database::openPostgres(const QString &text)
     db.setPort(address->port);
     db.setDatabaseName(address->database);
     db.setUserName(address->user);
-    db.setConnectOptions(address->connectOptions());
+    db.setConnectOptions(address->connectOptions() + QLatin1Char(' ') + kServerTimeouts);
     if (!db.open())
         return fail(db.lastError());
     m_engine = Engine::PostgreSQL;
+    rememberSocket(db);
     // The server's notices ("already exists, skipping") are for a person at psql, not for us.
-    return exec(QStringLiteral("SET client_min_messages = warning"));
+    return exec(QStringLiteral("SET client_min_messages = warning")) &&
+           exec(QStringLiteral("SET statement_timeout = '%1s'").arg(kStatementSeconds));
+}
+
+void Database::rememberSocket(const QSqlDatabase &db)
+{
+    // The driver names the type by the struct's tag or by its typedef, as Qt's version has it.
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return;
+    auto *connection = *static_cast<PGconn *const *>(handle.data());
+    const std::lock_guard lock(m_socketLock);
+    m_socket = connection ? PQsocket(connection) : -1;
+}
+
+void Database::interrupt()
+{
+    const std::lock_guard lock(m_socketLock);
+    if (m_socket >= 0)
+        ::shutdown(m_socket, SHUT_RDWR);
+}
+
+bool Database::refusedForContent() const
+{
+    return !contentRefusal(m_engine, m_errorCode).isEmpty();
+}
+
+QString Database::contentRefusal(const QSqlError &error) const
+{
+    return contentRefusal(m_engine, error.nativeErrorCode());
+}
+
+QString Database::contentRefusal(Engine engine, const QString &errorCode)
+{
+    const QString tooLong = QStringLiteral(
+        "نوشته‌ای در صورتحساب از اندازه‌ای که پایگاه داده می‌پذیرد بلندتر است");
+    const QString value =
+        QStringLiteral("پایگاه داده مقداری از صورتحساب را نمی‌پذیرد");
+    const QString rule = QStringLiteral(
+        "صورتحساب با قاعده‌های پایگاه داده سازگار نیست");
+    if (errorCode.isEmpty())
+        return {};
+    if (engine == Engine::SQLite) {
+        // SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH, in their extended forms too.
+        switch (errorCode.toInt() & 0xff) {
+        case 18:
+            return tooLong;
+        case 19:
+            return rule;
+        case 20:
+            return value;
+        default:
+            return {};
+        }
+    }
+    // Data exceptions (22: a value the server cannot take), integrity constraints (23), a
+    // statement cut short by what it held (42601) and a value beyond a limit, such as an index
+    // entry too long (54). Not: the connection (08), resources such as a full disk (53),
+    // an operator or a timeout (57), the system (58), conflicts to retry (40), privileges.
+    const QStringView code(errorCode);
+    if (code.startsWith(u"22") || code == u"42601")
+        return value;
+    if (code.startsWith(u"23"))
+        return rule;
+    if (code.startsWith(u"54"))
+        return tooLong;
+    return {};
 }
 
 void Database::close()
 {
+    {
+        // Before the connection goes: its socket number may be given to another file.
+        const std::lock_guard lock(m_socketLock);
+        m_socket = -1;
+    }
     if (!m_connectionName.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -582,6 +678,7 @@ bool Database::migrate(int upToVersion)
 bool Database::fail(const QSqlError &error)
 {
     m_error = reason(error);
+    m_errorCode = error.nativeErrorCode();
     return false;
 }
 
@@ -636,5 +733,10 @@ QString Database::reason(const QSqlError &error) const
     }
     if (has("permission denied"))
         return QStringLiteral("اجازه دسترسی به پایگاه داده را ندارید");
+    if (const QString refusal = contentRefusal(error); !refusal.isEmpty()) {
+        // The engine's first line names the rule, for whoever looks after the database.
+        const QString rule = engineText.section(QLatin1Char('\n'), 0, 0).simplified();
+        return rule.isEmpty() ? refusal : QStringLiteral("%1 (%2)").arg(refusal, rule);
+    }
     return engineText.isEmpty() ? QStringLiteral("خطای ناشناخته پایگاه داده") : engineText;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <mutex>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -61,7 +62,20 @@ public:
 
     // The Persian reason for an engine error; the engine's text when none fits.
     QString reason(const QSqlError &error) const;
-    void setError(const QString &reason) { m_error = reason; }
+    void setError(const QString &reason)
+    {
+        m_error = reason;
+        m_errorCode.clear();
+    }
+    // Whether the last failure was the engine refusing the statement for the values it held
+    // (a value it cannot take, a constraint): the same values would be refused again, unlike
+    // a server that is away or busy, which may take them later.
+    bool refusedForContent() const;
+
+    // From any thread: shuts the socket of the connection to the server, so that a statement
+    // waiting on a server that stopped answering fails now instead of never. The server's own
+    // timeouts cannot help there: the kernel still acknowledges what a stopped server is sent.
+    void interrupt();
 
 private:
     QSqlDatabase connection() const;
@@ -70,10 +84,19 @@ private:
     bool migrate(int upToVersion);
     bool readVersion(int *version);
     bool fail(const QSqlError &error);
+    // The Persian reason when the engine refused a statement for the values it held; empty
+    // for any other failure.
+    QString contentRefusal(const QSqlError &error) const;
+    static QString contentRefusal(Engine engine, const QString &errorCode);
+    void rememberSocket(const QSqlDatabase &db);
 
     QString m_connectionName;
     QString m_path;
     Engine m_engine = Engine::None;
     QString m_error;
+    QString m_errorCode; // the engine's code of the last failure (SQLSTATE on PostgreSQL)
     int m_version = 0;
+    // The server connection's socket, for interrupt from another thread; -1 when none.
+    std::mutex m_socketLock;
+    int m_socket = -1;
 };

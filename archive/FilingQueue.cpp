@@ -111,7 +111,7 @@ bool FilingQueue::add(const ArchiveEntry &entry)
     QSqlQuery statement = m_db.query();
     statement.prepare(QStringLiteral("INSERT INTO filing_queue (file_path, entry, queued_at) VALUES (?, ?, ?)"
                                      " ON CONFLICT (file_path) DO UPDATE SET entry = excluded.entry,"
-                                     " queued_at = excluded.queued_at"));
+                                     " queued_at = excluded.queued_at, set_aside = '', set_aside_at = ''"));
     statement.addBindValue(waiting.filePath);
     statement.addBindValue(QString::fromUtf8(toJson(waiting)));
     statement.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
@@ -126,7 +126,7 @@ std::optional<qint64> FilingQueue::count()
 {
     m_error.clear();
     QSqlQuery select = m_db.query();
-    select.prepare(QStringLiteral("SELECT COUNT(*) FROM filing_queue"));
+    select.prepare(QStringLiteral("SELECT COUNT(*) FROM filing_queue WHERE set_aside = ''"));
     if (!m_db.exec(select) || !select.next()) {
         m_error = m_db.errorString();
         return std::nullopt;
@@ -134,36 +134,84 @@ std::optional<qint64> FilingQueue::count()
     return select.value(0).toLongLong();
 }
 
-FilingQueue::Flushed FilingQueue::flushInto(Archive &archive)
+std::optional<QList<FilingQueue::SetAside>> FilingQueue::setAside()
+{
+    m_error.clear();
+    QSqlQuery select = m_db.query();
+    select.setForwardOnly(true);
+    select.prepare(
+        QStringLiteral("SELECT file_path, set_aside FROM filing_queue WHERE set_aside <> '' ORDER BY id"));
+    if (!m_db.exec(select)) {
+        m_error = m_db.errorString();
+        return std::nullopt;
+    }
+    QList<SetAside> result;
+    while (select.next())
+        result.append({select.value(0).toString(), select.value(1).toString()});
+    return result;
+}
+
+bool FilingQueue::markSetAside(const QVariant &id, const QString &json, const QString &reason)
+{
+    QSqlQuery mark = m_db.query();
+    mark.prepare(
+        QStringLiteral("UPDATE filing_queue SET set_aside = ?, set_aside_at = ? WHERE id = ? AND entry = ?"));
+    mark.addBindValue(reason);
+    mark.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    mark.addBindValue(id);
+    mark.addBindValue(json);
+    if (m_db.exec(mark))
+        return true;
+    m_error = m_db.errorString();
+    return false;
+}
+
+FilingQueue::Flushed FilingQueue::flushInto(Archive &archive, const std::function<bool()> &stopped)
 {
     m_error.clear();
     Flushed result;
     struct Waiting
     {
         QVariant id;
+        QString path;
         QString json;
     };
     QList<Waiting> waiting;
     {
         QSqlQuery select = m_db.query();
         select.setForwardOnly(true);
-        select.prepare(QStringLiteral("SELECT id, entry FROM filing_queue ORDER BY id"));
+        select.prepare(QStringLiteral("SELECT id, file_path, entry FROM filing_queue WHERE set_aside = ''"
+                                      " ORDER BY id"));
         if (!m_db.exec(select)) {
             m_error = result.error = m_db.errorString();
             return result;
         }
         while (select.next())
-            waiting.append({select.value(0), select.value(1).toString()});
+            waiting.append({select.value(0), select.value(1).toString(), select.value(2).toString()});
     }
     for (const Waiting &item : waiting) {
-        const std::optional<ArchiveEntry> entry = fromJson(item.json.toUtf8());
-        // An entry that cannot be read back would wait for ever; it stays for a person to see
-        // and the others go on.
-        if (!entry)
-            continue;
-        if (!archive.fileInvoice(*entry)) {
-            result.error = archive.errorString();
+        if (stopped && stopped())
             return result;
+        const std::optional<ArchiveEntry> entry = fromJson(item.json.toUtf8());
+        // Refused for what it holds, or unreadable: it would be refused again and hold up the
+        // rest for ever, so it is kept aside for a person to see.
+        QString refusal;
+        if (!entry) {
+            refusal = QStringLiteral("نوشته نوبت بایگانی خوانده نشد");
+        } else if (!archive.fileInvoice(*entry)) {
+            if (!archive.refusedForContent()) {
+                result.error = archive.errorString();
+                return result;
+            }
+            refusal = archive.errorString();
+        }
+        if (!refusal.isEmpty()) {
+            if (!markSetAside(item.id, item.json, refusal)) {
+                result.error = m_error;
+                return result;
+            }
+            result.setAside.append({item.path, refusal});
+            continue;
         }
         // Only the entry filed: a newer save of the same file that came meanwhile stays.
         QSqlQuery remove = m_db.query();

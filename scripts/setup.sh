@@ -10,7 +10,7 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format openssl
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland qt6-translations-l10n libgl-dev
   libgif-dev libpng-dev poppler-utils libbenchmark-dev
-  libqt6sql6-sqlite libqt6sql6-psql postgresql qt6-charts-dev libqt6opengl6-dev libqt6charts6
+  libqt6sql6-sqlite libqt6sql6-psql libpq-dev postgresql qt6-charts-dev libqt6opengl6-dev libqt6charts6
   libreoffice-writer-nogui
   desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
   xvfb xauth x11-utils

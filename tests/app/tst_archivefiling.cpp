@@ -11,19 +11,27 @@
 #include "support/TestSupport.h"
 #include "widgets/TKVCalendarEdit.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
 #include <memory>
+#include <mutex>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTimer>
+#include <thread>
 
 namespace {
 
@@ -32,6 +40,73 @@ QByteArray fileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Bytes sent to the server on 127.0.0.1:port that it has not read: a statement waiting at a
+// server that hangs.
+qint64 unreadAtServer(int port)
+{
+    QFile tcp("/proc/net/tcp");
+    if (!tcp.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray local = "0100007F:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    qint64 unread = 0;
+    for (const QByteArray &line : tcp.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        // sl local remote state tx_queue:rx_queue; 01 is an established connection.
+        if (fields.size() > 4 && fields.at(1) == local && fields.at(3) == "01")
+            unread += fields.at(4).split(':').value(1).toLongLong(nullptr, 16);
+    }
+    return unread;
+}
+
+// The test server hung as a stopped process hangs: every process of it stopped (SIGSTOP)
+// while the kernel still takes what is sent to it, so that no timeout of the client fires.
+// Woken (SIGCONT) by resume, when the object goes, or by a watchdog after half a minute, so
+// that a test that blocks on it fails instead of hanging for ever.
+class HungServer
+{
+public:
+    explicit HungServer(TestSupport::PostgresServer &server) : m_server(server)
+    {
+        m_stopped = m_server.signalAll(SIGSTOP);
+        m_watchdog = std::thread([this] {
+            {
+                std::unique_lock lock(m_mutex);
+                m_woken.wait_for(lock, std::chrono::seconds(30), [this] { return m_resumed.load(); });
+            }
+            resume();
+        });
+    }
+    ~HungServer()
+    {
+        resume();
+        m_watchdog.join();
+    }
+
+    bool stopped() const { return m_stopped; }
+    // Still stopped: neither the test nor the watchdog has woken it.
+    bool hanging() const { return !m_resumed; }
+
+    void resume()
+    {
+        bool first = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            first = !m_resumed.exchange(true);
+        }
+        if (first && m_stopped)
+            m_server.signalAll(SIGCONT);
+        m_woken.notify_all();
+    }
+
+private:
+    TestSupport::PostgresServer &m_server;
+    bool m_stopped = false;
+    std::atomic<bool> m_resumed{false};
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    std::thread m_watchdog;
+};
 
 } // namespace
 
@@ -73,6 +148,18 @@ private:
     {
         m_messages.saveAnswers.append(m_folder.filePath(name));
         return main.SaveTolvex(true);
+    }
+
+    // How many entries the archive holds for the file.
+    qint64 entriesOf(const QString &url, const QString &path)
+    {
+        Database db;
+        if (!db.open(url))
+            return -1;
+        QSqlQuery select = db.query();
+        select.prepare("SELECT COUNT(*) FROM invoices WHERE file_path = ?");
+        select.addBindValue(path);
+        return select.exec() && select.next() ? select.value(0).toLongLong() : -1;
     }
 
     // Number, customer, checksum and final amount of every entry, by path.
@@ -123,8 +210,9 @@ private Q_SLOTS:
         const QString name = QString("saved-%1.KVT").arg(m_engines.count());
         const QString path = m_folder.filePath(name);
         QVERIFY(save(*main, name));
+        // To a server, filed by the filing thread a moment after.
+        QTRY_COMPARE(entries(url).keys(), QStringList{path});
         QMap<QString, QStringList> filed = entries(url);
-        QCOMPARE(filed.keys(), QStringList{path});
         // The entry knows the file by the bytes it holds.
         QCOMPARE(filed.value(path).at(2), Archive::checksumOf(fileBytes(path)));
         QCOMPARE(filed.value(path).mid(0, 2), (QStringList{"41", "سارا"}));
@@ -133,6 +221,7 @@ private Q_SLOTS:
         // Saved again: the same entry, brought up to date.
         main->findChild<QLineEdit *>("edtCustName")->setText("سارا احمدی");
         QVERIFY(main->SaveTolvex(false));
+        QTRY_COMPARE(entries(url).value(path).value(1), QString("سارا احمدی"));
         filed = entries(url);
         QCOMPARE(filed.size(), 1);
         QCOMPARE(filed.value(path).at(1), QString("سارا احمدی"));
@@ -140,7 +229,7 @@ private Q_SLOTS:
 
         // Another file with the same number is an entry of its own.
         QVERIFY(save(*main, "copy-" + name));
-        QCOMPARE(entries(url).size(), 2);
+        QTRY_COMPARE(entries(url).size(), 2);
         QVERIFY(m_messages.errors.isEmpty());
         QVERIFY(m_messages.informations.isEmpty());
         main->document()->setModified(false);
@@ -169,6 +258,7 @@ private Q_SLOTS:
         m_messages.saveAnswers.append(m_folder.filePath("edited.pdf"));
         main->action("actPDF")->trigger();
         QVERIFY(QFile::exists(m_folder.filePath("edited.pdf")));
+        QTRY_COMPARE(entries(url).value(path).value(1), QString("نیما رضایی"));
         const QMap<QString, QStringList> filed = entries(url);
         QCOMPARE(filed.size(), 1);
         QCOMPARE(filed.value(path).at(1), QString("نیما رضایی"));
@@ -220,7 +310,7 @@ private Q_SLOTS:
             auto main = window(url, queue);
             fill(*main, "1", "الف");
             QVERIFY(save(*main, "away-1.KVT"));
-            QCOMPARE(entries(url).size(), 1);
+            QTRY_COMPARE(entries(url).size(), 1);
 
             m_engines.server().stop();
             fill(*main, "2", "ب");
@@ -232,7 +322,7 @@ private Q_SLOTS:
             QVERIFY(main->SaveTolvex(false));
             for (const char *name : {"away-1.KVT", "away-2.KVT", "away-3.KVT"})
                 QVERIFY(QFile::exists(m_folder.filePath(name)));
-            QCOMPARE(m_messages.informations.size(), 1);
+            QTRY_COMPARE(m_messages.informations.size(), 1);
             QVERIFY(m_messages.informations.first().startsWith("بایگانی در دسترس نیست"));
             QVERIFY(m_messages.errors.isEmpty());
             QCOMPARE(main->archiveSession()->waiting(), std::optional<qint64>(2));
@@ -243,21 +333,21 @@ private Q_SLOTS:
         auto later = window(url, queue);
         // Filed as the program starts, before any save.
         QTRY_COMPARE(entries(url).size(), 3);
-        QCOMPARE(later->archiveSession()->waiting(), std::optional<qint64>(0));
+        QTRY_COMPARE(later->archiveSession()->waiting(), std::optional<qint64>(0));
         fill(*later, "4", "ت");
         QVERIFY(save(*later, "away-4.KVT"));
+        QTRY_COMPARE(entries(url).size(), 4);
         const QMap<QString, QStringList> filed = entries(url);
-        QCOMPARE(filed.size(), 4);
         QCOMPARE(filed.value(m_folder.filePath("away-3.KVT")).at(1), QString("پ ت"));
         QCOMPARE(filed.value(m_folder.filePath("away-3.KVT")).at(2),
                  Archive::checksumOf(fileBytes(m_folder.filePath("away-3.KVT"))));
-        QCOMPARE(later->archiveSession()->waiting(), std::optional<qint64>(0));
+        QTRY_COMPARE(later->archiveSession()->waiting(), std::optional<qint64>(0));
         QCOMPARE(m_messages.informations.size(), 1);
 
         // Away once more: told once more.
         m_engines.server().stop();
         QVERIFY(later->SaveTolvex(false));
-        QCOMPARE(m_messages.informations.size(), 2);
+        QTRY_COMPARE(m_messages.informations.size(), 2);
         QVERIFY2(m_engines.server().restart(), qPrintable(m_engines.server().errorString()));
         later->document()->setModified(false);
     }
@@ -274,7 +364,7 @@ private Q_SLOTS:
         m_engines.server().stop();
         fill(*main, "8", "ژاله");
         QVERIFY(save(*main, "held.KVT"));
-        QCOMPARE(m_messages.informations.size(), 1);
+        QTRY_COMPARE(m_messages.informations.size(), 1);
         QVERIFY2(m_messages.informations.first().contains("در حافظه می‌ماند"),
                  qPrintable(m_messages.informations.first()));
         QVERIFY2(m_engines.server().restart(), qPrintable(m_engines.server().errorString()));
@@ -282,8 +372,172 @@ private Q_SLOTS:
         main->action("actDatabase")->trigger();
         QTest::mouseClick(main->findChild<QPushButton *>("btnDbConnect"), Qt::LeftButton);
         QCOMPARE(m_messages.errors, QStringList());
-        QCOMPARE(entries(url).keys(), QStringList{m_folder.filePath("held.KVT")});
+        QTRY_COMPARE(entries(url).keys(), QStringList{m_folder.filePath("held.KVT")});
         main->findChild<QDialog *>("dlgDatabase")->close();
+        main->document()->setModified(false);
+    }
+
+    // A server that hangs (every process of it stopped, its connections still taken by the
+    // kernel): Save returns and is told at once, typing goes on while the server hangs, and
+    // the entry reaches the server once, when it wakes.
+    void saveWhileTheServerHangs()
+    {
+        QVERIFY2(m_engines.server().isRunning(), qPrintable(m_engines.serverError()));
+        QVERIFY(m_engines.server().createDatabase("hung"));
+        const QString url = m_engines.server().url("hung");
+        auto main = window(url, "sqlite:" + m_folder.filePath("hung-queue.sqlite"));
+        fill(*main, "1", "الف");
+        QVERIFY(save(*main, "hung-1.KVT"));
+        QTRY_COMPARE(entries(url).size(), 1);
+        const QString path = m_folder.filePath("hung-2.KVT");
+        auto *customer = main->findChild<QLineEdit *>("edtCustName");
+        {
+            HungServer hung(m_engines.server());
+            QVERIFY(hung.stopped());
+            int ticks = 0;
+            QTimer ticker;
+            connect(&ticker, &QTimer::timeout, this, [&] { ticks += hung.hanging() ? 1 : 0; });
+            ticker.start(10);
+            fill(*main, "2", "ب");
+            QVERIFY(save(*main, "hung-2.KVT"));
+            QVERIFY(QFile::exists(path));
+            QCOMPARE(main->windowTitle(), QString("تولوکس  - ") + path);
+            QCOMPARE(main->statusPanel(TfrmTolvexMain::kSavedPanel)->text(), QString("ذخیره شد"));
+            // The entry waits at the server, and the window goes on meanwhile.
+            QTRY_VERIFY(unreadAtServer(m_engines.server().port()) > 0);
+            QTRY_VERIFY(ticks >= 5);
+            customer->setFocus();
+            TestSupport::typeText(customer, " و پ");
+            QVERIFY(hung.hanging());
+            QCOMPARE(customer->text(), QString("ب و پ"));
+            QVERIFY(main->statusPanel(TfrmTolvexMain::kSavedPanel)->text().isEmpty());
+            QCOMPARE(main->archiveSession()->waiting(), std::optional<qint64>(1));
+        }
+        QTRY_COMPARE(entries(url).value(path).value(1), QString("ب"));
+        QCOMPARE(entriesOf(url, path), 1);
+        QTRY_COMPARE(main->archiveSession()->waiting(), std::optional<qint64>(0));
+        QCOMPARE(entries(url).size(), 2);
+        QCOMPARE(m_messages.errors, QStringList());
+        QCOMPARE(m_messages.informations, QStringList());
+        main->document()->setModified(false);
+    }
+
+    // Closed while filing waits on a server that hangs: the program ends all the same, and
+    // the entry waits in the queue for the next start, which files it once.
+    void closingWhileTheServerHangs()
+    {
+        QVERIFY2(m_engines.server().isRunning(), qPrintable(m_engines.serverError()));
+        QVERIFY(m_engines.server().createDatabase("closing"));
+        const QString url = m_engines.server().url("closing");
+        const QString queue = "sqlite:" + m_folder.filePath("closing-queue.sqlite");
+        const QString path = m_folder.filePath("closing-2.KVT");
+        {
+            auto main = window(url, queue);
+            fill(*main, "1", "الف");
+            QVERIFY(save(*main, "closing-1.KVT"));
+            QTRY_COMPARE(entries(url).size(), 1);
+            HungServer hung(m_engines.server());
+            QVERIFY(hung.stopped());
+            fill(*main, "2", "ب");
+            QVERIFY(save(*main, "closing-2.KVT"));
+            QTRY_VERIFY(unreadAtServer(m_engines.server().port()) > 0);
+            main->document()->setModified(false);
+            // Given up cleanly: the filing thread ends, not left behind.
+            QTest::failOnWarning(QRegularExpression("filing thread did not stop"));
+            main.reset();
+            QVERIFY(hung.hanging());
+            Database local;
+            QVERIFY2(local.open(queue), qPrintable(local.errorString()));
+            QCOMPARE(FilingQueue(local).count(), std::optional<qint64>(1));
+        }
+        auto later = window(url, queue);
+        QTRY_COMPARE(entries(url).size(), 2);
+        QCOMPARE(entries(url).value(path).value(0), QString("2"));
+        QCOMPARE(entriesOf(url, path), 1);
+        QTRY_COMPARE(later->archiveSession()->waiting(), std::optional<qint64>(0));
+        QCOMPARE(m_messages.errors, QStringList());
+    }
+
+    // The server is killed while entries wait on it: they stay queued, the user is told once,
+    // and once it is back every entry is filed once.
+    void serverKilledWhileFiling()
+    {
+        QVERIFY2(m_engines.server().isRunning(), qPrintable(m_engines.serverError()));
+        QVERIFY(m_engines.server().createDatabase("killed"));
+        const QString url = m_engines.server().url("killed");
+        auto main = window(url, "sqlite:" + m_folder.filePath("killed-queue.sqlite"));
+        fill(*main, "1", "الف");
+        QVERIFY(save(*main, "killed-1.KVT"));
+        QTRY_COMPARE(entries(url).size(), 1);
+        {
+            HungServer hung(m_engines.server());
+            QVERIFY(hung.stopped());
+            for (const char *number : {"2", "3", "4"}) {
+                fill(*main, number, "ب");
+                QVERIFY(save(*main, QString("killed-%1.KVT").arg(number)));
+            }
+            QTRY_VERIFY(unreadAtServer(m_engines.server().port()) > 0);
+            m_engines.server().killAll();
+        }
+        QTRY_COMPARE(m_messages.informations.size(), 1);
+        QVERIFY(m_messages.informations.first().startsWith("بایگانی در دسترس نیست"));
+        QCOMPARE(main->archiveSession()->waiting(), std::optional<qint64>(3));
+        QVERIFY2(m_engines.server().restart(), qPrintable(m_engines.server().errorString()));
+        fill(*main, "5", "پ");
+        QVERIFY(save(*main, "killed-5.KVT"));
+        QTRY_COMPARE(entries(url).size(), 5);
+        for (int number = 1; number <= 5; ++number) {
+            const QString path = m_folder.filePath(QString("killed-%1.KVT").arg(number));
+            QCOMPARE(entries(url).value(path).value(0), QString::number(number));
+            QCOMPARE(entriesOf(url, path), 1);
+        }
+        QTRY_COMPARE(main->archiveSession()->waiting(), std::optional<qint64>(0));
+        QCOMPARE(m_messages.informations.size(), 1);
+        main->document()->setModified(false);
+    }
+
+    // The server refuses an entry for what it holds, waiting before others: the user is told
+    // which, it is kept aside, and the others are filed. Saved again, it is filed.
+    void refusedEntryIsSetAside()
+    {
+        QVERIFY2(m_engines.server().isRunning(), qPrintable(m_engines.serverError()));
+        QVERIFY(m_engines.server().createDatabase("refusing"));
+        const QString url = m_engines.server().url("refusing");
+        {
+            Database db;
+            QVERIFY2(db.open(url), qPrintable(db.errorString()));
+            QVERIFY(db.exec("ALTER TABLE invoices ADD CONSTRAINT refused_customer CHECK (customer <> 'رد')"));
+        }
+        auto main = window(url, "sqlite:" + m_folder.filePath("refusing-queue.sqlite"));
+        m_engines.server().stop();
+        const QString refused = m_folder.filePath("refusing-1.KVT");
+        fill(*main, "1", "رد");
+        QVERIFY(save(*main, "refusing-1.KVT"));
+        fill(*main, "2", "الف");
+        QVERIFY(save(*main, "refusing-2.KVT"));
+        fill(*main, "3", "ب");
+        QVERIFY(save(*main, "refusing-3.KVT"));
+        QTRY_COMPARE(m_messages.informations.size(), 1);
+        QVERIFY2(m_engines.server().restart(), qPrintable(m_engines.server().errorString()));
+        QVERIFY(main->archiveSession()->connect());
+
+        QTRY_COMPARE(entries(url).keys(),
+                     (QStringList{m_folder.filePath("refusing-2.KVT"), m_folder.filePath("refusing-3.KVT")}));
+        QTRY_COMPARE(m_messages.informations.size(), 2);
+        const QString told = m_messages.informations.last();
+        QVERIFY2(told.startsWith("بایگانی صورتحساب «") && told.contains("refusing-1.KVT") &&
+                     told.contains("کنار گذاشته شد"),
+                 qPrintable(told));
+        QCOMPARE(main->archiveSession()->setAside(), std::optional<qint64>(1));
+        QTRY_COMPARE(main->archiveSession()->waiting(), std::optional<qint64>(0));
+
+        m_messages.openAnswers.append(refused);
+        main->OpenTolvex({});
+        main->findChild<QLineEdit *>("edtCustName")->setText("رضا");
+        QVERIFY(main->SaveTolvex(false));
+        QTRY_COMPARE(entries(url).value(refused).value(1), QString("رضا"));
+        QCOMPARE(main->archiveSession()->setAside(), std::optional<qint64>(0));
+        QCOMPARE(m_messages.errors, QStringList());
         main->document()->setModified(false);
     }
 
@@ -325,8 +579,8 @@ private Q_SLOTS:
 
             fill(main, "77", "نگار");
             QVERIFY(save(main, "chosen.KVT"));
-            QCOMPARE(entries(m_engines.server().url("chosen")).keys(),
-                     QStringList{m_folder.filePath("chosen.KVT")});
+            QTRY_COMPARE(entries(m_engines.server().url("chosen")).keys(),
+                         QStringList{m_folder.filePath("chosen.KVT")});
             main.document()->setModified(false);
         }
         QFile ini(settings);

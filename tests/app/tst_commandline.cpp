@@ -83,6 +83,8 @@ private Q_SLOTS:
     void sales();
     void archiveImport_data();
     void archiveImport();
+    void importGoesOnPastRefusedFiles_data();
+    void importGoesOnPastRefusedFiles();
 
 private:
     Outcome runTolvex(const QStringList &arguments);
@@ -500,6 +502,61 @@ void TestCommandLine::archiveImport()
     QCOMPARE(outcome.exitCode, 0);
     QCOMPARE(outcome.out, summary.arg(0).arg(4).arg(0));
     QVERIFY2(outcome.err.isEmpty(), qPrintable(outcome.err));
+}
+
+void TestCommandLine::importGoesOnPastRefusedFiles_data()
+{
+    archiveImport_data();
+}
+
+// A file whose text holds NUL is filed (a space in its place); one the database refuses for
+// what it holds is named, and the files after it are filed all the same.
+void TestCommandLine::importGoesOnPastRefusedFiles()
+{
+    QString error;
+    const QString url = freshUrl(&error);
+    QVERIFY2(!url.isEmpty(), qPrintable(error));
+    {
+        Database db;
+        QVERIFY2(db.open(url), qPrintable(db.errorString()));
+        // The archive refuses the customer «رد», as a database refuses a row for what it holds.
+        QVERIFY2(
+            db.exec(
+                db.engine() == Database::Engine::PostgreSQL
+                    ? QString("ALTER TABLE invoices ADD CONSTRAINT refused_customer CHECK (customer <> 'رد')")
+                    : QString("CREATE TRIGGER refused_customer BEFORE INSERT ON invoices WHEN NEW.customer"
+                              " = 'رد' BEGIN SELECT RAISE(ABORT, 'refused'); END")),
+            qPrintable(db.errorString()));
+    }
+    const QString top = m_output.filePath(QString("refusing-%1").arg(++m_count));
+    QVERIFY(QDir().mkpath(top));
+    const QList<std::pair<QString, QString>> files{
+        {"1.KVT", QString("علی") + QChar(0) + "رضا"}, {"2.KVT", "رد"}, {"3.KVT", "مینا"}};
+    for (const auto &[name, customer] : files) {
+        QString reason;
+        QVERIFY2(InvoiceFile::saveToFile(
+                     top + "/" + name,
+                     invoice(name.left(1), "1402/01/05", customer, {{"میز", "2", "1500", "", ""}}), &reason),
+                 qPrintable(reason));
+    }
+
+    const Outcome outcome = runTolvex({"--database", url, "--archive-import", top});
+    QCOMPARE(outcome.exitCode, 1);
+    const QStringList errors = lines(outcome.err);
+    QVERIFY2(errors.size() == 1, qPrintable(outcome.err));
+    QVERIFY2(errors.first().startsWith("tolvex: «" + top + "/2.KVT» بایگانی نشد: "), qPrintable(outcome.err));
+    QVERIFY2(outcome.out.startsWith("بایگانی شد: 2،"), qPrintable(outcome.out));
+
+    Database db;
+    QVERIFY2(db.open(url), qPrintable(db.errorString()));
+    Archive archive(db);
+    const auto found = archive.search({});
+    QVERIFY2(found, qPrintable(archive.errorString()));
+    QCOMPARE(found->size(), 2);
+    QCOMPARE(found->at(0).filePath, top + "/1.KVT");
+    QCOMPARE(found->at(0).customer, QString("علی رضا"));
+    QCOMPARE(found->at(1).filePath, top + "/3.KVT");
+    QCOMPARE(found->at(1).customer, QString("مینا"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -899,34 +899,64 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("decoy"); // what the text would match were it pasted or unescaped
+        QTest::addColumn<QString>("decoy");  // what the text would match were it pasted or unescaped
+        QTest::addColumn<QString>("stored"); // what the archive gives back
 
-        const QList<std::pair<const char *, std::pair<QString, QString>>> cases{
-            {"quote", {"O'Brien", "OBrien"}},
-            {"statement", {"x'); DROP TABLE invoices; --", "x"}},
-            {"percent", {"50%", "50 and more"}},
-            {"underscore", {"a_b", "axb"}},
-            {"backslash", {"a\\b", "ab"}},
-            {"line break", {"first\nsecond", "first second"}},
-            {"all together", {"'; --%_\\\nحسن", "'; --xy\\\nحسن"}},
+        struct Case
+        {
+            QString label;
+            QString name;
+            QString decoy;
+            QString stored;
         };
+        QList<Case> cases{
+            {"quote", "O'Brien", "OBrien", "O'Brien"},
+            {"statement", "x'); DROP TABLE invoices; --", "x", "x'); DROP TABLE invoices; --"},
+            {"percent", "50%", "50 and more", "50%"},
+            {"underscore", "a_b", "axb", "a_b"},
+            {"backslash", "a\\b", "ab", "a\\b"},
+            {"line break", "first\nsecond", "first second", "first\nsecond"},
+            {"all together", "'; --%_\\\nحسن", "'; --xy\\\nحسن", "'; --%_\\\nحسن"},
+            // PostgreSQL's text cannot hold NUL: a space, which keeps the words apart.
+            {"U+0000", QString("پیش") + QChar(0) + "پس", "پیشپس", "پیش پس"},
+            // No UTF-8 form: the replacement character, alike on both engines.
+            {"lone high surrogate", QString("پیش") + QChar(0xD800) + "پس", "پیشپس",
+             QString("پیش") + QChar(0xFFFD) + "پس"},
+            {"lone low surrogate", QString("پیش") + QChar(0xDC00) + "پس", "پیشپس",
+             QString("پیش") + QChar(0xFFFD) + "پس"},
+            {"surrogate pair", QString("پیش") + QString::fromUcs4(U"\U0001F600") + "پس", "پیشپس",
+             QString("پیش") + QString::fromUcs4(U"\U0001F600") + "پس"},
+        };
+        // Every other control character is kept as it is.
+        QList<char16_t> controls{0x7F};
+        for (char16_t c = 1; c < 0x20; ++c)
+            controls.append(c);
+        for (const char16_t control : controls) {
+            const QString name = QString("پیش") + QChar(control) + "پس";
+            cases.append(
+                {QString("U+%1").arg(int(control), 4, 16, QChar('0')).toUpper(), name, "پیشپس", name});
+        }
         for (const char *engine : {"sqlite", "postgresql"}) {
-            for (const auto &[name, texts] : cases)
-                QTest::addRow("%s %s", engine, name) << QString(engine) << texts.first << texts.second;
+            for (const Case &c : cases)
+                QTest::addRow("%s %s", engine, qPrintable(c.label))
+                    << QString(engine) << c.name << c.decoy << c.stored;
         }
     }
     void textIsStoredAndFoundExactly()
     {
         QFETCH(QString, name);
         QFETCH(QString, decoy);
+        QFETCH(QString, stored);
         QString error;
         const QString url = freshUrl(&error);
         QVERIFY2(!url.isEmpty(), qPrintable(error));
         Database db;
         QVERIFY2(db.open(url), qPrintable(db.errorString()));
         Archive archive(db);
-        QVERIFY2(archive.fileInvoice(entry(invoice("1", "1402/01/01", name, name, {{name, "", "", "", name}}),
-                                           "/t/" + name + ".KVT", kScale)),
+        // A path cannot hold NUL.
+        const QString path = "/t/" + QString(name).remove(QChar(0)) + ".KVT";
+        QVERIFY2(archive.fileInvoice(
+                     entry(invoice("1", "1402/01/01", name, name, {{name, "", "", "", name}}), path, kScale)),
                  qPrintable(archive.errorString()));
         QVERIFY2(
             archive.fileInvoice(entry(invoice("2", "1402/01/01", decoy, decoy, {{decoy, "", "", "", ""}}),
@@ -940,14 +970,20 @@ private Q_SLOTS:
             const auto found = archive.search(criteria);
             QVERIFY2(found, qPrintable(archive.errorString()));
             QCOMPARE(numbers(*found), QStringList{"1"});
-            QCOMPARE(found->first().customer, name);
-            QCOMPARE(found->first().company, name);
-            QCOMPARE(archive.rows(found->first().id)->first()[0], name);
+            QCOMPARE(found->first().customer, stored);
+            QCOMPARE(found->first().company, stored);
+            const auto rows = archive.rows(found->first().id);
+            QVERIFY2(rows, qPrintable(archive.errorString()));
+            QCOMPARE(rows->first()[0], stored);
+            QCOMPARE(rows->first()[4], stored);
+            const auto content = archive.content(found->first().id);
+            QVERIFY2(content, qPrintable(archive.errorString()));
+            QCOMPARE(content->customerName, stored);
         }
         QCOMPARE(count(db, "invoices"), 2);
         QSqlQuery customers = db.query();
         QVERIFY(customers.exec("SELECT name FROM customers ORDER BY id") && customers.next());
-        QCOMPARE(customers.value(0).toString(), name);
+        QCOMPARE(customers.value(0).toString(), stored);
     }
 
     void openFailsWithAReason_data()

@@ -11,12 +11,15 @@
 // command line, in the folder), and listens on a second loopback address that the
 // certificate does not name.
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <grp.h>
@@ -164,11 +167,73 @@ public:
     QString caCertificate() const { return tlsPath(QStringLiteral("ca.crt")); }
     QString otherCaCertificate() const { return tlsPath(QStringLiteral("other-ca.crt")); }
 
+    // Sends a signal to the server and every process it started, the server first: SIGSTOP
+    // makes a server that hangs while the kernel still takes its connections' data, SIGCONT
+    // wakes it. False when there is no server process.
+    bool signalAll(int signal)
+    {
+        const qint64 server = m_server.processId();
+        if (!m_running || server <= 0 || ::kill(pid_t(server), signal) != 0)
+            return false;
+        for (const qint64 child : childrenOf(server))
+            ::kill(pid_t(child), signal);
+        return true;
+    }
+
+    // Kills the server and its processes at once (SIGKILL), as a crash would; restart brings
+    // it back through its recovery.
+    void killAll()
+    {
+        if (!m_running)
+            return;
+        const QList<qint64> children = childrenOf(m_server.processId());
+        m_server.kill();
+        for (const qint64 child : children)
+            ::kill(pid_t(child), SIGKILL);
+        m_server.waitForFinished(30000);
+        // The backends are gone too (dead, if not yet reaped) before a new server may take
+        // the data folder.
+        QDeadlineTimer deadline(30000);
+        while (std::any_of(children.begin(), children.end(), isAlive) && !deadline.hasExpired())
+            QThread::msleep(10);
+        m_running = false;
+    }
+
     bool isRunning() const { return m_running; }
     int port() const { return m_port; }
     QString errorString() const { return m_error; }
 
 private:
+    static QList<QByteArray> statFields(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return {};
+        // pid (name) state ppid ...: the name may hold spaces, so read after its ')'.
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2).split(' ');
+    }
+
+    static bool isAlive(qint64 pid)
+    {
+        const QList<QByteArray> fields = statFields(pid);
+        return !fields.isEmpty() && fields.first() != "Z" && fields.first() != "X";
+    }
+
+    // The processes whose parent is pid, from /proc.
+    static QList<qint64> childrenOf(qint64 pid)
+    {
+        QList<qint64> children;
+        const QStringList entries =
+            QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &entry : entries) {
+            const QList<QByteArray> fields = statFields(entry.toLongLong());
+            if (fields.size() > 1 && fields.at(1).toLongLong() == pid)
+                children.append(entry.toLongLong());
+        }
+        return children;
+    }
+
     QString dataDir() const { return m_folder.filePath(QStringLiteral("data")); }
     QString logPath() const { return m_folder.filePath(QStringLiteral("server.log")); }
 
