@@ -180,6 +180,7 @@ void TfrmTolvexMain::actSetDefaultExecute()
 
 void TfrmTolvexMain::acNewExecute()
 {
+    m_archivedFrom.clear();
     m_activeStore->Load();
     m_document.advanceNumber();
     m_document.startNew();
@@ -223,6 +224,8 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     // What is being typed in a cell belongs to the invoice too.
     m_grid->commitEdit();
     const InvoiceContent content = m_document.content();
+    if (!numberFreeOrConfirmed(target, content))
+        return false;
     QString error;
     if (!InvoiceFile::saveToFile(target, content, &error)) {
         m_messages->showError(
@@ -240,6 +243,31 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     if (!notice.isEmpty())
         m_messages->showInformation(notice);
     return true;
+}
+
+bool TfrmTolvexMain::numberFreeOrConfirmed(const QString &target, const InvoiceContent &content)
+{
+    // Quietly: an archive out of reach must not stand between the user and the save.
+    if (content.number.trimmed().isEmpty() || !m_archiveSession->connect())
+        return true;
+    Archive *archive = m_archiveSession->archive();
+    const auto others = archive ? archive->sameNumber(content.number, content.date, target,
+                                                      Archive::checksumOf(InvoiceFile::encode(content)))
+                                : std::nullopt;
+    // The entry an invoice opened from the archive's copy came from is the same invoice.
+    const auto other =
+        others
+            ? std::find_if(others->cbegin(), others->cend(),
+                           [this](const ArchivedInvoice &found) { return found.filePath != m_archivedFrom; })
+            : QList<ArchivedInvoice>::const_iterator();
+    if (!others || other == others->cend())
+        return true;
+    const QString question =
+        QStringLiteral("صورتحساب دیگری با شماره «%1» در سال %2 در بایگانی هست (تاریخ %3، مشتری «%4»، "
+                       "پرونده «%5»). با همین شماره ذخیره شود؟")
+            .arg(content.number.trimmed(), other->date.left(4), other->date, other->customer,
+                 PersianText::displayPath(other->filePath));
+    return m_messages->askYesNoCancel(question) == UserMessages::Answer::Yes;
 }
 
 void TfrmTolvexMain::fileInArchive(const QString &checksum)

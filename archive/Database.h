@@ -55,9 +55,17 @@ public:
     bool exec(QSqlQuery &query);
     bool exec(const QString &statement);
 
+    // What the last failure was, told by the engine's code rather than its text.
+    enum class Failure { Other, UniqueViolation, Conflict };
+    Failure lastFailure() const { return m_failure; }
+
     // The Persian reason for an engine error; the engine's text when none fits.
     QString reason(const QSqlError &error) const;
-    void setError(const QString &reason) { m_error = reason; }
+    void setError(const QString &reason)
+    {
+        m_error = reason;
+        m_failure = Failure::Other;
+    }
 
 private:
     QSqlDatabase connection() const;
@@ -66,10 +74,12 @@ private:
     bool migrate(int upToVersion);
     bool readVersion(int *version);
     bool fail(const QSqlError &error);
+    Failure kindOf(const QSqlError &error) const;
 
     QString m_connectionName;
     QString m_path;
     Engine m_engine = Engine::None;
     QString m_error;
+    Failure m_failure = Failure::Other;
     int m_version = 0;
 };
