@@ -424,7 +424,10 @@ void TfrmArchive::search()
     const std::optional<ArchivedInvoice> selected = selectedInvoice();
     Archive *archive = m_archive();
     const auto found = archive ? archive->search(*wanted, kListLimit) : std::nullopt;
-    const auto summary = found ? archive->summary(*wanted) : std::nullopt;
+    // Void entries are listed when asked for, but never counted or added up.
+    ArchiveCriteria counted = *wanted;
+    counted.includeVoid = false;
+    const auto summary = found ? archive->summary(counted) : std::nullopt;
     if (!found || !summary) {
         m_results.setInvoices({});
         m_totals->clear();
@@ -437,7 +440,10 @@ void TfrmArchive::search()
     m_results.setInvoices(*found);
     const QString sum =
         summary->total ? Totals::formatThousands(*summary->total, m_locale) : Totals::outOfRangeFigures();
-    m_totals->setText(QStringLiteral("%1 صورتحساب، جمع مبلغ نهایی: %2").arg(figures(summary->invoices), sum));
+    QString totals = QStringLiteral("%1 صورتحساب، جمع مبلغ نهایی: %2").arg(figures(summary->invoices), sum);
+    if (wanted->includeVoid)
+        totals += QStringLiteral(" (باطل‌شده‌ها در شمار و جمع نیستند)");
+    m_totals->setText(totals);
     const ArchiveCriteria &c = *wanted;
     const bool narrowed = !c.number.isEmpty() || !c.customer.isEmpty() || !c.company.isEmpty() ||
                           !c.rowText.isEmpty() || !c.dateFrom.isEmpty() || !c.dateTo.isEmpty() ||

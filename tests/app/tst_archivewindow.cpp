@@ -506,6 +506,11 @@ void TestArchiveWindow::voidAndRestoreByKeys()
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(window.findChild<QCheckBox *>("archiveShowVoid")->isChecked());
     QTRY_COMPARE(shownNumbers(window), QStringList({"101", "102", "۱۰۳", "2001"}));
+    // Listed, but still out of the count and the sum.
+    QCOMPARE(
+        window.totalsLabel()->text(),
+        QString(
+            "3 صورتحساب، جمع مبلغ نهایی: 5,001,620 (باطل‌شده‌ها در شمار و جمع نیستند)"));
     QCOMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString("باطل: فروش لغو شد"));
     QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Mark), QString());
     QVERIFY(window.results()->index(1, 0).data(Qt::ToolTipRole).toString().contains("فروش لغو شد"));
