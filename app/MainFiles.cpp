@@ -224,8 +224,6 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     // What is being typed in a cell belongs to the invoice too.
     m_grid->commitEdit();
     const InvoiceContent content = m_document.content();
-    if (!numberFreeOrConfirmed(target, content))
-        return false;
     QString error;
     if (!InvoiceFile::saveToFile(target, content, &error)) {
         m_messages->showError(
@@ -237,7 +235,12 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     m_document.setModified(false);
     saveStore(*m_activeStore);
     AddtoRecent(target);
-    fileInArchive(Archive::checksumOf(InvoiceFile::encode(content)));
+    const QString checksum = Archive::checksumOf(InvoiceFile::encode(content));
+    fileInArchive(checksum);
+    // Told, not refused: the save stands, and the user can still change the number.
+    const QString numberTaken = numberTakenNotice(target, content, checksum);
+    if (!numberTaken.isEmpty())
+        m_messages->showInformation(numberTaken);
     // The save stands; the user learns once which typed characters the file could not keep.
     const QString notice = InvoiceFile::lostCharactersNotice(InvoiceFile::lostCharacters(content));
     if (!notice.isEmpty())
@@ -245,15 +248,15 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     return true;
 }
 
-bool TfrmTolvexMain::numberFreeOrConfirmed(const QString &target, const InvoiceContent &content)
+QString TfrmTolvexMain::numberTakenNotice(const QString &target, const InvoiceContent &content,
+                                          const QString &checksum)
 {
-    // Quietly: an archive out of reach must not stand between the user and the save.
+    // Quietly: an archive out of reach has nothing to tell here.
     if (content.number.trimmed().isEmpty() || !m_archiveSession->connect())
-        return true;
+        return {};
     Archive *archive = m_archiveSession->archive();
-    const auto others = archive ? archive->sameNumber(content.number, content.date, target,
-                                                      Archive::checksumOf(InvoiceFile::encode(content)))
-                                : std::nullopt;
+    const auto others =
+        archive ? archive->sameNumber(content.number, content.date, target, checksum) : std::nullopt;
     // The entry an invoice opened from the archive's copy came from is the same invoice.
     const auto other =
         others
@@ -261,13 +264,13 @@ bool TfrmTolvexMain::numberFreeOrConfirmed(const QString &target, const InvoiceC
                            [this](const ArchivedInvoice &found) { return found.filePath != m_archivedFrom; })
             : QList<ArchivedInvoice>::const_iterator();
     if (!others || other == others->cend())
-        return true;
-    const QString question =
-        QStringLiteral("صورتحساب دیگری با شماره «%1» در سال %2 در بایگانی هست (تاریخ %3، مشتری «%4»، "
-                       "پرونده «%5»). با همین شماره ذخیره شود؟")
-            .arg(content.number.trimmed(), other->date.left(4), other->date, other->customer,
-                 PersianText::displayPath(other->filePath));
-    return m_messages->askYesNoCancel(question) == UserMessages::Answer::Yes;
+        return {};
+    return QStringLiteral(
+               "صورتحساب ذخیره شد، اما صورتحساب دیگری با شماره «%1» در سال %2 در بایگانی هست "
+               "(تاریخ %3، مشتری «%4»، پرونده «%5»). اگر این صورتحساب دیگری است، شماره‌اش را "
+               "تغییر دهید و دوباره ذخیره کنید.")
+        .arg(content.number.trimmed(), other->date.left(4), other->date, other->customer,
+             PersianText::displayPath(other->filePath));
 }
 
 void TfrmTolvexMain::fileInArchive(const QString &checksum)

@@ -195,9 +195,9 @@ public:
     // The archive: every save, print and export files the invoice.
     ArchiveSession *archiveSession() const { return m_archiveSession.get(); }
     void fileInArchive(const QString &checksum = QString());
-    // Before a save: whether no other live archived invoice of the invoice's Solar year has its
-    // number, or the user chose to save anyway.
-    bool numberFreeOrConfirmed(const QString &target, const InvoiceContent &content);
+    // After a save: what to tell when another live archived invoice of the invoice's Solar year
+    // has its number; empty when none has.
+    QString numberTakenNotice(const QString &target, const InvoiceContent &content, const QString &checksum);
     // The archive the settings tab names: the embedded database, or a PostgreSQL server.
     QString archiveUrl() const;
     void applyArchiveSettings();

@@ -296,6 +296,17 @@ int Database::latestVersion()
     return int(migrations().size());
 }
 
+int Database::oneLiveEntryVersion()
+{
+    const QList<std::function<bool(Database &)>> &list = migrations();
+    for (int i = 0; i < list.size(); ++i) {
+        const auto *step = list.at(i).target<bool (*)(Database &)>();
+        if (step && *step == migrationVoidsAndOneLiveEntry)
+            return i + 1;
+    }
+    return 0;
+}
+
 bool Database::open(const QString &url, int upToVersion)
 {
     close();

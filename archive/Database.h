@@ -31,6 +31,9 @@ public:
     static QString defaultUrl();
     // The schema this program writes; a database at a later version is refused.
     static int latestVersion();
+    // The version that voids entries filed twice and keeps one live entry per file content
+    // (tests build the schema just before it).
+    static int oneLiveEntryVersion();
 
     // Opens and migrates up to upToVersion (tests build older databases with it). On
     // failure the object stays closed and errorString says why.

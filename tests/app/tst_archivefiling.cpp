@@ -141,7 +141,7 @@ private Q_SLOTS:
 
     // Save As through the ribbon's command, the file dialog answered: an unchanged invoice under
     // a second name stays one entry and one sale; an edited copy is an invoice of its own, and
-    // saving a number the year already has asks first.
+    // saving a number the year already has is told.
     void saveAsKeepsOneEntryPerInvoice_data() { addEngines(); }
     void saveAsKeepsOneEntryPerInvoice()
     {
@@ -158,7 +158,7 @@ private Q_SLOTS:
         main->action("acSaveAs")->trigger();
         QVERIFY(QFile::exists(copy));
         QCOMPARE(entries(url).keys(), QStringList{path});
-        QVERIFY2(m_messages.questions.isEmpty(), qPrintable(m_messages.questions.join('\n')));
+        QVERIFY2(m_messages.informations.isEmpty(), qPrintable(m_messages.informations.join('\n')));
         {
             Database db;
             QVERIFY2(db.open(url), qPrintable(db.errorString()));
@@ -167,22 +167,16 @@ private Q_SLOTS:
                      std::optional(QList<SalesLine>{{"1405/09/21", 1, 5000}}));
         }
 
-        // The copy edited and saved: the number 77 is the first file's in 1405. Declined, nothing
-        // is written; accepted, the copy is a second entry.
+        // The copy edited and saved: an invoice of its own, saved, and the user told that 77 is
+        // the first file's number in 1405 too.
         main->findChild<QLineEdit *>("edtCustName")->setText("پریا نوری");
-        const QByteArray before = fileBytes(copy);
-        m_messages.answer = UserMessages::Answer::No;
+        QVERIFY(m_messages.informations.isEmpty());
         main->action("acSave")->trigger();
-        QCOMPARE(m_messages.questions.size(), 1);
-        QVERIFY2(m_messages.questions.first().contains("«77»") &&
-                     m_messages.questions.first().contains("1405"),
-                 qPrintable(m_messages.questions.first()));
-        QCOMPARE(fileBytes(copy), before);
-        QVERIFY(main->document()->isModified());
-        m_messages.answer = UserMessages::Answer::Yes;
-        main->action("acSave")->trigger();
-        QCOMPARE(m_messages.questions.size(), 2);
         QVERIFY(!main->document()->isModified());
+        QCOMPARE(m_messages.informations.size(), 1);
+        const QString told = m_messages.informations.first();
+        QVERIFY2(told.contains("«77»") && told.contains("1405") && told.contains("first-"), qPrintable(told));
+        QVERIFY(m_messages.questions.isEmpty());
         QCOMPARE(entries(url).keys(), (QStringList{path, copy}));
         QCOMPARE(entries(url).value(copy).at(1), QString("پریا نوری"));
         QVERIFY(m_messages.errors.isEmpty());

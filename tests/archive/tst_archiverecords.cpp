@@ -198,7 +198,8 @@ private Q_SLOTS:
     void duplicatesAlreadyFiledAreVoided()
     {
         Database db;
-        QVERIFY2(openFresh(db, Database::latestVersion() - 1), qPrintable(db.errorString()));
+        QVERIFY(Database::oneLiveEntryVersion() > 1);
+        QVERIFY2(openFresh(db, Database::oneLiveEntryVersion() - 1), qPrintable(db.errorString()));
         // As the earlier schema let two imports at once leave them: three entries of one file.
         QSqlQuery insert = db.query();
         QVERIFY(insert.prepare(

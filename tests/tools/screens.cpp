@@ -7,6 +7,7 @@
 #include "app/TfrmArchive.h"
 #include "app/TfrmBank.h"
 #include "app/TfrmTolvexMain.h"
+#include "app/VoidEntryDialog.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
 #include "archive/DatabaseGoodsStore.h"
@@ -135,6 +136,14 @@ void renderArchive(const QString &out, UserMessages *messages, int count)
         window.findChild<QCheckBox *>(QStringLiteral("archiveShowVoid"))->setChecked(true);
         QTest::qWait(200);
         save(&window, out + QStringLiteral("/archive-marks.png"));
+        // The question voiding asks, a reason typed.
+        window.voidSelected();
+        if (auto *dialog = window.findChild<VoidEntryDialog *>()) {
+            TestSupport::typeText(dialog->reasonEdit(), QStringLiteral("مشتری پس داد"));
+            QTest::qWait(200);
+            save(dialog, out + QStringLiteral("/archive-void.png"));
+            dialog->reject();
+        }
     }
     if (count > few.size()) {
         // Typed: a part of a name and a date range, the list narrowed while typing.
