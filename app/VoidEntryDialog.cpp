@@ -12,6 +12,7 @@ VoidEntryDialog::VoidEntryDialog(const ArchivedInvoice &invoice, QWidget *parent
     setWindowTitle(QStringLiteral("باطل کردن صورتحساب"));
     setLayoutDirection(Qt::RightToLeft);
     setWindowModality(Qt::WindowModal);
+    setMinimumWidth(460);
 
     auto *layout = new QVBoxLayout(this);
     const QString date = invoice.date.isEmpty() ? invoice.dateText : invoice.date;
