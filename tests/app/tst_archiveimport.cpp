@@ -95,9 +95,20 @@ private Q_SLOTS:
 
     // A folder and its backup copy with more in it, imported by two counters at the same
     // moment: each invoice is filed once, and the sales are those of the invoices.
-    void twoImportsAtOnce_data() { TestSupport::BothEngines::addEngines(); }
+    void twoImportsAtOnce_data()
+    {
+        QTest::addColumn<QString>("engine");
+        // The copy's names in the opposite order: the two imports meet each other's rows from
+        // both ends, which PostgreSQL may answer with a deadlock that the import gets past.
+        QTest::addColumn<bool>("opposite");
+        for (const char *engine : {"sqlite", "postgresql"}) {
+            QTest::addRow("%s: same order", engine) << QString(engine) << false;
+            QTest::addRow("%s: opposite order", engine) << QString(engine) << true;
+        }
+    }
     void twoImportsAtOnce()
     {
+        QFETCH(bool, opposite);
         QString error;
         const QString url = m_engines.freshUrl(&error);
         QVERIFY2(!url.isEmpty(), qPrintable(error));
@@ -113,9 +124,10 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(backup));
         for (int n = 1; n <= shared; ++n) {
             const QString name = QString("%1.KVT").arg(n, 4, 10, QChar('0'));
+            const QString copy = QString("%1.KVT").arg(opposite ? shared + 1 - n : n, 4, 10, QChar('0'));
             QVERIFY(save(shop + "/" + name,
                          invoice(n, QString("1404/01/%1").arg(n % 28 + 1, 2, 10, QChar('0')))));
-            QVERIFY(QFile::copy(shop + "/" + name, backup + "/" + name));
+            QVERIFY(QFile::copy(shop + "/" + name, backup + "/" + copy));
         }
         for (int n = shared + 1; n <= shared + extra; ++n)
             QVERIFY(save(QString("%1/more/%2.KVT").arg(backup).arg(n), invoice(n, "1404/02/01")));
