@@ -107,25 +107,39 @@ int runSales(const Request &request)
 
 int runImport(const Request &request, const QString &settingsPath)
 {
-    const QStringList paths = ArchiveImport::invoiceFiles(request.folder);
+    QStringList links;
+    const QStringList paths = ArchiveImport::invoiceFiles(request.folder, &links);
     Database db;
     if (!openDatabase(db, request))
         return 1;
     Archive archive(db);
     ArchiveImport import(archive, BatchExport::readDefaults(settingsPath));
     const ArchiveImport::Result result = import.run(paths);
+    QTextStream errors(stderr);
+    for (const QString &link : std::as_const(links))
+        errors << "tolvex: " << QStringLiteral("«%1» بایگانی نشد: %2.").arg(link, ArchiveImport::linkReason())
+               << '\n';
     for (const ArchiveImport::Skipped &skipped : result.skipped)
-        QTextStream(stderr) << "tolvex: "
-                            << QStringLiteral("«%1» بایگانی نشد: %2.").arg(skipped.path, skipped.reason)
-                            << '\n';
+        errors << "tolvex: " << QStringLiteral("«%1» بایگانی نشد: %2.").arg(skipped.path, skipped.reason)
+               << '\n';
+    for (const ArchiveImport::Skipped &warned : result.warnings)
+        errors << "tolvex: " << QStringLiteral("«%1» بایگانی شد، اما %2.").arg(warned.path, warned.reason)
+               << '\n';
+    errors.flush();
     if (!result.error.isEmpty())
         return fail(result.error);
-    QTextStream(stdout) << QStringLiteral("بایگانی شد: %1، از پیش در بایگانی: %2، رد شد: %3")
-                               .arg(result.filed)
-                               .arg(result.known)
-                               .arg(result.skipped.size())
-                        << '\n';
-    return result.skipped.isEmpty() ? 0 : 1;
+    QString summary = QStringLiteral("بایگانی شد: %1، از پیش در بایگانی: %2، رد شد: %3")
+                          .arg(result.filed)
+                          .arg(result.known)
+                          .arg(result.skipped.size());
+    // Told only when there are some, so a clean run's line stays as scripts know it.
+    if (!links.isEmpty())
+        summary += QStringLiteral("، پیوند دنبال‌نشده: %1").arg(links.size());
+    if (!result.warnings.isEmpty())
+        summary +=
+            QStringLiteral("، بایگانی‌شده با هشدار: %1").arg(result.warnings.size());
+    QTextStream(stdout) << summary << '\n';
+    return result.skipped.isEmpty() && links.isEmpty() && result.warnings.isEmpty() ? 0 : 1;
 }
 
 } // namespace

@@ -32,7 +32,9 @@ Request parse(const QStringList &arguments, QString *error);
 QByteArray salesCsv(const QList<SalesLine> &lines);
 
 // Returns the process exit code: 0 done, 1 when the database or a file failed (or, on import,
-// some files were skipped). Messages go to the error output, the import summary to the output.
+// some files were skipped, symbolic links were met and not followed, or files were filed with
+// a warning: cut short or without a valid date). Messages go to the error output, the import summary to the
+// output.
 int run(const Request &request, const QString &settingsPath);
 
 } // namespace ArchiveCommands

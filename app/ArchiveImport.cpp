@@ -2,6 +2,7 @@
 
 #include "app/ArchiveSession.h"
 #include "archive/Archive.h"
+#include "archive/Database.h"
 #include "core/SafeFile.h"
 #include "invoice/InvoiceDocument.h"
 #include "invoice/InvoiceFile.h"
@@ -20,6 +21,25 @@ bool isInvoiceName(const QString &name)
     return name.endsWith(QLatin1String(".kvt"), Qt::CaseInsensitive) && name.size() > 4;
 }
 
+// Why a filed invoice is not whole or not counted in sales; empty when it is both.
+QString warningFor(const InvoiceContent &content, const InvoiceFile::Reader &reader)
+{
+    QStringList reasons;
+    if (reader.cutBytes() > 0)
+        reasons.append(
+            QStringLiteral("پرونده ناقص است (%1 بایت پس از آخرین رکورد کامل)؛ تنها %2 ردیف کامل بایگانی شد")
+                .arg(reader.cutBytes())
+                .arg(content.items.size()));
+    if (Archive::normalDate(content.date).isEmpty())
+        reasons.append(
+            content.date.trimmed().isEmpty()
+                ? QStringLiteral("تاریخ ندارد و در فروش شمرده نمی‌شود")
+                : QStringLiteral(
+                      "تاریخ «%1» تاریخ درستی نیست و در فروش شمرده نمی‌شود")
+                      .arg(content.date.trimmed()));
+    return reasons.join(QStringLiteral("؛ "));
+}
+
 } // namespace
 
 ArchiveImport::ArchiveImport(Archive &archive, const BatchExport::Defaults &defaults)
@@ -27,21 +47,33 @@ ArchiveImport::ArchiveImport(Archive &archive, const BatchExport::Defaults &defa
 {
 }
 
-QStringList ArchiveImport::invoiceFiles(const QString &folder)
+QStringList ArchiveImport::invoiceFiles(const QString &folder, QStringList *links)
 {
     QStringList paths;
     QDirIterator found(folder, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                        QDirIterator::Subdirectories);
     while (found.hasNext()) {
         const QString path = found.next();
-        if (isInvoiceName(found.fileName()))
+        if (found.fileInfo().isSymLink()) {
+            if (links)
+                links->append(path);
+        } else if (isInvoiceName(found.fileName())) {
             paths.append(path);
+        }
     }
     paths.sort();
+    if (links)
+        links->sort();
     return paths;
 }
 
-ArchiveImport::Outcome ArchiveImport::importFile(const QString &path, QString *reason)
+QString ArchiveImport::linkReason()
+{
+    return QStringLiteral(
+        "پیوند نمادین است و دنبال نمی‌شود؛ خود پرونده یا پوشه را بایگانی کنید");
+}
+
+ArchiveImport::Outcome ArchiveImport::importFile(const QString &path, QString *reason, QString *warning)
 {
     QByteArray bytes;
     const SafeFile::ReadResult read = SafeFile::read(path, InvoiceFile::MaxFileSize, &bytes, reason);
@@ -69,16 +101,23 @@ ArchiveImport::Outcome ArchiveImport::importFile(const QString &path, QString *r
     }
     InvoiceDocument document;
     BatchExport::loadDocument(document, content, reader.recordsRead(), m_defaults, path);
-    const ArchiveEntry entry = ArchiveSession::entryFor(document, path, checksum);
-    if (!m_archive.fileInvoice(entry)) {
+    ArchiveEntry entry = ArchiveSession::entryFor(document, path, checksum);
+    entry.damaged = reader.cutBytes() > 0;
+    bool known = false;
+    if (!m_archive.fileInvoice(entry, &known)) {
         // Refused for what this file holds: the others may still be filed.
         if (m_archive.refusedForContent()) {
             *reason = m_archive.errorString();
             return Outcome::Skipped;
         }
         *reason = QStringLiteral("«%1» بایگانی نشد: %2.").arg(path, m_archive.errorString());
-        return Outcome::Failed;
+        // Two counters waiting on each other's files: the server gave up this one, which is
+        // tried again once this side's batch is in.
+        return m_archive.lastFailure() == Database::Failure::Conflict ? Outcome::Retry : Outcome::Failed;
     }
+    if (known)
+        return Outcome::Known;
+    *warning = warningFor(content, reader);
     return Outcome::Filed;
 }
 
@@ -117,13 +156,26 @@ ArchiveImport::Result ArchiveImport::run(const QStringList &paths, const Progres
         }
         const QString &path = paths.at(done);
         QString reason;
+        QString warning;
         ++inBatch;
-        switch (importFile(path, &reason)) {
+        Outcome outcome = importFile(path, &reason, &warning);
+        if (outcome == Outcome::Retry) {
+            // This side's batch goes in first, so the other counter can finish its own.
+            if (!commit())
+                return result;
+            reason.clear();
+            outcome = importFile(path, &reason, &warning);
+            if (outcome == Outcome::Retry)
+                outcome = Outcome::Failed;
+        }
+        switch (outcome) {
         case Outcome::Filed:
             if (m_archive.inBatch())
                 ++pending;
             else
                 ++result.filed;
+            if (!warning.isEmpty())
+                result.warnings.append({path, warning});
             break;
         case Outcome::Known:
             ++result.known;
@@ -132,6 +184,7 @@ ArchiveImport::Result ArchiveImport::run(const QStringList &paths, const Progres
             result.skipped.append({path, reason});
             break;
         case Outcome::Failed:
+        case Outcome::Retry:
             // The file was undone on its own; the files before it stay filed.
             commit();
             if (result.error.isEmpty())

@@ -27,6 +27,11 @@ public:
         int filed = 0;
         int known = 0; // already filed with the same bytes
         QList<Skipped> skipped;
+        // Symbolic links met in the folder, not followed (to a folder, a file, nowhere, a loop).
+        QList<Skipped> links;
+        // Filed, but not whole or not counted in sales: cut in the middle of a record, or with
+        // a date that is not a date. Each is also counted in filed.
+        QList<Skipped> warnings;
         bool cancelled = false;
         // A database failure, which stops the import (a Persian line); empty when none. What
         // was filed before it stays filed and is counted.
@@ -38,17 +43,21 @@ public:
 
     ArchiveImport(Archive &archive, const BatchExport::Defaults &defaults);
 
-    // Every .KVT file under folder (any case), sorted. Links are listed, not followed into:
-    // a link to a parent folder would never end.
-    static QStringList invoiceFiles(const QString &folder);
+    // Every .KVT file under folder (any case), sorted. Symbolic links are not followed (a link
+    // to a parent folder would never end, a link elsewhere would file what is not in the
+    // folder): each one goes to links, sorted, whatever it points at.
+    static QStringList invoiceFiles(const QString &folder, QStringList *links = nullptr);
+    // The reason a link is named with.
+    static QString linkReason();
 
     // At most so many files per transaction (and half a second); 1 commits each file on its own.
     void setBatchSize(int files) { m_batchSize = std::max(1, files); }
     Result run(const QStringList &paths, const Progress &progress = {});
 
 private:
-    enum class Outcome { Filed, Known, Skipped, Failed, BatchFailed };
-    Outcome importFile(const QString &path, QString *reason);
+    enum class Outcome { Filed, Known, Skipped, Failed, BatchFailed, Retry };
+    // warning: set when the file was filed but is cut short or has no valid date.
+    Outcome importFile(const QString &path, QString *reason, QString *warning);
 
     Archive &m_archive;
     BatchExport::Defaults m_defaults;

@@ -46,6 +46,7 @@ FilingWorker *ArchiveSession::worker()
         m_outageTold = false;
         m_heldByWorker = 0;
     });
+    QObject::connect(m_worker, &FilingWorker::numberTaken, this, &ArchiveSession::numberTaken);
     QObject::connect(m_worker, &FilingWorker::setAside, this,
                      [this](const QString &path, const QString &reason) {
                          m_messages->showInformation(setAsideMessage(path, reason));
@@ -342,4 +343,20 @@ ArchiveEntry ArchiveSession::entryFor(const InvoiceDocument &document, const QSt
     entry.filePath = QFileInfo(path).absoluteFilePath();
     entry.checksum = checksum;
     return entry;
+}
+
+void ArchiveSession::checkNumber(const NumberCheck &check)
+{
+    if (isServer()) {
+        FilingWorker *filer = worker();
+        QMetaObject::invokeMethod(
+            filer, [filer, check] { filer->checkNumber(check); }, Qt::QueuedConnection);
+        return;
+    }
+    // Quietly: an archive out of reach has nothing to tell here.
+    if (!connect())
+        return;
+    const QString notice = FilingWorker::numberTakenNotice(*m_archive, check);
+    if (!notice.isEmpty())
+        Q_EMIT numberTaken(notice);
 }

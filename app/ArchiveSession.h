@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FilingWorker.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
 
@@ -69,8 +70,16 @@ public:
     // file is saved again; empty when the queue cannot be read.
     std::optional<qint64> setAside();
 
+    // Tells numberTaken when another live archived invoice of the same year has the saved
+    // invoice's number: at once for an embedded archive, from the filing thread for a server,
+    // so that a server that does not answer never holds the window after a save.
+    void checkNumber(const NumberCheck &check);
+
     // What the user reads when an entry is set aside.
     static QString setAsideMessage(const QString &path, const QString &reason);
+
+Q_SIGNALS:
+    void numberTaken(const QString &notice);
 
 private:
     bool isServer() const;

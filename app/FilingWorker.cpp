@@ -1,7 +1,9 @@
 #include "app/FilingWorker.h"
 
 #include "archive/FilingQueue.h"
+#include "core/PersianText.h"
 
+#include <algorithm>
 #include <QThread>
 
 namespace {
@@ -128,4 +130,35 @@ bool FilingWorker::fileHeld(Archive &archive)
         m_held.removeFirst();
     }
     return true;
+}
+
+void FilingWorker::checkNumber(const NumberCheck &check)
+{
+    if (stopped() || (!m_archiveDb.isOpen() && !m_archiveDb.open(m_archiveUrl)))
+        return;
+    Archive archive(m_archiveDb);
+    const QString notice = numberTakenNotice(archive, check);
+    if (!notice.isEmpty())
+        Q_EMIT numberTaken(notice);
+}
+
+QString FilingWorker::numberTakenNotice(Archive &archive, const NumberCheck &check)
+{
+    if (check.number.trimmed().isEmpty())
+        return {};
+    const auto others = archive.sameNumber(check.number, check.date, check.path, check.checksum);
+    if (!others)
+        return {};
+    // The entry an invoice opened from the archive's copy came from is the same invoice.
+    const auto other = std::find_if(others->cbegin(), others->cend(), [&check](const ArchivedInvoice &found) {
+        return found.filePath != check.archivedFrom;
+    });
+    if (other == others->cend())
+        return {};
+    return QStringLiteral(
+               "صورتحساب ذخیره شد، اما صورتحساب دیگری با شماره «%1» در سال %2 در بایگانی هست "
+               "(تاریخ %3، مشتری «%4»، پرونده «%5»). اگر این صورتحساب دیگری است، شماره‌اش را "
+               "تغییر دهید و دوباره ذخیره کنید.")
+        .arg(check.number.trimmed(), other->date.left(4), other->date, other->customer,
+             PersianText::displayPath(other->filePath));
 }

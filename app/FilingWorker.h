@@ -10,6 +10,16 @@
 #include <QTimer>
 #include <utility>
 
+// What is needed to tell whether another archived invoice already has a saved invoice's number.
+struct NumberCheck
+{
+    QString number;
+    QString date;
+    QString path;
+    QString checksum;
+    QString archivedFrom; // the entry an invoice opened from the archive's copy came from
+};
+
 // Files the entries waiting in the filing queue into an archive on a server, in a thread of
 // its own: a server that stops answering holds this thread, never the window. It opens its
 // own connections there (a Qt SQL connection belongs to the thread that opened it) and
@@ -35,6 +45,11 @@ public:
     void fileWaiting();
     // An entry the queue could not take: kept in memory and filed after the queue.
     void hold(const ArchiveEntry &entry);
+    // Tells numberTaken when another live invoice of the same year has the number; quietly
+    // nothing when the archive cannot be reached.
+    void checkNumber(const NumberCheck &check);
+    // The notice for the user, empty when no other invoice has the number (or on an error).
+    static QString numberTakenNotice(Archive &archive, const NumberCheck &check);
     // Before the thread ends: the connections close in the thread that opened them.
     void closeConnections();
     // Once the thread has ended: what waits in memory, for the next worker.
@@ -48,6 +63,7 @@ Q_SIGNALS:
     void caughtUp();
     // The archive refused the entry of this file for what it holds; it is kept aside.
     void setAside(const QString &path, const QString &reason);
+    void numberTaken(const QString &notice);
 
 private:
     bool stopped() const;

@@ -76,6 +76,7 @@ bool TfrmTolvexMain::openArchived(Archive &archive, const ArchivedInvoice &invoi
     m_document.load(*content, int(2 + content->items.size()),
                     command(Command::actPersianLetters)->isChecked());
     m_document.setCurrentFile(QString());
+    m_archivedFrom = invoice.filePath;
     setWindowTitle(QStringLiteral("تولوکس  - ") +
                    QStringLiteral("صورتحساب %1 از بایگانی").arg(invoice.number));
     CalcAll();

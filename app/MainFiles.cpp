@@ -182,6 +182,7 @@ void TfrmTolvexMain::actSetDefaultExecute()
 
 void TfrmTolvexMain::acNewExecute()
 {
+    m_archivedFrom.clear();
     m_activeStore->Load();
     m_document.advanceNumber();
     m_document.startNew();
@@ -239,7 +240,10 @@ bool TfrmTolvexMain::SaveTolvex(bool sAs)
     statusPanel(kSavedPanel)->setText(QStringLiteral("ذخیره شد"));
     saveStore(*m_activeStore);
     AddtoRecent(target);
-    fileInArchive(Archive::checksumOf(InvoiceFile::encode(content)));
+    const QString checksum = Archive::checksumOf(InvoiceFile::encode(content));
+    fileInArchive(checksum);
+    // Told, not refused: the save stands, and the user can still change the number.
+    m_archiveSession->checkNumber({content.number, content.date, target, checksum, m_archivedFrom});
     // The save stands; the user learns once which typed characters the file could not keep.
     const QString notice = InvoiceFile::lostCharactersNotice(InvoiceFile::lostCharacters(content));
     if (!notice.isEmpty())

@@ -1,6 +1,7 @@
 #include "app/TfrmArchive.h"
 
 #include "app/ArchiveImport.h"
+#include "app/VoidEntryDialog.h"
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
@@ -8,6 +9,8 @@
 #include "widgets/TKVCalendarEdit.h"
 
 #include <QApplication>
+#include <QBrush>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -98,15 +101,33 @@ QVariant ArchiveResultsModel::data(const QModelIndex &index, int role) const
             return int(Qt::AlignLeading | Qt::AlignVCenter);
         return int(Qt::AlignCenter);
     }
-    if (role == Qt::ToolTipRole)
+    if (role == Qt::ToolTipRole) {
+        if (invoice.isVoid())
+            return QStringLiteral("%1\nباطل شده در %2 به این دلیل: %3")
+                .arg(invoice.filePath,
+                     QLocale(QLocale::English)
+                         .toString(invoice.voidedAt.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm")),
+                     invoice.voidReason);
         return invoice.filePath;
+    }
+    // Void entries fade; entries that are not whole or have no valid date stand out.
+    if (role == Qt::ForegroundRole && invoice.isVoid())
+        return QBrush(QColor(0x80, 0x80, 0x80));
+    if (role == Qt::BackgroundRole && !invoice.isVoid() && invoice.isFlagged())
+        return QBrush(QColor(0xfd, 0xe6, 0xc8));
+    if (role == Qt::FontRole && invoice.isVoid()) {
+        QFont struck;
+        struck.setStrikeOut(true);
+        return struck;
+    }
     if (role != Qt::DisplayRole)
         return {};
     switch (index.column()) {
     case Number:
         return invoice.number;
     case Date:
-        return invoice.date;
+        // What the invoice holds when it is not a date, so the user sees why it has no period.
+        return invoice.date.isEmpty() ? invoice.dateText : invoice.date;
     case Customer:
         return invoice.customer;
     case Company:
@@ -116,18 +137,33 @@ QVariant ArchiveResultsModel::data(const QModelIndex &index, int role) const
     case FinalAmount:
         return invoice.finalAmount ? Totals::formatThousands(*invoice.finalAmount, m_locale)
                                    : Totals::outOfRangeFigures();
+    case Mark:
+        return markOf(invoice);
     default:
         return {};
     }
+}
+
+QString ArchiveResultsModel::markOf(const ArchivedInvoice &invoice)
+{
+    QStringList marks;
+    if (invoice.isVoid())
+        marks.append(QStringLiteral("باطل: %1").arg(invoice.voidReason));
+    if (invoice.damaged)
+        marks.append(QStringLiteral("ناقص"));
+    if (invoice.date.isEmpty())
+        marks.append(QStringLiteral("بی‌تاریخ"));
+    return marks.join(QStringLiteral("، "));
 }
 
 QVariant ArchiveResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList titles{QStringLiteral("شماره"),           QStringLiteral("تاریخ"),
-                                    QStringLiteral("مشتری"),           QStringLiteral("شرکت"),
-                                    QStringLiteral("ردیف‌ها"), QStringLiteral("مبلغ نهایی")};
+    static const QStringList titles{
+        QStringLiteral("شماره"), QStringLiteral("تاریخ"),           QStringLiteral("مشتری"),
+        QStringLiteral("شرکت"),  QStringLiteral("ردیف‌ها"), QStringLiteral("مبلغ نهایی"),
+        QStringLiteral("وضعیت")};
     return titles.value(section);
 }
 
@@ -147,6 +183,7 @@ TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildSearchFields());
+    layout->addWidget(buildFilters());
 
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("archiveResults"));
@@ -166,6 +203,7 @@ TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &
     header->resizeSection(ArchiveResultsModel::Date, 95);
     header->resizeSection(ArchiveResultsModel::Rows, 60);
     header->resizeSection(ArchiveResultsModel::FinalAmount, 140);
+    header->resizeSection(ArchiveResultsModel::Mark, 130);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->installEventFilter(this);
     connect(m_view, &QWidget::customContextMenuRequested, this, &TfrmArchive::showContextMenu);
@@ -258,6 +296,28 @@ QWidget *TfrmArchive::buildSearchFields()
     return box;
 }
 
+QWidget *TfrmArchive::buildFilters()
+{
+    auto *box = new QWidget(this);
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_showVoidBox = new QCheckBox(QStringLiteral("باطل‌شده‌ها هم دیده شوند(&S)"), box);
+    m_showVoidBox->setObjectName(QStringLiteral("archiveShowVoid"));
+    m_onlyFlaggedBox =
+        new QCheckBox(QStringLiteral("تنها ناقص‌ها و بی‌تاریخ‌ها(&D)"), box);
+    m_onlyFlaggedBox->setObjectName(QStringLiteral("archiveOnlyFlagged"));
+    m_onlyFlaggedBox->setToolTip(QStringLiteral(
+        "صورتحساب‌هایی که پرونده‌شان در میان یک ردیف بریده شده بود یا تاریخشان "
+        "تاریخ درستی نیست و در فروش شمرده نمی‌شوند"));
+    for (QCheckBox *check : {m_showVoidBox, m_onlyFlaggedBox}) {
+        connect(check, &QCheckBox::toggled, this, &TfrmArchive::search);
+        row->addWidget(check);
+        row->addSpacing(16);
+    }
+    row->addStretch(1);
+    return box;
+}
+
 QWidget *TfrmArchive::buildButtons()
 {
     auto *box = new QWidget(this);
@@ -275,6 +335,13 @@ QWidget *TfrmArchive::buildButtons()
     m_printButton = button(QStringLiteral("archivePrint"), QStringLiteral("چاپ(&P)..."));
     m_exportButton = button(QStringLiteral("archiveExport"), QStringLiteral("صادر کردن(&E)"));
     m_exportButton->setMenu(exportMenu());
+    row->addSpacing(24);
+    m_voidButton = button(QStringLiteral("archiveVoid"), QStringLiteral("باطل کردن(&V)..."));
+    m_voidButton->setToolTip(QStringLiteral(
+        "صورتحساب در بایگانی می‌ماند اما در جستجو، جمع‌ها و فروش شمرده نمی‌شود (کلید Delete)"));
+    m_restoreButton = button(QStringLiteral("archiveRestore"), QStringLiteral("بازگرداندن(&U)..."));
+    connect(m_voidButton, &QPushButton::clicked, this, &TfrmArchive::voidSelected);
+    connect(m_restoreButton, &QPushButton::clicked, this, &TfrmArchive::restoreSelected);
     row->addSpacing(24);
     m_importButton = button(QStringLiteral("archiveImport"), QStringLiteral("بایگانی یک پوشه(&I)..."));
     m_importButton->setToolTip(QStringLiteral(
@@ -316,6 +383,8 @@ std::optional<ArchiveCriteria> TfrmArchive::criteria(QString *why) const
     criteria.customer = m_customerEdit->text().trimmed();
     criteria.company = m_companyEdit->text().trimmed();
     criteria.rowText = m_rowTextEdit->text().trimmed();
+    criteria.includeVoid = m_showVoidBox->isChecked();
+    criteria.onlyFlagged = m_onlyFlaggedBox->isChecked();
     for (const auto &[field, bound] :
          {std::pair{m_dateFromEdit, &criteria.dateFrom}, std::pair{m_dateToEdit, &criteria.dateTo}}) {
         const QString typed = field->lineEdit()->text().trimmed();
@@ -355,7 +424,10 @@ void TfrmArchive::search()
     const std::optional<ArchivedInvoice> selected = selectedInvoice();
     Archive *archive = m_archive();
     const auto found = archive ? archive->search(*wanted, kListLimit) : std::nullopt;
-    const auto summary = found ? archive->summary(*wanted) : std::nullopt;
+    // Void entries are listed when asked for, but never counted or added up.
+    ArchiveCriteria counted = *wanted;
+    counted.includeVoid = false;
+    const auto summary = found ? archive->summary(counted) : std::nullopt;
     if (!found || !summary) {
         m_results.setInvoices({});
         m_totals->clear();
@@ -368,11 +440,14 @@ void TfrmArchive::search()
     m_results.setInvoices(*found);
     const QString sum =
         summary->total ? Totals::formatThousands(*summary->total, m_locale) : Totals::outOfRangeFigures();
-    m_totals->setText(QStringLiteral("%1 صورتحساب، جمع مبلغ نهایی: %2").arg(figures(summary->invoices), sum));
+    QString totals = QStringLiteral("%1 صورتحساب، جمع مبلغ نهایی: %2").arg(figures(summary->invoices), sum);
+    if (wanted->includeVoid)
+        totals += QStringLiteral(" (باطل‌شده‌ها در شمار و جمع نیستند)");
+    m_totals->setText(totals);
     const ArchiveCriteria &c = *wanted;
     const bool narrowed = !c.number.isEmpty() || !c.customer.isEmpty() || !c.company.isEmpty() ||
                           !c.rowText.isEmpty() || !c.dateFrom.isEmpty() || !c.dateTo.isEmpty() ||
-                          c.amountFrom || c.amountTo;
+                          c.amountFrom || c.amountTo || c.onlyFlagged;
     if (summary->invoices > found->size())
         m_note->setText(
             QStringLiteral(
@@ -417,9 +492,52 @@ std::optional<ArchivedInvoice> TfrmArchive::selectedInvoice() const
 
 void TfrmArchive::updateActions()
 {
-    const bool chosen = selectedInvoice().has_value();
+    const std::optional<ArchivedInvoice> chosen = selectedInvoice();
     for (QPushButton *button : {m_openButton, m_printButton, m_exportButton})
-        button->setEnabled(chosen);
+        button->setEnabled(chosen.has_value());
+    m_voidButton->setEnabled(chosen && !chosen->isVoid());
+    m_restoreButton->setEnabled(chosen && chosen->isVoid());
+}
+
+void TfrmArchive::voidSelected()
+{
+    const std::optional<ArchivedInvoice> chosen = selectedInvoice();
+    if (!chosen || chosen->isVoid())
+        return;
+    auto *dialog = new VoidEntryDialog(*chosen, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const qint64 id = chosen->id;
+    const QString number = chosen->number;
+    connect(dialog, &QDialog::accepted, this, [this, dialog, id, number] {
+        Archive *archive = m_archive();
+        if (!archive || !archive->voidInvoice(id, dialog->reason())) {
+            m_messages->showError(
+                QStringLiteral("صورتحساب %1 باطل نشد: %2.")
+                    .arg(number, archive ? archive->errorString() : QStringLiteral("بایگانی در دسترس نیست")));
+        }
+        search();
+        m_view->setFocus();
+    });
+    dialog->open();
+}
+
+void TfrmArchive::restoreSelected()
+{
+    const std::optional<ArchivedInvoice> chosen = selectedInvoice();
+    if (!chosen || !chosen->isVoid())
+        return;
+    if (m_messages->askYesNoCancel(
+            QStringLiteral(
+                "صورتحساب شماره «%1» (باطل شده به این دلیل: %2) بازگردانده شود؟ "
+                "دوباره در جستجو، جمع‌ها و فروش شمرده می‌شود.")
+                .arg(chosen->number, chosen->voidReason)) != UserMessages::Answer::Yes)
+        return;
+    Archive *archive = m_archive();
+    if (!archive || !archive->restoreInvoice(chosen->id))
+        m_messages->showError(QStringLiteral("صورتحساب %1 بازگردانده نشد: %2.")
+                                  .arg(chosen->number, archive ? archive->errorString()
+                                                               : QStringLiteral("بایگانی در دسترس نیست")));
+    search();
 }
 
 void TfrmArchive::request(void (TfrmArchive::*signal)(const ArchivedInvoice &))
@@ -451,6 +569,13 @@ void TfrmArchive::showContextMenu(const QPoint &position)
             [this] { request(&TfrmArchive::printRequested); });
     QMenu *formats = menu.addMenu(QStringLiteral("صادر کردن"));
     formats->addActions(exportMenu()->actions());
+    menu.addSeparator();
+    if (selectedInvoice() && selectedInvoice()->isVoid())
+        connect(menu.addAction(QStringLiteral("بازگرداندن...")), &QAction::triggered, this,
+                &TfrmArchive::restoreSelected);
+    else
+        connect(menu.addAction(QStringLiteral("باطل کردن...")), &QAction::triggered, this,
+                &TfrmArchive::voidSelected);
     menu.exec(m_view->viewport()->mapToGlobal(position));
 }
 
@@ -460,6 +585,10 @@ bool TfrmArchive::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             request(&TfrmArchive::openRequested);
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            voidSelected();
             return true;
         }
     }
@@ -490,7 +619,8 @@ void TfrmArchive::importFolder(const QString &chosen)
     progress.setAutoClose(false);
     progress.setValue(0);
     QApplication::processEvents();
-    const QStringList paths = ArchiveImport::invoiceFiles(folder);
+    QStringList links;
+    const QStringList paths = ArchiveImport::invoiceFiles(folder, &links);
     progress.setMaximum(int(paths.size()));
 
     // One file at a time in this thread, the window answering between files: the database
@@ -509,24 +639,36 @@ void TfrmArchive::importFolder(const QString &chosen)
     progress.close();
 
     QStringList lines;
-    lines.append(QStringLiteral("بایگانی شد: %1، از پیش در بایگانی: %2، رد شد: %3")
-                     .arg(figures(result.filed), figures(result.known), figures(result.skipped.size())));
+    QString counts = QStringLiteral("بایگانی شد: %1، از پیش در بایگانی: %2، رد شد: %3")
+                         .arg(figures(result.filed), figures(result.known), figures(result.skipped.size()));
+    if (!links.isEmpty())
+        counts += QStringLiteral("، پیوند دنبال‌نشده: %1").arg(figures(links.size()));
+    if (!result.warnings.isEmpty())
+        counts += QStringLiteral("، بایگانی‌شده با هشدار: %1")
+                      .arg(figures(result.warnings.size()));
+    lines.append(counts);
     if (result.cancelled)
         lines.append(QStringLiteral("بایگانی پیش از پایان متوقف شد؛ آنچه پیش از انصراف بایگانی شد، "
                                     "در بایگانی ماند. بار دیگر همین پوشه را بایگانی کنید تا بقیه هم "
                                     "بایگانی شوند."));
     if (!result.error.isEmpty())
         lines.append(QStringLiteral("بایگانی به خطا خورد و متوقف شد: %1").arg(result.error));
-    if (!result.skipped.isEmpty()) {
-        lines.append(QStringLiteral("این پرونده‌ها بایگانی نشدند:"));
-        for (int i = 0; i < result.skipped.size() && i < kSkippedShown; ++i)
-            lines.append(
-                QStringLiteral("«%1»: %2")
-                    .arg(PersianText::displayPath(result.skipped.at(i).path), result.skipped.at(i).reason));
-        if (result.skipped.size() > kSkippedShown)
-            lines.append(
-                QStringLiteral("و %1 پرونده دیگر.").arg(figures(result.skipped.size() - kSkippedShown)));
-    }
+    const auto list = [&](const QString &title, const QList<ArchiveImport::Skipped> &files) {
+        if (files.isEmpty())
+            return;
+        lines.append(title);
+        for (int i = 0; i < files.size() && i < kSkippedShown; ++i)
+            lines.append(QStringLiteral("«%1»: %2")
+                             .arg(PersianText::displayPath(files.at(i).path), files.at(i).reason));
+        if (files.size() > kSkippedShown)
+            lines.append(QStringLiteral("و %1 پرونده دیگر.").arg(figures(files.size() - kSkippedShown)));
+    };
+    list(QStringLiteral("این پرونده‌ها بایگانی نشدند:"), result.skipped);
+    QList<ArchiveImport::Skipped> linkLines;
+    for (const QString &link : std::as_const(links))
+        linkLines.append({link, ArchiveImport::linkReason()});
+    list(QStringLiteral("این پیوندهای نمادین دنبال نشدند:"), linkLines);
+    list(QStringLiteral("این پرونده‌ها بایگانی شدند، اما:"), result.warnings);
     if (paths.isEmpty())
         lines.prepend(QStringLiteral("در این پوشه پرونده تولوکسی (.KVT) نیست."));
     const QString message = lines.join(QLatin1Char('\n'));

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTimer>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -22,7 +23,11 @@ class ArchiveResultsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    enum Column { Number, Date, Customer, Company, Rows, FinalAmount, ColumnCount };
+    enum Column { Number, Date, Customer, Company, Rows, FinalAmount, Mark, ColumnCount };
+
+    // What the mark column says of an entry: void, cut short, without a valid date; empty
+    // for an entry that is none of these.
+    static QString markOf(const ArchivedInvoice &invoice);
 
     explicit ArchiveResultsModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
 
@@ -78,6 +83,10 @@ public:
     void setImportDefaults(const BatchExport::Defaults &defaults) { m_importDefaults = defaults; }
     QLabel *totalsLabel() const { return m_totals; }
     QLabel *noteLabel() const { return m_note; }
+    // Voids the selected entry after asking why (the dialog is the confirmation), and restores
+    // a void one after asking; nothing is ever deleted.
+    void voidSelected();
+    void restoreSelected();
 
 Q_SIGNALS:
     void openRequested(const ArchivedInvoice &invoice);
@@ -94,6 +103,7 @@ protected:
 private:
     QWidget *buildSearchFields();
     QWidget *buildButtons();
+    QWidget *buildFilters();
     QLineEdit *addField(const QString &name);
     void searchSoon();
     void updateActions();
@@ -125,5 +135,9 @@ private:
     QPushButton *m_printButton = nullptr;
     QPushButton *m_exportButton = nullptr;
     QPushButton *m_importButton = nullptr;
+    QPushButton *m_voidButton = nullptr;
+    QPushButton *m_restoreButton = nullptr;
+    QCheckBox *m_showVoidBox = nullptr;
+    QCheckBox *m_onlyFlaggedBox = nullptr;
     QMenu *m_exportMenu = nullptr;
 };

@@ -75,6 +75,8 @@ TfrmTolvexMain::TfrmTolvexMain(UserMessages *messages, const Options &options, Q
     m_archiveSession = std::make_unique<ArchiveSession>(m_messages);
     m_archiveSession->setUrl(m_options.databaseUrl);
     m_archiveSession->setQueueUrl(m_options.queueUrl);
+    connect(m_archiveSession.get(), &ArchiveSession::numberTaken, this,
+            [this](const QString &notice) { m_messages->showInformation(notice); });
     createStores();
 
     resize(837, 535);

@@ -199,6 +199,8 @@ public:
     // The archive: every save, print and export files the invoice.
     ArchiveSession *archiveSession() const { return m_archiveSession.get(); }
     void fileInArchive(const QString &checksum = QString());
+    // After a save: what to tell when another live archived invoice of the invoice's Solar year
+    // has its number; empty when none has.
     // The archive the settings tab names: the embedded database, or a PostgreSQL server.
     QString archiveUrl() const;
     void applyArchiveSettings();
@@ -279,6 +281,9 @@ private:
     QList<QLabel *> m_statusPanels;
     SplashScreen *m_splash = nullptr;
     QPointer<TfrmArchive> m_archiveWindow;
+    // The path of the archived entry the invoice was opened from when its file could not be
+    // used; empty otherwise.
+    QString m_archivedFrom;
     int m_rowAnchor = -1;
     bool m_totalsShown = false;
     bool m_totalsDue = false; // an amount edit that left its text as it was

@@ -63,6 +63,12 @@ bool restrictToDates(const QString &column, const QString &from, const QString &
 
 const QString kEscape = QStringLiteral(" ESCAPE '\\'");
 
+// What a search reads of each invoice, in the order Archive::invoiceFrom takes it.
+const QString kInvoiceColumns = QStringLiteral(
+    "i.id, i.number, i.invoice_date, i.customer, i.company, i.discount, i.costs, i.final_amount,"
+    " i.rows_total, (SELECT COUNT(*) FROM invoice_rows r WHERE r.invoice_id = i.id), i.file_path, i.checksum,"
+    " i.filed_at, i.date_text, i.damaged, i.voided_at, i.void_reason");
+
 } // namespace
 
 QString Archive::checksumOf(const QByteArray &bytes)
@@ -115,10 +121,12 @@ bool Archive::fail()
     return false;
 }
 
-bool Archive::fileInvoice(const ArchiveEntry &entry)
+bool Archive::fileInvoice(const ArchiveEntry &entry, bool *alreadyFiled)
 {
     m_error.clear();
     m_refusedForContent = false;
+    if (alreadyFiled)
+        *alreadyFiled = false;
     if (!m_db.isOpen()) {
         m_error = QStringLiteral("پایگاه داده باز نیست");
         return false;
@@ -138,34 +146,49 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
     // failed part is rolled back, not while the transaction refuses every command.
     QSqlQuery upsert = m_db.query();
     QSqlQuery statement = m_db.query();
+    const QString path = QFileInfo(entry.filePath).absoluteFilePath();
+    // The same bytes under another name are the invoice already filed (a Save As of an
+    // unchanged invoice, a backup copy of a folder).
+    bool known = false;
     const auto body = [&]() -> bool {
+        const std::optional<bool> elsewhere = filedElsewhere(entry.checksum, path);
+        if (!elsewhere)
+            return false;
+        if (*elsewhere) {
+            known = true;
+            return false;
+        }
         // One statement for new and known paths, so two counters filing the same file at once
         // cannot make two entries.
         upsert.prepare(QStringLiteral(
             "INSERT INTO invoices (number, invoice_date, date_text, customer, company, address, discount, costs,"
             " status, notes, final_amount, rows_total, file_path, checksum, filed_at, number_key, customer_key,"
-            " company_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+            " company_key, damaged) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
             " ON CONFLICT (file_path) DO UPDATE SET number = excluded.number,"
             " invoice_date = excluded.invoice_date, date_text = excluded.date_text,"
             " customer = excluded.customer, company = excluded.company, address = excluded.address,"
             " discount = excluded.discount, costs = excluded.costs, status = excluded.status,"
             " notes = excluded.notes, final_amount = excluded.final_amount, rows_total = excluded.rows_total,"
             " checksum = excluded.checksum, filed_at = excluded.filed_at, number_key = excluded.number_key,"
-            " customer_key = excluded.customer_key, company_key = excluded.company_key"
-            " RETURNING id"));
+            " customer_key = excluded.customer_key, company_key = excluded.company_key,"
+            " damaged = excluded.damaged RETURNING id"));
         for (const QVariant &value :
              {SqlText::value(content.number), SqlText::value(normalDate(content.date)),
               SqlText::value(content.date), SqlText::value(content.customerName),
               SqlText::value(content.company), SqlText::value(content.address),
               SqlText::value(content.discount), SqlText::value(content.costs), SqlText::value(content.status),
               SqlText::value(content.notes), amountValue(entry.finalAmount), amountValue(entry.rowsTotal),
-              SqlText::value(QFileInfo(entry.filePath).absoluteFilePath()), SqlText::value(entry.checksum),
+              SqlText::value(path), SqlText::value(entry.checksum),
               SqlText::value(filedAt.toUTC().toString(Qt::ISODateWithMs)),
               SqlText::value(searchKey(content.number)), SqlText::value(searchKey(content.customerName)),
-              SqlText::value(searchKey(content.company))})
+              SqlText::value(searchKey(content.company)), QVariant(entry.damaged ? 1 : 0)})
             upsert.addBindValue(value);
-        if (!m_db.exec(upsert))
+        if (!m_db.exec(upsert)) {
+            // Another counter filed the same bytes since the look above: the index on the
+            // checksum of live entries refused this copy.
+            known = m_db.lastFailure() == Database::Failure::UniqueViolation;
             return false;
+        }
         if (!upsert.next()) {
             m_db.setError(QStringLiteral("پایگاه داده شماره ردیف بایگانی را برنگرداند"));
             return false;
@@ -206,6 +229,13 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
         statement.addBindValue(SqlText::value(Customers::nameKey(customerName)));
         return m_db.exec(statement);
     };
+    const auto filedAlready = [&] {
+        m_error.clear();
+        m_refusedForContent = false;
+        if (alreadyFiled)
+            *alreadyFiled = true;
+        return true;
+    };
     if (m_inBatch) {
         if (body() && m_db.exec(QStringLiteral("RELEASE SAVEPOINT file_invoice")))
             return true;
@@ -214,11 +244,11 @@ bool Archive::fileInvoice(const ArchiveEntry &entry)
         QSqlQuery undo = m_db.query();
         undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT file_invoice"));
         undo.exec(QStringLiteral("RELEASE SAVEPOINT file_invoice"));
-        return false;
+        return known ? filedAlready() : false;
     }
     if (!body() || !m_db.commit()) {
         m_db.rollback();
-        return fail();
+        return known ? filedAlready() : fail();
     }
     return true;
 }
@@ -255,6 +285,16 @@ void Archive::rollbackBatch()
         return;
     m_inBatch = false;
     m_db.rollback();
+}
+
+std::optional<bool> Archive::filedElsewhere(const QString &checksum, const QString &path)
+{
+    std::optional<QSqlQuery> select =
+        run(QStringLiteral("SELECT 1 FROM invoices WHERE checksum = ? AND file_path <> ? LIMIT 1"),
+            {SqlText::value(checksum), SqlText::value(path)});
+    if (!select)
+        return std::nullopt;
+    return select->next();
 }
 
 std::optional<bool> Archive::isFiled(const QString &checksum)
@@ -298,16 +338,17 @@ bool Archive::searchCondition(const ArchiveCriteria &criteria, QString *sql, QVa
         *sql += QStringLiteral(" AND i.final_amount <= ?");
         values->append(qlonglong(*criteria.amountTo));
     }
+    if (!criteria.includeVoid)
+        *sql += QStringLiteral(" AND i.voided_at IS NULL");
+    if (criteria.onlyFlagged)
+        *sql += QStringLiteral(" AND (i.damaged <> 0 OR i.invoice_date = '')");
     return true;
 }
 
 std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &criteria, int limit)
 {
     m_error.clear();
-    QString sql = QStringLiteral(
-        "SELECT i.id, i.number, i.invoice_date, i.customer, i.company, i.discount, i.costs, i.final_amount,"
-        " i.rows_total, (SELECT COUNT(*) FROM invoice_rows r WHERE r.invoice_id = i.id), i.file_path, i.checksum,"
-        " i.filed_at FROM invoices i");
+    QString sql = QStringLiteral("SELECT %1 FROM invoices i").arg(kInvoiceColumns);
     QVariantList values;
     if (!searchCondition(criteria, &sql, &values))
         return std::nullopt;
@@ -321,26 +362,34 @@ std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &cri
     std::optional<QSqlQuery> answer = run(sql, values);
     if (!answer)
         return std::nullopt;
-    QSqlQuery &select = *answer;
     QList<ArchivedInvoice> found;
-    while (select.next()) {
-        ArchivedInvoice invoice;
-        invoice.id = select.value(0).toLongLong();
-        invoice.number = select.value(1).toString();
-        invoice.date = select.value(2).toString();
-        invoice.customer = select.value(3).toString();
-        invoice.company = select.value(4).toString();
-        invoice.discount = select.value(5).toString();
-        invoice.costs = select.value(6).toString();
-        invoice.finalAmount = amountFrom(select.value(7));
-        invoice.rowsTotal = amountFrom(select.value(8));
-        invoice.rowCount = select.value(9).toInt();
-        invoice.filePath = select.value(10).toString();
-        invoice.checksum = select.value(11).toString();
-        invoice.filedAt = QDateTime::fromString(select.value(12).toString(), Qt::ISODateWithMs);
-        found.append(invoice);
-    }
+    while (answer->next())
+        found.append(invoiceFrom(*answer));
     return found;
+}
+
+ArchivedInvoice Archive::invoiceFrom(const QSqlQuery &select)
+{
+    ArchivedInvoice invoice;
+    invoice.id = select.value(0).toLongLong();
+    invoice.number = select.value(1).toString();
+    invoice.date = select.value(2).toString();
+    invoice.customer = select.value(3).toString();
+    invoice.company = select.value(4).toString();
+    invoice.discount = select.value(5).toString();
+    invoice.costs = select.value(6).toString();
+    invoice.finalAmount = amountFrom(select.value(7));
+    invoice.rowsTotal = amountFrom(select.value(8));
+    invoice.rowCount = select.value(9).toInt();
+    invoice.filePath = select.value(10).toString();
+    invoice.checksum = select.value(11).toString();
+    invoice.filedAt = QDateTime::fromString(select.value(12).toString(), Qt::ISODateWithMs);
+    invoice.dateText = select.value(13).toString();
+    invoice.damaged = select.value(14).toInt() != 0;
+    if (!select.value(15).isNull())
+        invoice.voidedAt = QDateTime::fromString(select.value(15).toString(), Qt::ISODateWithMs);
+    invoice.voidReason = select.value(16).toString();
+    return invoice;
 }
 
 std::optional<ArchiveSummary> Archive::summary(const ArchiveCriteria &criteria)
@@ -443,7 +492,7 @@ std::optional<QList<SalesLine>> Archive::sales(const QString &from, const QStrin
             " CAST(SUM(units / 1000000000) AS BIGINT), CAST(SUM(units % 1000000000) AS BIGINT)"
             " FROM (SELECT invoice_date, final_amount / %2 + CASE WHEN final_amount % %2 >= %3 THEN 1"
             " WHEN final_amount % %2 <= -%3 THEN -1 ELSE 0 END AS units"
-            " FROM invoices WHERE invoice_date <> ''")
+            " FROM invoices WHERE invoice_date <> '' AND voided_at IS NULL")
             .arg(by == SalesPeriod::Year    ? 4
                  : by == SalesPeriod::Month ? 7
                                             : 10)
@@ -481,7 +530,8 @@ std::optional<QList<GoodsSales>> Archive::topGoods(const QString &from, const QS
     // which neither engine reads as numbers the way the invoice does; they are read here.
     QString sql = QStringLiteral("SELECT r.description_key, r.description, r.quantity, r.row_total"
                                  " FROM invoice_rows r JOIN invoices i ON i.id = r.invoice_id"
-                                 " WHERE i.invoice_date <> '' AND r.description_key <> ''");
+                                 " WHERE i.invoice_date <> '' AND r.description_key <> ''"
+                                 " AND i.voided_at IS NULL");
     QVariantList values;
     if (!restrictToDates(QStringLiteral("i.invoice_date"), from, to, &sql, &values)) {
         m_error = QStringLiteral("تاریخ درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
@@ -560,4 +610,76 @@ std::optional<QList<GoodsSales>> Archive::topGoods(const QString &from, const QS
     if (count >= 0 && goods.size() > count)
         goods.resize(count);
     return goods;
+}
+
+QString Archive::duplicateReason()
+{
+    return QStringLiteral("تکراری");
+}
+
+bool Archive::voidInvoice(qint64 invoiceId, const QString &reason, const QDateTime &at)
+{
+    m_error.clear();
+    const QDateTime when = at.isValid() ? at : QDateTime::currentDateTimeUtc();
+    QSqlQuery update = m_db.query();
+    update.prepare(QStringLiteral("UPDATE invoices SET voided_at = ?, void_reason = ? WHERE id = ?"
+                                  " AND voided_at IS NULL"));
+    update.addBindValue(SqlText::value(when.toUTC().toString(Qt::ISODateWithMs)));
+    update.addBindValue(SqlText::value(reason.trimmed()));
+    update.addBindValue(qlonglong(invoiceId));
+    if (!m_db.exec(update))
+        return fail();
+    if (update.numRowsAffected() != 1) {
+        m_error = QStringLiteral(
+            "این صورتحساب در بایگانی نیست یا پیش‌تر باطل شده است");
+        return false;
+    }
+    return true;
+}
+
+bool Archive::restoreInvoice(qint64 invoiceId)
+{
+    m_error.clear();
+    QSqlQuery update = m_db.query();
+    update.prepare(QStringLiteral("UPDATE invoices SET voided_at = NULL, void_reason = '' WHERE id = ?"
+                                  " AND voided_at IS NOT NULL"));
+    update.addBindValue(qlonglong(invoiceId));
+    if (!m_db.exec(update)) {
+        if (m_db.lastFailure() == Database::Failure::UniqueViolation) {
+            m_error = QStringLiteral(
+                "همین صورتحساب (همان پرونده، بایت به بایت) هم‌اکنون در بایگانی "
+                "است؛ تا آن باطل نشود، این یکی بازگردانده نمی‌شود");
+            return false;
+        }
+        return fail();
+    }
+    if (update.numRowsAffected() != 1) {
+        m_error = QStringLiteral("این صورتحساب در بایگانی نیست یا باطل نشده است");
+        return false;
+    }
+    return true;
+}
+
+std::optional<QList<ArchivedInvoice>> Archive::sameNumber(const QString &number, const QString &date,
+                                                          const QString &path, const QString &checksum)
+{
+    m_error.clear();
+    const QString day = normalDate(date);
+    const QString key = searchKey(number).trimmed();
+    if (day.isEmpty() || key.isEmpty())
+        return QList<ArchivedInvoice>();
+    std::optional<QSqlQuery> answer =
+        run(QStringLiteral("SELECT %1 FROM invoices i WHERE i.voided_at IS NULL AND TRIM(i.number_key) = ?"
+                           " AND SUBSTR(i.invoice_date, 1, 4) = ? AND i.file_path <> ? AND i.checksum <> ?"
+                           " ORDER BY i.invoice_date, i.id")
+                .arg(kInvoiceColumns),
+            {SqlText::value(key), SqlText::value(day.left(4)),
+             SqlText::value(path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath()),
+             SqlText::value(checksum)});
+    if (!answer)
+        return std::nullopt;
+    QList<ArchivedInvoice> found;
+    while (answer->next())
+        found.append(invoiceFrom(*answer));
+    return found;
 }

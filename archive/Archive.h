@@ -1,5 +1,6 @@
 #pragma once
 
+#include "archive/Database.h"
 #include "invoice/InvoiceFile.h"
 
 #include <optional>
@@ -8,8 +9,6 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
-
-class Database;
 
 // One save of an invoice, as the archive files it.
 struct ArchiveEntry
@@ -22,6 +21,8 @@ struct ArchiveEntry
     QString filePath;
     QString checksum; // Archive::checksumOf the file's bytes
     QDateTime filedAt;
+    // The file had bytes after its last whole record (cut short): only the whole rows are here.
+    bool damaged = false;
 };
 
 // What a search gives back for one invoice: enough for the result list and its totals.
@@ -29,7 +30,8 @@ struct ArchivedInvoice
 {
     qint64 id = 0;
     QString number;
-    QString date; // YYYY/MM/DD, or empty when the invoice's date was not a date
+    QString date;     // YYYY/MM/DD, or empty when the invoice's date was not a date
+    QString dateText; // the date as the invoice holds it
     QString customer;
     QString company;
     QString discount;
@@ -40,6 +42,13 @@ struct ArchivedInvoice
     QString filePath;
     QString checksum;
     QDateTime filedAt;
+    bool damaged = false;
+    QDateTime voidedAt; // invalid: not void
+    QString voidReason;
+
+    bool isVoid() const { return voidedAt.isValid(); }
+    // Filed from a file cut short, or without a date sales can count it under.
+    bool isFlagged() const { return damaged || date.isEmpty(); }
 };
 
 // Empty texts and unset bounds do not restrict. Texts match anywhere in the field, letter
@@ -54,6 +63,8 @@ struct ArchiveCriteria
     QString dateTo;
     std::optional<qint64> amountFrom;
     std::optional<qint64> amountTo;
+    bool includeVoid = false; // void entries are left out unless asked for
+    bool onlyFlagged = false; // only entries filed from a cut file or without a valid date
 };
 
 // How many invoices a search matches and what their final amounts add up to.
@@ -104,9 +115,12 @@ class Archive
 public:
     explicit Archive(Database &database) : m_db(database) {}
 
-    // Saving the same path again replaces its entry and rows; another path with the same
-    // number is an entry of its own. All of it or nothing.
-    bool fileInvoice(const ArchiveEntry &entry);
+    // Saving the same path again replaces its entry and rows (a void entry stays void); another
+    // path with the same number is an entry of its own. Bytes already filed under another path
+    // are the same invoice: nothing changes, the entry keeps its path, and alreadyFiled is set.
+    // The database holds that rule too, so two counters filing the same bytes at once make one
+    // entry. All of it or nothing.
+    bool fileInvoice(const ArchiveEntry &entry, bool *alreadyFiled = nullptr);
     // Between beginBatch and commitBatch every fileInvoice shares one transaction (far fewer
     // waits for the disk when many files are filed) and is still all or nothing on its own:
     // a failed one is rolled back to where it started and leaves the others in.
@@ -114,8 +128,18 @@ public:
     bool commitBatch();
     void rollbackBatch();
     bool inBatch() const { return m_inBatch; }
-    // Whether a file with these bytes is already filed; empty on a database error.
+    // Whether a file with these bytes is already filed (void or not); empty on a database error.
     std::optional<bool> isFiled(const QString &checksum);
+    // Voiding keeps the entry with the time and the reason and leaves it out of searches,
+    // summaries, sales and top goods; restoring undoes that. Restoring fails when the same
+    // bytes are filed again in the meantime (one live entry per content).
+    bool voidInvoice(qint64 invoiceId, const QString &reason, const QDateTime &at = {});
+    bool restoreInvoice(qint64 invoiceId);
+    // Live invoices of the same Solar year as date whose number is the same once letter forms and
+    // digits are folded, other than the file at path and other than files with these bytes (the
+    // same invoice again). Empty list when date is not a date; empty on a database error.
+    std::optional<QList<ArchivedInvoice>> sameNumber(const QString &number, const QString &date,
+                                                     const QString &path, const QString &checksum);
     // Sorted by date, then number; empty on a database error (an invalid date bound included).
     // A limit above 0 gives only the first that many.
     std::optional<QList<ArchivedInvoice>> search(const ArchiveCriteria &criteria, int limit = 0);
@@ -137,6 +161,8 @@ public:
     // Whether the last failure was the database refusing what an entry held (Database::
     // refusedForContent): filing the same entry again would fail again.
     bool refusedForContent() const { return m_refusedForContent; }
+    // What the last failed statement met, as the engine's code tells it.
+    Database::Failure lastFailure() const { return m_db.lastFailure(); }
 
     // SHA-256 of a file's bytes, lower-case hex.
     static QString checksumOf(const QByteArray &bytes);
@@ -145,6 +171,8 @@ public:
     static QString searchKey(const QString &text);
     // A typed Solar date as YYYY/MM/DD with ASCII digits; empty when it is not a date.
     static QString normalDate(const QString &text);
+    // The reason entries voided as copies of an earlier entry are given.
+    static QString duplicateReason();
 
 private:
     // A reading statement prepared with its values bound, run forward only; empty (and the
@@ -154,6 +182,9 @@ private:
     // The WHERE clause of a search, its values appended; false (with the reason) when a date
     // bound is not a date.
     bool searchCondition(const ArchiveCriteria &criteria, QString *sql, QVariantList *values);
+    // Whether bytes are filed under a path other than path; empty on a database error.
+    std::optional<bool> filedElsewhere(const QString &checksum, const QString &path);
+    static ArchivedInvoice invoiceFrom(const QSqlQuery &select);
 
     Database &m_db;
     QString m_error;

@@ -353,6 +353,31 @@ bool migrationQueueSetAside(Database &db)
             });
 }
 
+// An entry can be voided: kept with the time and the reason, left out of every figure. The
+// database itself holds "the same bytes are filed once" among the entries not void, so two
+// counters importing the same files at once cannot both file them; the copies already there
+// are voided as duplicates, the earliest entry of each kept. Entries filed from a file cut
+// short are marked.
+bool migrationVoidsAndOneLiveEntry(Database &db)
+{
+    if (!runAll(db,
+                {
+                    QStringLiteral("ALTER TABLE invoices ADD COLUMN voided_at TEXT"), // NULL: not void
+                    QStringLiteral("ALTER TABLE invoices ADD COLUMN void_reason TEXT NOT NULL DEFAULT ''"),
+                    QStringLiteral("ALTER TABLE invoices ADD COLUMN damaged INTEGER NOT NULL DEFAULT 0"),
+                }))
+        return false;
+    QSqlQuery duplicates = db.query();
+    duplicates.prepare(QStringLiteral("UPDATE invoices SET voided_at = ?, void_reason = ? WHERE EXISTS"
+                                      " (SELECT 1 FROM invoices o WHERE o.checksum = invoices.checksum"
+                                      " AND o.id < invoices.id)"));
+    duplicates.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    duplicates.addBindValue(Archive::duplicateReason());
+    return db.exec(duplicates) &&
+           db.exec(QStringLiteral(
+               "CREATE UNIQUE INDEX invoices_checksum_live ON invoices (checksum) WHERE voided_at IS NULL"));
+}
+
 const QList<std::function<bool(Database &)>> &migrations()
 {
     static const QList<std::function<bool(Database &)>> list{migration1,
@@ -361,7 +386,8 @@ const QList<std::function<bool(Database &)>> &migrations()
                                                              migrationGoods,
                                                              migrationCustomerKeys,
                                                              migrationCustomerPerPerson,
-                                                             migrationQueueSetAside};
+                                                             migrationQueueSetAside,
+                                                             migrationVoidsAndOneLiveEntry};
     return list;
 }
 
@@ -403,10 +429,20 @@ int Database::latestVersion()
 
 int Database::customerPerPersonVersion()
 {
+    return versionOf(migrationCustomerPerPerson);
+}
+
+int Database::oneLiveEntryVersion()
+{
+    return versionOf(migrationVoidsAndOneLiveEntry);
+}
+
+int Database::versionOf(bool (*migration)(Database &))
+{
     const QList<std::function<bool(Database &)>> &list = migrations();
     for (qsizetype index = 0; index < list.size(); ++index) {
         const auto *target = list.at(index).target<bool (*)(Database &)>();
-        if (target && *target == &migrationCustomerPerPerson)
+        if (target && *target == migration)
             return int(index + 1);
     }
     return 0;
@@ -679,7 +715,27 @@ bool Database::fail(const QSqlError &error)
 {
     m_error = reason(error);
     m_errorCode = error.nativeErrorCode();
+    m_failure = kindOf(error);
     return false;
+}
+
+Database::Failure Database::kindOf(const QSqlError &error) const
+{
+    const QString code = error.nativeErrorCode();
+    if (m_engine == Engine::PostgreSQL) {
+        // SQLSTATE: the class names the kind whatever the server's language.
+        if (code == QLatin1String("23505"))
+            return Failure::UniqueViolation;
+        if (code == QLatin1String("40P01") || code == QLatin1String("40001"))
+            return Failure::Conflict;
+        return Failure::Other;
+    }
+    // SQLite's result code; the extended codes keep the primary one in the low byte.
+    bool read = false;
+    const int number = code.toInt(&read);
+    if (read && (number == 2067 || number == 1555 || number == 19))
+        return Failure::UniqueViolation;
+    return Failure::Other;
 }
 
 QString Database::reason(const QSqlError &error) const

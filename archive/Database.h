@@ -36,6 +36,9 @@ public:
     // The version at which customers became one entry per person, with the seller's company
     // and address taken out of them (tests build the database just before it).
     static int customerPerPersonVersion();
+    // The version that voids entries filed twice and keeps one live entry per file content
+    // (tests build the schema just before it).
+    static int oneLiveEntryVersion();
 
     // Opens and migrates up to upToVersion (tests build older databases with it). On
     // failure the object stays closed and errorString says why.
@@ -60,12 +63,17 @@ public:
     bool exec(QSqlQuery &query);
     bool exec(const QString &statement);
 
+    // What the last failure was, told by the engine's code rather than its text.
+    enum class Failure { Other, UniqueViolation, Conflict };
+    Failure lastFailure() const { return m_failure; }
+
     // The Persian reason for an engine error; the engine's text when none fits.
     QString reason(const QSqlError &error) const;
     void setError(const QString &reason)
     {
         m_error = reason;
         m_errorCode.clear();
+        m_failure = Failure::Other;
     }
     // Whether the last failure was the engine refusing the statement for the values it held
     // (a value it cannot take, a constraint): the same values would be refused again, unlike
@@ -78,6 +86,8 @@ public:
     void interrupt();
 
 private:
+    // The version a migration brings the schema to; 0 when it is not in the list.
+    static int versionOf(bool (*migration)(Database &));
     QSqlDatabase connection() const;
     bool openSqlite(const QString &path);
     bool openPostgres(const QString &url);
@@ -89,12 +99,14 @@ private:
     QString contentRefusal(const QSqlError &error) const;
     static QString contentRefusal(Engine engine, const QString &errorCode);
     void rememberSocket(const QSqlDatabase &db);
+    Failure kindOf(const QSqlError &error) const;
 
     QString m_connectionName;
     QString m_path;
     Engine m_engine = Engine::None;
     QString m_error;
     QString m_errorCode; // the engine's code of the last failure (SQLSTATE on PostgreSQL)
+    Failure m_failure = Failure::Other;
     int m_version = 0;
     // The server connection's socket, for interrupt from another thread; -1 when none.
     std::mutex m_socketLock;

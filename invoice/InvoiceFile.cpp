@@ -182,6 +182,7 @@ bool Writer::write(QIODevice *device, const InvoiceContent &content)
 bool Reader::read(QIODevice *device, InvoiceContent &content)
 {
     m_records = 0;
+    m_cutBytes = 0;
     m_error.clear();
     if (device->size() > MaxFileSize) {
         m_error = QStringLiteral(
@@ -190,6 +191,7 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
     }
     auto next = [&](QByteArray &record) {
         record = device->read(RecordSize);
+        m_cutBytes = record.size() == RecordSize ? 0 : record.size();
         return record.size() == RecordSize;
     };
     QByteArray record;
@@ -217,7 +219,7 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
     content.notes = fromFileLineBreaks(amounts.Short3);
     m_records = 2;
     content.items.clear();
-    // A last record that is not whole is not read.
+    // A last record that is not whole is not read; cutBytes tells it was there.
     // Devices that report no size (a pipe, a device) are held to the same limit as files.
     while (next(record)) {
         if (qint64(m_records + 1) * RecordSize > MaxFileSize) {

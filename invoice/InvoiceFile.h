@@ -77,11 +77,15 @@ public:
     // (recordsRead tells how many records): an open that fails still shows that part.
     bool read(QIODevice *device, InvoiceContent &content);
     int recordsRead() const { return m_records; }
+    // Bytes after the last whole record that were not read: a file cut in the middle of a
+    // row (or of the header) reads as the records before the cut, and this tells it was cut.
+    qint64 cutBytes() const { return m_cutBytes; }
     QString errorString() const { return m_error; }
 
 private:
     QString m_error;
     int m_records = 0;
+    qint64 m_cutBytes = 0;
 };
 
 // Writes the invoice to a file so that a failure leaves the previous file as it was: the

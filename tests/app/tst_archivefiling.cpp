@@ -227,12 +227,57 @@ private Q_SLOTS:
         QCOMPARE(filed.value(path).at(1), QString("سارا احمدی"));
         QCOMPARE(filed.value(path).at(2), Archive::checksumOf(fileBytes(path)));
 
-        // Another file with the same number is an entry of its own.
+        // Saved under another name unchanged: still the one invoice, at its first path.
         QVERIFY(save(*main, "copy-" + name));
-        QTRY_COMPARE(entries(url).size(), 2);
+        // To a server the filing thread files it a moment after: wait until nothing waits.
+        QTRY_COMPARE(main->archiveSession()->waiting(), std::optional<qint64>(0));
+        QCOMPARE(entries(url).keys(), QStringList{path});
         QVERIFY(m_messages.errors.isEmpty());
         QVERIFY(m_messages.informations.isEmpty());
         main->document()->setModified(false);
+    }
+
+    // Save As through the ribbon's command, the file dialog answered: an unchanged invoice under
+    // a second name stays one entry and one sale; an edited copy is an invoice of its own, and
+    // saving a number the year already has is told.
+    void saveAsKeepsOneEntryPerInvoice_data() { addEngines(); }
+    void saveAsKeepsOneEntryPerInvoice()
+    {
+        QString error;
+        const QString url = freshUrl(&error);
+        QVERIFY2(!url.isEmpty(), qPrintable(error));
+        auto main = window(url);
+        fill(*main, "77", "پریا");
+        const QString path = m_folder.filePath(QString("first-%1.KVT").arg(m_engines.count()));
+        const QString copy = m_folder.filePath(QString("second-%1.KVT").arg(m_engines.count()));
+        m_messages.saveAnswers.append(path);
+        main->action("acSaveAs")->trigger();
+        m_messages.saveAnswers.append(copy);
+        main->action("acSaveAs")->trigger();
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(entries(url).keys(), QStringList{path});
+        QVERIFY2(m_messages.informations.isEmpty(), qPrintable(m_messages.informations.join('\n')));
+        {
+            Database db;
+            QVERIFY2(db.open(url), qPrintable(db.errorString()));
+            Archive archive(db);
+            QCOMPARE(archive.sales("1405/09/21", "1405/09/21", SalesPeriod::Day),
+                     std::optional(QList<SalesLine>{{"1405/09/21", 1, 5000}}));
+        }
+
+        // The copy edited and saved: an invoice of its own, saved, and the user told that 77 is
+        // the first file's number in 1405 too.
+        main->findChild<QLineEdit *>("edtCustName")->setText("پریا نوری");
+        QVERIFY(m_messages.informations.isEmpty());
+        main->action("acSave")->trigger();
+        QVERIFY(!main->document()->isModified());
+        QCOMPARE(m_messages.informations.size(), 1);
+        const QString told = m_messages.informations.first();
+        QVERIFY2(told.contains("«77»") && told.contains("1405") && told.contains("first-"), qPrintable(told));
+        QVERIFY(m_messages.questions.isEmpty());
+        QCOMPARE(entries(url).keys(), (QStringList{path, copy}));
+        QCOMPARE(entries(url).value(copy).at(1), QString("پریا نوری"));
+        QVERIFY(m_messages.errors.isEmpty());
     }
 
     void exportsAreFiled_data() { addEngines(); }

@@ -1,14 +1,18 @@
+#include "app/ArchiveImport.h"
 #include "app/TfrmArchive.h"
 #include "app/TfrmTolvexMain.h"
+#include "app/VoidEntryDialog.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
 #include "invoice/InvoiceFile.h"
 #include "invoice/Totals.h"
 #include "support/BothEngines.h"
+#include "support/KeyTyping.h"
 #include "support/MainWindowOptions.h"
 #include "support/RecordingMessages.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -133,6 +137,12 @@ private Q_SLOTS:
     void exportGoesThroughMainWindow();
     void importWithCancel_data() { addEngines(); }
     void importWithCancel();
+    void voidAndRestoreByKeys_data() { addEngines(); }
+    void voidAndRestoreByKeys();
+    void flaggedEntriesAreMarked_data() { addEngines(); }
+    void flaggedEntriesAreMarked();
+    void importSummaryNamesLinksAndWarnings_data() { addEngines(); }
+    void importSummaryNamesLinksAndWarnings();
 };
 
 void TestArchiveWindow::typingNarrowsResults_data()
@@ -433,6 +443,169 @@ void TestArchiveWindow::importWithCancel()
         QVERIFY2(lines.first().contains(reason), qPrintable(lines.first()));
     }
     QTRY_COMPARE(window.results()->rowCount(), kFiles);
+}
+
+// The list's cell as the user reads it.
+QString shownCell(TfrmArchive &window, int row, int column)
+{
+    return window.results()->index(row, column).data().toString();
+}
+
+void TestArchiveWindow::voidAndRestoreByKeys()
+{
+    QString error;
+    const QString url = freshUrl(&error);
+    QVERIFY2(!url.isEmpty(), qPrintable(error));
+    Database db;
+    QVERIFY2(db.open(url), qPrintable(db.errorString()));
+    Archive archive(db);
+    int n = 0;
+    for (const Filed &filed : kInvoices) {
+        ArchiveEntry entry;
+        entry.content = filed.content;
+        entry.finalAmount = filed.amount * kScale;
+        entry.filePath = QString("/void/%1.KVT").arg(++n);
+        entry.checksum = Archive::checksumOf(entry.filePath.toUtf8());
+        QVERIFY2(archive.fileInvoice(entry), qPrintable(archive.errorString()));
+    }
+    RecordingMessages messages;
+    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTableView *view = window.resultsView();
+    const QRect second = view->visualRect(window.results()->index(1, ArchiveResultsModel::Customer));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(window.selectedInvoice()->number, QString("102"));
+
+    // Delete asks why; Escape leaves the entry as it was.
+    QTest::keyClick(view, Qt::Key_Delete);
+    VoidEntryDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = window.findChild<VoidEntryDialog *>()) && dialog->isVisible());
+    QTest::keyClick(dialog->reasonEdit(), Qt::Key_Escape);
+    QTRY_VERIFY(!window.findChild<VoidEntryDialog *>());
+    QCOMPARE(shownNumbers(window), QStringList({"101", "102", "۱۰۳", "2001"}));
+
+    // No reason, no voiding: Enter does nothing until one is typed.
+    QTest::keyClick(view, Qt::Key_Delete);
+    QTRY_VERIFY((dialog = window.findChild<VoidEntryDialog *>()) && dialog->isVisible());
+    QVERIFY(dialog->findChild<QLabel *>() &&
+            dialog->findChildren<QLabel *>().first()->text().contains("«102»"));
+    QVERIFY(!dialog->findChild<QPushButton *>("voidConfirm")->isEnabled());
+    QTest::keyClick(dialog->reasonEdit(), Qt::Key_Return);
+    QVERIFY(dialog->isVisible());
+    TestSupport::typeText(dialog->reasonEdit(), "فروش لغو شد");
+    QTest::keyClick(dialog->reasonEdit(), Qt::Key_Return);
+    QTRY_VERIFY(!window.findChild<VoidEntryDialog *>());
+    QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join('\n')));
+    QCOMPARE(shownNumbers(window), QStringList({"101", "۱۰۳", "2001"}));
+    QCOMPARE(window.totalsLabel()->text(), QString("3 صورتحساب، جمع مبلغ نهایی: 5,001,620"));
+
+    // Shown when asked for, marked, and restored after a question.
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(window.findChild<QCheckBox *>("archiveShowVoid")->isChecked());
+    QTRY_COMPARE(shownNumbers(window), QStringList({"101", "102", "۱۰۳", "2001"}));
+    // Listed, but still out of the count and the sum.
+    QCOMPARE(
+        window.totalsLabel()->text(),
+        QString(
+            "3 صورتحساب، جمع مبلغ نهایی: 5,001,620 (باطل‌شده‌ها در شمار و جمع نیستند)"));
+    QCOMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString("باطل: فروش لغو شد"));
+    QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Mark), QString());
+    QVERIFY(window.results()->index(1, 0).data(Qt::ToolTipRole).toString().contains("فروش لغو شد"));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+    QCOMPARE(window.selectedInvoice()->number, QString("102"));
+    QVERIFY(!window.findChild<QPushButton *>("archiveVoid")->isEnabled());
+    QVERIFY(window.findChild<QPushButton *>("archiveRestore")->isEnabled());
+    messages.answer = UserMessages::Answer::No;
+    QTest::keyClick(&window, Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(messages.questions.size(), 1);
+    QCOMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString("باطل: فروش لغو شد"));
+    messages.answer = UserMessages::Answer::Yes;
+    QTest::keyClick(&window, Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(messages.questions.size(), 2);
+    QTRY_COMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString());
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    QTRY_VERIFY(!window.findChild<QCheckBox *>("archiveShowVoid")->isChecked());
+    QCOMPARE(shownNumbers(window), QStringList({"101", "102", "۱۰۳", "2001"}));
+    QCOMPARE(window.totalsLabel()->text(), QString("4 صورتحساب، جمع مبلغ نهایی: 5,001,920"));
+    QVERIFY(messages.errors.isEmpty());
+}
+
+void TestArchiveWindow::flaggedEntriesAreMarked()
+{
+    QString error;
+    const QString url = freshUrl(&error);
+    QVERIFY2(!url.isEmpty(), qPrintable(error));
+    Database db;
+    QVERIFY2(db.open(url), qPrintable(db.errorString()));
+    Archive archive(db);
+    const QList<std::tuple<QString, QString, bool>> filed{
+        {"1", "1404/02/02", false}, {"2", "1404/02/03", true}, {"3", "1404/12/30", false}, {"4", "", false}};
+    for (const auto &[number, date, damaged] : filed) {
+        ArchiveEntry entry;
+        entry.content = invoice(number, date, "مشتری", "", {});
+        entry.finalAmount = 10 * kScale;
+        entry.filePath = "/flagged/" + number + ".KVT";
+        entry.checksum = entry.filePath;
+        entry.damaged = damaged;
+        QVERIFY2(archive.fileInvoice(entry), qPrintable(archive.errorString()));
+    }
+    RecordingMessages messages;
+    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(shownNumbers(window), QStringList({"3", "4", "1", "2"}));
+    // The date the invoice holds, and why it counts in no period.
+    QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Date), QString("1404/12/30"));
+    QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Mark), QString("بی‌تاریخ"));
+    QCOMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString("بی‌تاریخ"));
+    QCOMPARE(shownCell(window, 2, ArchiveResultsModel::Mark), QString());
+    QCOMPARE(shownCell(window, 3, ArchiveResultsModel::Mark), QString("ناقص"));
+    QVERIFY(window.results()->index(3, 0).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!window.results()->index(2, 0).data(Qt::BackgroundRole).isValid());
+    // A mnemonic presses its button as a click the user sees: the search follows.
+    QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
+    QTRY_COMPARE(shownNumbers(window), QStringList({"3", "4", "2"}));
+    QCOMPARE(window.totalsLabel()->text(), QString("3 صورتحساب، جمع مبلغ نهایی: 30"));
+}
+
+void TestArchiveWindow::importSummaryNamesLinksAndWarnings()
+{
+    QString error;
+    const QString url = freshUrl(&error);
+    QVERIFY2(!url.isEmpty(), qPrintable(error));
+    Database db;
+    QVERIFY2(db.open(url), qPrintable(db.errorString()));
+    Archive archive(db);
+    const QString top = m_folder.filePath(QString("summary-%1").arg(m_engines.count()));
+    QVERIFY(QDir().mkpath(top));
+    QVERIFY(save(top + "/1.KVT", invoice("1", "1404/01/01", "الف", "", {{"کالا", "1", "10", "", ""}})));
+    QVERIFY(save(top + "/2.KVT", invoice("2", "1404/01/01", "ب", "", {{"کالا", "1", "10", "", ""}})));
+    QVERIFY(QFile::resize(top + "/2.KVT", 2 * InvoiceFile::RecordSize + 7));
+    QVERIFY(save(top + "/3.KVT", invoice("3", "1405/13/01", "پ", "", {})));
+    QVERIFY(QFile::link(top, top + "/loop"));
+
+    RecordingMessages messages;
+    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    window.importFolder(top);
+    QCOMPARE(messages.informations.size(), 1);
+    const QString summary = messages.informations.first();
+    QVERIFY2(
+        summary.startsWith(
+            "بایگانی شد: 3، از پیش در بایگانی: 0، رد شد: 0، پیوند دنبال‌نشده: 1، "
+            "بایگانی‌شده با هشدار: 2\n"),
+        qPrintable(summary));
+    for (const auto &[name, reason] : {std::pair<QString, QString>{"loop", ArchiveImport::linkReason()},
+                                       {"2.KVT", "پرونده ناقص است (7 بایت پس از آخرین رکورد کامل)"},
+                                       {"3.KVT", "تاریخ «1405/13/01» تاریخ درستی نیست"}}) {
+        // Paths are shown isolated left to right, with a mark after each separator.
+        const QStringList lines =
+            summary.split('\n').filter(QString("/") + QChar(0x200E) + name + QChar(0x2069));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(reason), qPrintable(lines.first()));
+    }
 }
 
 QTEST_MAIN(TestArchiveWindow)

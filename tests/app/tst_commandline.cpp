@@ -420,7 +420,7 @@ void TestCommandLine::archiveImport()
     // Skipped, each with its reason.
     QMap<QString, QString> skipped{{top + "/sub/x.KVT", "پرونده معمولی نیست"},
                                    {top + "/folder.KVT", "نام یک پوشه است"},
-                                   {top + "/dangling.kvt", "خوانده نشد"}};
+                                   {top + "/dangling.kvt", "پیوند نمادین است"}};
     QCOMPARE(::mkfifo(QFile::encodeName(top + "/sub/x.KVT").constData(), 0600), 0);
     QVERIFY(QDir().mkpath(top + "/folder.KVT"));
     QVERIFY(QFile::link(top + "/nowhere", top + "/dangling.kvt"));
@@ -430,7 +430,12 @@ void TestCommandLine::archiveImport()
         QVERIFY(QFile::setPermissions(top + "/locked.KVT", {}));
         skipped.insert(top + "/locked.KVT", "خوانده نشد");
     }
-    const QString summary = QString("بایگانی شد: %1، از پیش در بایگانی: %2، رد شد: %3\n");
+    // The link is named with the skipped files and counted apart.
+    const QString summary = QString("بایگانی شد: %1، از پیش در بایگانی: %2، رد شد: %3%4\n");
+    const auto links = [&] {
+        return skipped.contains(top + "/dangling.kvt") ? QString("، پیوند دنبال‌نشده: 1")
+                                                       : QString();
+    };
     const auto checkSkipped = [&](const Outcome &outcome) {
         const QStringList errors = lines(outcome.err);
         QCOMPARE(errors.size(), skipped.size());
@@ -446,7 +451,7 @@ void TestCommandLine::archiveImport()
 
     Outcome outcome = runTolvex(arguments);
     QCOMPARE(outcome.exitCode, 1);
-    QCOMPARE(outcome.out, summary.arg(3).arg(1).arg(skipped.size()));
+    QCOMPARE(outcome.out, summary.arg(3).arg(1).arg(skipped.size() - 1).arg(links()));
     checkSkipped(outcome);
 
     Database db;
@@ -479,7 +484,7 @@ void TestCommandLine::archiveImport()
     // Again: nothing is filed twice.
     outcome = runTolvex(arguments);
     QCOMPARE(outcome.exitCode, 1);
-    QCOMPARE(outcome.out, summary.arg(0).arg(4).arg(skipped.size()));
+    QCOMPARE(outcome.out, summary.arg(0).arg(4).arg(skipped.size() - 1).arg(links()));
     checkSkipped(outcome);
     QCOMPARE(archive.search({})->size(), 3);
 
@@ -488,7 +493,7 @@ void TestCommandLine::archiveImport()
         save(top + "/sub/2.kvt", invoice("2", "1402/01/06", "مینا احمدی", {{"کتاب", "4", "100", "", ""}})));
     outcome = runTolvex(arguments);
     QCOMPARE(outcome.exitCode, 1);
-    QCOMPARE(outcome.out, summary.arg(1).arg(3).arg(skipped.size()));
+    QCOMPARE(outcome.out, summary.arg(1).arg(3).arg(skipped.size() - 1).arg(links()));
     found = archive.search({});
     QCOMPARE(found->size(), 3);
     QCOMPARE(found->at(1).customer, QString("مینا احمدی"));
@@ -500,7 +505,7 @@ void TestCommandLine::archiveImport()
     skipped.clear();
     outcome = runTolvex(arguments);
     QCOMPARE(outcome.exitCode, 0);
-    QCOMPARE(outcome.out, summary.arg(0).arg(4).arg(0));
+    QCOMPARE(outcome.out, summary.arg(0).arg(4).arg(0).arg(links()));
     QVERIFY2(outcome.err.isEmpty(), qPrintable(outcome.err));
 }
 

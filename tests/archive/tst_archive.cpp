@@ -392,7 +392,7 @@ private Q_SLOTS:
             " status, notes, final_amount, rows_total, file_path, checksum, filed_at)"
             " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?)"
             " SELECT CAST(i AS TEXT), CASE WHEN i <= ? THEN ? ELSE ? END, '', '', '', '', '', '', '', '', ?, NULL,"
-            " '/big/' || CAST(i AS TEXT), '', '' FROM n"));
+            " '/big/' || CAST(i AS TEXT), CAST(i AS TEXT), '' FROM n")); // each file's own bytes
         const qlonglong largest = 922337203685477LL * kScale;
         for (const QVariant &value : QVariantList{20001, 10000, "1402/01/01", "1402/02/01", largest})
             insert.addBindValue(value);

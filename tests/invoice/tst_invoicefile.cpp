@@ -266,12 +266,16 @@ void TestInvoiceFile::fileSizes_data()
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("opens");
     QTest::addColumn<int>("items");
-    QTest::newRow("two records") << 530 << true << 0;
-    QTest::newRow("an item and a piece") << 1000 << true << 1;
-    QTest::newRow("three items") << 1325 << true << 3;
-    QTest::newRow("one record") << 265 << false << 0;
-    QTest::newRow("a piece of a record") << 100 << false << 0;
-    QTest::newRow("empty") << 0 << false << 0;
+    // Bytes after the last whole record: the reader opens such a file but tells it was cut.
+    QTest::addColumn<int>("cutBytes");
+    QTest::newRow("two records") << 530 << true << 0 << 0;
+    QTest::newRow("an item and a piece") << 1000 << true << 1 << 205;
+    QTest::newRow("three items") << 1325 << true << 3 << 0;
+    QTest::newRow("cut one byte into a row") << 531 << true << 0 << 1;
+    QTest::newRow("cut one byte before the end") << 1324 << true << 2 << 264;
+    QTest::newRow("one record") << 265 << false << 0 << 0;
+    QTest::newRow("a piece of a record") << 100 << false << 0 << 100;
+    QTest::newRow("empty") << 0 << false << 0 << 0;
 }
 
 void TestInvoiceFile::fileSizes()
@@ -279,6 +283,7 @@ void TestInvoiceFile::fileSizes()
     QFETCH(int, size);
     QFETCH(bool, opens);
     QFETCH(int, items);
+    QFETCH(int, cutBytes);
     InvoiceContent content = sample();
     content.items.append({"Box", "1", "1", "1", ""});
     QByteArray bytes = InvoiceFile::encode(content);
@@ -290,6 +295,7 @@ void TestInvoiceFile::fileSizes()
     InvoiceFile::Reader reader;
     QCOMPARE(reader.read(&buffer, read), opens);
     QCOMPARE(read.items.size(), items);
+    QCOMPARE(reader.cutBytes(), qint64(cutBytes));
     if (size >= 265)
         QCOMPARE(read.customerName, QString("Sara"));
 }

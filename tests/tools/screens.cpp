@@ -7,6 +7,7 @@
 #include "app/TfrmArchive.h"
 #include "app/TfrmBank.h"
 #include "app/TfrmTolvexMain.h"
+#include "app/VoidEntryDialog.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
 #include "archive/DatabaseGoodsStore.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -116,6 +118,33 @@ void renderArchive(const QString &out, UserMessages *messages, int count)
         return;
     QTest::qWait(200);
     save(&window, out + QStringLiteral("/archive-%1.png").arg(count));
+    if (count == few.size()) {
+        // The marks: one entry voided with its reason, one from a file cut short whose date is
+        // not a date, void entries shown.
+        archive.voidInvoice(archive.search({})->at(1).id, QStringLiteral("فروش لغو شد"));
+        ArchiveEntry cut;
+        cut.content.number = QStringLiteral("1024");
+        cut.content.date = QStringLiteral("1405/13/01");
+        cut.content.customerName = QStringLiteral("آقای حسینی");
+        cut.content.items.append(
+            {QStringLiteral("کالا"), QStringLiteral("1"), QString(), QString(), QString()});
+        cut.finalAmount = 90000 * 10000;
+        cut.filePath = QStringLiteral("/home/sara/invoices/cut.KVT");
+        cut.checksum = cut.filePath;
+        cut.damaged = true;
+        archive.fileInvoice(cut);
+        window.findChild<QCheckBox *>(QStringLiteral("archiveShowVoid"))->setChecked(true);
+        QTest::qWait(200);
+        save(&window, out + QStringLiteral("/archive-marks.png"));
+        // The question voiding asks, a reason typed.
+        window.voidSelected();
+        if (auto *dialog = window.findChild<VoidEntryDialog *>()) {
+            TestSupport::typeText(dialog->reasonEdit(), QStringLiteral("مشتری پس داد"));
+            QTest::qWait(200);
+            save(dialog, out + QStringLiteral("/archive-void.png"));
+            dialog->reject();
+        }
+    }
     if (count > few.size()) {
         // Typed: a part of a name and a date range, the list narrowed while typing.
         TestSupport::typeText(window.findChild<QLineEdit *>(QStringLiteral("archiveCustomer")),
