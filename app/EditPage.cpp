@@ -69,8 +69,11 @@ QWidget *TfrmTolvexMain::createEditPage()
     m_grid->setObjectName(QStringLiteral("Gride1"));
     m_grid->setModel(m_document.items());
     m_grid->setColumnWidths({40, 226, 44, 83, 96, 341});
-    m_grid->setAsciiDigitColumns(
-        {InvoiceItemsModel::ColQuantity, InvoiceItemsModel::ColUnitPrice, InvoiceItemsModel::ColTotal});
+    const QList<int> figureColumns{InvoiceItemsModel::ColQuantity, InvoiceItemsModel::ColUnitPrice,
+                                   InvoiceItemsModel::ColTotal};
+    m_grid->setAsciiDigitColumns(figureColumns);
+    m_grid->setNoCompletionColumns(figureColumns);
+    m_grid->setUndoStack(m_document.undoStack());
     layout->addWidget(m_grid, 1);
 
     layout->addWidget(createBottomPanel());

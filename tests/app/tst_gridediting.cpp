@@ -459,8 +459,9 @@ void TestGridEditing::completion()
         type(left.at(row));
         key(Qt::Key_Return);
     }
-    items()->setData(items()->index(left.size(), 3), initial);
-    clickCell(left.size(), 3);
+    // Words left in the description column are proposed in the remarks column.
+    items()->setData(items()->index(left.size(), InvoiceItemsModel::ColRemarks), initial);
+    clickCell(left.size(), InvoiceItemsModel::ColRemarks);
     QVERIFY(editor());
     editor()->deselect();
     editor()->end(false);

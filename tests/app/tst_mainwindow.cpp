@@ -231,14 +231,16 @@ void TestMainWindow::ribbonTabsAndGroups()
     for (int i = 0; i < tabs.size(); ++i)
         QCOMPARE(ribbon->tabBar()->tabText(i), tabs.at(i));
 
-    const QList<QStringList> groups{{"rbngrp1", "rbngrp2", "rbngrp6", "rbngrpArchive", "rbngrpSales"},
-                                    {"rbngrp3", "rbngrp7", "RibbonGroup1"},
-                                    {"rbngrp5", "rbngrp8", "rbngrp9", "rbngrp10"},
-                                    {"rbngrp4"}};
-    const QList<QStringList> titles{{"ویرایش", "پرونده", "خرید", "بایگانی", "مشتریان و فروش"},
-                                    {"چاپ", "اندازه صفحه", "صادر کردن"},
-                                    {"تنظیمات", "پیش فرض", "حاشیه ها", "بایگانی"},
-                                    {"اندازه نمایش"}};
+    const QList<QStringList> groups{
+        {"rbngrp1", "rbngrpRows", "rbngrp2", "rbngrp6", "rbngrpArchive", "rbngrpSales"},
+        {"rbngrp3", "rbngrp7", "RibbonGroup1"},
+        {"rbngrp5", "rbngrp8", "rbngrp9", "rbngrp10"},
+        {"rbngrp4"}};
+    const QList<QStringList> titles{
+        {"ویرایش", "ردیف‌ها", "پرونده", "خرید", "بایگانی", "مشتریان و فروش"},
+        {"چاپ", "اندازه صفحه", "صادر کردن"},
+        {"تنظیمات", "پیش فرض", "حاشیه ها", "بایگانی"},
+        {"اندازه نمایش"}};
     const QStringList pages{"rbnpg1", "rbnpg2", "rbnpg3", "rbnpg4"};
     for (int page = 0; page < 4; ++page) {
         RibbonPage *ribbonPage = ribbon->page(page);
@@ -260,9 +262,14 @@ void TestMainWindow::ribbonButtons_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("edit") << "rbngrp1" << QStringList{"EditCut1",       "EditCopy1", "EditPaste1",
-                                                      "EditSelectAll1", "EditUndo1", "EditDelete1"}
-                          << QStringList{"برش", "رونوشت", "چسباندن", "انتخاب همه", "بر گشت", "حذف"};
+    QTest::newRow("edit") << "rbngrp1"
+                          << QStringList{"EditCut1",  "EditCopy1", "EditPaste1", "EditSelectAll1",
+                                         "EditUndo1", "EditRedo1", "EditDelete1"}
+                          << QStringList{"برش",        "رونوشت",           "چسباندن", "انتخاب همه",
+                                         "بر گشت(&U)", "انجام دوباره(&R)", "حذف"};
+    QTest::newRow("rows") << "rbngrpRows"
+                          << QStringList{"EditMoveRowUp1", "EditMoveRowDown1", "EditDeleteRow1"}
+                          << QStringList{"ردیف به بالا(&A)", "ردیف به پایین(&D)", "حذف ردیف(&E)"};
     QTest::newRow("file") << "rbngrp2" << QStringList{"acNew", "acOpen", "acSave", "acSaveAs"}
                           << QStringList{"جديد", "فراخواني(&W)", "ذخيره(&Y)", "ذخيره در (&X)..."};
     QTest::newRow("purchase") << "rbngrp6" << QStringList{"actBank"} << QStringList{"انبار(&Z)"};
@@ -481,7 +488,8 @@ void TestMainWindow::keyTipsReachEveryTab_data()
     QTest::newRow("home to print") << 0 << 1 << QStringList{"Y", "Z", "A", "5", "D", "G", "B", "J", "H", "P"};
     QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "G", "Y2", "B"};
     QTest::newRow("settings to view") << 2 << 3 << QStringList{"U", "Y", "X", "W"};
-    QTest::newRow("view to home") << 3 << 0 << QStringList{"W", "Y", "X", "Z", "B", "M", "S"};
+    QTest::newRow("view to home") << 3 << 0
+                                  << QStringList{"U", "R", "A", "D", "E", "W", "Y", "X", "Z", "B", "M", "S"};
 }
 
 void TestMainWindow::keyTipsReachEveryTab()
@@ -693,11 +701,22 @@ void TestMainWindow::editCommandsActOnFocusedField()
 
 void TestMainWindow::shortcutsRunCommands()
 {
-    const std::pair<const char *, const char *> shortcuts[] = {
-        {"acNew", "Ctrl+N"},     {"acOpen", "Ctrl+O"},         {"acSave", "Ctrl+S"},
-        {"acPrint", "Ctrl+P"},   {"acFind", "Ctrl+F"},         {"EditCut1", "Ctrl+X"},
-        {"EditCopy1", "Ctrl+C"}, {"EditPaste1", "Ctrl+V"},     {"EditUndo1", "Ctrl+Z"},
-        {"EditDelete1", "Del"},  {"EditSelectAll1", "Ctrl+A"}, {"EditDelete2", "Del"}};
+    const std::pair<const char *, const char *> shortcuts[] = {{"acNew", "Ctrl+N"},
+                                                               {"acOpen", "Ctrl+O"},
+                                                               {"acSave", "Ctrl+S"},
+                                                               {"acPrint", "Ctrl+P"},
+                                                               {"acFind", "Ctrl+F"},
+                                                               {"EditCut1", "Ctrl+X"},
+                                                               {"EditCopy1", "Ctrl+C"},
+                                                               {"EditPaste1", "Ctrl+V"},
+                                                               {"EditUndo1", "Ctrl+Z"},
+                                                               {"EditDelete1", "Del"},
+                                                               {"EditSelectAll1", "Ctrl+A"},
+                                                               {"EditDelete2", "Del"},
+                                                               {"EditRedo1", "Ctrl+Y"},
+                                                               {"EditMoveRowUp1", "Ctrl+Shift+Up"},
+                                                               {"EditMoveRowDown1", "Ctrl+Shift+Down"},
+                                                               {"EditDeleteRow1", "Ctrl+Shift+Del"}};
     for (const auto &[name, keys] : shortcuts)
         QCOMPARE(m_window->action(name)->shortcut(), QKeySequence(QString(keys)));
 
