@@ -489,6 +489,8 @@ void TestGridEditing::completionCollectsWhileOff()
     clickCell(0, 1);
     type("Pencil");
     key(Qt::Key_Return);
+    // On to a column of words: the figure columns never complete.
+    clickCell(0, InvoiceItemsModel::ColRemarks);
     type("pe");
     QCOMPARE(editor()->text(), QString("pe"));
 

@@ -469,14 +469,15 @@ void TestInvoiceFiles::newQuestion()
     }
     QVERIFY(m_window->document()->isModified());
 
+    QTemporaryDir folder;
+    const QString path = folder.filePath("rows.KVT");
     m_messages.answer = UserMessages::Answer(answer);
     if (!saveAs.isEmpty())
-        m_messages.saveAnswers.append(m_folder.filePath(saveAs));
+        m_messages.saveAnswers.append(folder.filePath(saveAs));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(m_messages.questions, QStringList{kOpenQuestion});
 
     InvoiceItemsModel *items = m_window->document()->items();
-    const QString path = m_folder.filePath("rows.KVT");
     QCOMPARE(QFileInfo::exists(path), saved);
     if (saved) {
         InvoiceContent content;
