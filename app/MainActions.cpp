@@ -69,7 +69,7 @@ const ActionDef kActions[] = {
      u"برگشت به آخرین تغییر: در جدول اقلام، نوشتن در یک خانه، افزودن، حذف یا جابجایی ردیف؛ در دیگر "
      u"کادرها، نوشته همان کادر (Ctrl+Z)",
      ActionFlag::None},
-    {COMMAND(EditRedo1), u"1", u"Edit", u"انجام دوباره", u"Ctrl+Y; Ctrl+Shift+Z", u"انجام دوباره",
+    {COMMAND(EditRedo1), u"1", u"Edit", u"از نو", u"Ctrl+Y; Ctrl+Shift+Z", u"از نو",
      u"انجام دوباره تغییری که برگشت داده شد (Ctrl+Y یا Ctrl+Shift+Z)", ActionFlag::None},
     {COMMAND(EditMoveRowUp1), u"1", u"Edit", u"ردیف به بالا", u"Ctrl+Shift+Up", u"بردن ردیف به بالا",
      u"جابجایی ردیف کنونی جدول اقلام با ردیف بالای آن (Ctrl+Shift+↑)", ActionFlag::None},
@@ -230,12 +230,12 @@ void TfrmTolvexMain::createRibbon()
                 {Command::EditSelectAll1, u"انتخاب همه"},
                 {kSeparator, u""},
                 {Command::EditUndo1, u"بر گشت(&U)"},
-                {Command::EditRedo1, u"انجام دوباره(&R)"},
+                {Command::EditRedo1, u"از نو(&R)"},
                 {Command::EditDelete1, u"حذف"}});
     addButtons(home->addGroup(QStringLiteral("ردیف‌ها"), QStringLiteral("rbngrpRows")),
-               {{Command::EditMoveRowUp1, u"ردیف به بالا(&A)"},
-                {Command::EditMoveRowDown1, u"ردیف به پایین(&D)"},
-                {Command::EditDeleteRow1, u"حذف ردیف(&E)"}});
+               {{Command::EditMoveRowUp1, u"بالا(&A)"},
+                {Command::EditMoveRowDown1, u"پایین(&D)"},
+                {Command::EditDeleteRow1, u"حذف(&E)"}});
     addButtons(home->addGroup(QStringLiteral("پرونده"), QStringLiteral("rbngrp2")),
                {{Command::acNew, u"جديد"},
                 {Command::acOpen, u"فراخواني(&W)"},

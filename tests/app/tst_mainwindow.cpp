@@ -265,11 +265,11 @@ void TestMainWindow::ribbonButtons_data()
     QTest::newRow("edit") << "rbngrp1"
                           << QStringList{"EditCut1",  "EditCopy1", "EditPaste1", "EditSelectAll1",
                                          "EditUndo1", "EditRedo1", "EditDelete1"}
-                          << QStringList{"برش",        "رونوشت",           "چسباندن", "انتخاب همه",
-                                         "بر گشت(&U)", "انجام دوباره(&R)", "حذف"};
+                          << QStringList{"برش",        "رونوشت",    "چسباندن", "انتخاب همه",
+                                         "بر گشت(&U)", "از نو(&R)", "حذف"};
     QTest::newRow("rows") << "rbngrpRows"
                           << QStringList{"EditMoveRowUp1", "EditMoveRowDown1", "EditDeleteRow1"}
-                          << QStringList{"ردیف به بالا(&A)", "ردیف به پایین(&D)", "حذف ردیف(&E)"};
+                          << QStringList{"بالا(&A)", "پایین(&D)", "حذف(&E)"};
     QTest::newRow("file") << "rbngrp2" << QStringList{"acNew", "acOpen", "acSave", "acSaveAs"}
                           << QStringList{"جديد", "فراخواني(&W)", "ذخيره(&Y)", "ذخيره در (&X)..."};
     QTest::newRow("purchase") << "rbngrp6" << QStringList{"actBank"} << QStringList{"انبار(&Z)"};
