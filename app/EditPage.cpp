@@ -243,6 +243,13 @@ void TfrmTolvexMain::createGridPopupMenu()
     m_gridMenu->addSeparator();
     m_gridMenu->addAction(command(Command::EditSelectAll2));
     m_gridMenu->addAction(command(Command::EditDelete2));
+    // The current row's commands, with their keys in the tips: the home page of the ribbon
+    // has no width left for them.
+    m_gridMenu->addSeparator();
+    m_gridMenu->addAction(command(Command::EditMoveRowUp1));
+    m_gridMenu->addAction(command(Command::EditMoveRowDown1));
+    m_gridMenu->addAction(command(Command::EditDeleteRow1));
+    m_gridMenu->setToolTipsVisible(true);
 
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,

@@ -229,13 +229,9 @@ void TfrmTolvexMain::createRibbon()
                 {Command::EditPaste1, u"چسباندن"},
                 {Command::EditSelectAll1, u"انتخاب همه"},
                 {kSeparator, u""},
-                {Command::EditUndo1, u"بر گشت(&U)"},
+                {Command::EditUndo1, u"بر گشت"},
                 {Command::EditRedo1, u"از نو(&R)"},
                 {Command::EditDelete1, u"حذف"}});
-    addButtons(home->addGroup(QStringLiteral("ردیف‌ها"), QStringLiteral("rbngrpRows")),
-               {{Command::EditMoveRowUp1, u"بالا(&A)"},
-                {Command::EditMoveRowDown1, u"پایین(&D)"},
-                {Command::EditDeleteRow1, u"حذف(&E)"}});
     addButtons(home->addGroup(QStringLiteral("پرونده"), QStringLiteral("rbngrp2")),
                {{Command::acNew, u"جديد"},
                 {Command::acOpen, u"فراخواني(&W)"},

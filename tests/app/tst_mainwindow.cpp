@@ -231,16 +231,14 @@ void TestMainWindow::ribbonTabsAndGroups()
     for (int i = 0; i < tabs.size(); ++i)
         QCOMPARE(ribbon->tabBar()->tabText(i), tabs.at(i));
 
-    const QList<QStringList> groups{
-        {"rbngrp1", "rbngrpRows", "rbngrp2", "rbngrp6", "rbngrpArchive", "rbngrpSales"},
-        {"rbngrp3", "rbngrp7", "RibbonGroup1"},
-        {"rbngrp5", "rbngrp8", "rbngrp9", "rbngrp10"},
-        {"rbngrp4"}};
-    const QList<QStringList> titles{
-        {"ویرایش", "ردیف‌ها", "پرونده", "خرید", "بایگانی", "مشتریان و فروش"},
-        {"چاپ", "اندازه صفحه", "صادر کردن"},
-        {"تنظیمات", "پیش فرض", "حاشیه ها", "بایگانی"},
-        {"اندازه نمایش"}};
+    const QList<QStringList> groups{{"rbngrp1", "rbngrp2", "rbngrp6", "rbngrpArchive", "rbngrpSales"},
+                                    {"rbngrp3", "rbngrp7", "RibbonGroup1"},
+                                    {"rbngrp5", "rbngrp8", "rbngrp9", "rbngrp10"},
+                                    {"rbngrp4"}};
+    const QList<QStringList> titles{{"ویرایش", "پرونده", "خرید", "بایگانی", "مشتریان و فروش"},
+                                    {"چاپ", "اندازه صفحه", "صادر کردن"},
+                                    {"تنظیمات", "پیش فرض", "حاشیه ها", "بایگانی"},
+                                    {"اندازه نمایش"}};
     const QStringList pages{"rbnpg1", "rbnpg2", "rbnpg3", "rbnpg4"};
     for (int page = 0; page < 4; ++page) {
         RibbonPage *ribbonPage = ribbon->page(page);
@@ -265,11 +263,8 @@ void TestMainWindow::ribbonButtons_data()
     QTest::newRow("edit") << "rbngrp1"
                           << QStringList{"EditCut1",  "EditCopy1", "EditPaste1", "EditSelectAll1",
                                          "EditUndo1", "EditRedo1", "EditDelete1"}
-                          << QStringList{"برش",        "رونوشت",    "چسباندن", "انتخاب همه",
-                                         "بر گشت(&U)", "از نو(&R)", "حذف"};
-    QTest::newRow("rows") << "rbngrpRows"
-                          << QStringList{"EditMoveRowUp1", "EditMoveRowDown1", "EditDeleteRow1"}
-                          << QStringList{"بالا(&A)", "پایین(&D)", "حذف(&E)"};
+                          << QStringList{"برش",    "رونوشت",    "چسباندن", "انتخاب همه",
+                                         "بر گشت", "از نو(&R)", "حذف"};
     QTest::newRow("file") << "rbngrp2" << QStringList{"acNew", "acOpen", "acSave", "acSaveAs"}
                           << QStringList{"جديد", "فراخواني(&W)", "ذخيره(&Y)", "ذخيره در (&X)..."};
     QTest::newRow("purchase") << "rbngrp6" << QStringList{"actBank"} << QStringList{"انبار(&Z)"};
@@ -419,8 +414,11 @@ void TestMainWindow::gridPopupMenu()
     QStringList texts;
     for (QAction *action : menu->actions())
         texts.append(action->isSeparator() ? QString("-") : action->text());
-    QCOMPARE(texts,
-             (QStringList{"اضافه كردن سطر", "-", "برش", "رونوشت", "چسباندن", "-", "انتخاب همه", "حذف"}));
+    QCOMPARE(texts, (QStringList{"اضافه كردن سطر", "-", "برش", "رونوشت", "چسباندن", "-", "انتخاب همه", "حذف",
+                                 "-", "ردیف به بالا", "ردیف به پایین", "حذف ردیف"}));
+    // Their keys are named in their tips, which the menu shows.
+    QVERIFY(menu->toolTipsVisible());
+    QVERIFY(m_window->action("EditMoveRowUp1")->toolTip().contains("Ctrl+Shift+↑"));
 }
 
 void TestMainWindow::statusBar()
@@ -488,8 +486,7 @@ void TestMainWindow::keyTipsReachEveryTab_data()
     QTest::newRow("home to print") << 0 << 1 << QStringList{"Y", "Z", "A", "5", "D", "G", "B", "J", "H", "P"};
     QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "G", "Y2", "B"};
     QTest::newRow("settings to view") << 2 << 3 << QStringList{"U", "Y", "X", "W"};
-    QTest::newRow("view to home") << 3 << 0
-                                  << QStringList{"U", "R", "A", "D", "E", "W", "Y", "X", "Z", "B", "M", "S"};
+    QTest::newRow("view to home") << 3 << 0 << QStringList{"R", "W", "Y", "X", "Z", "B", "M", "S"};
 }
 
 void TestMainWindow::keyTipsReachEveryTab()
