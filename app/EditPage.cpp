@@ -69,8 +69,11 @@ QWidget *TfrmTolvexMain::createEditPage()
     m_grid->setObjectName(QStringLiteral("Gride1"));
     m_grid->setModel(m_document.items());
     m_grid->setColumnWidths({40, 226, 44, 83, 96, 341});
-    m_grid->setAsciiDigitColumns(
-        {InvoiceItemsModel::ColQuantity, InvoiceItemsModel::ColUnitPrice, InvoiceItemsModel::ColTotal});
+    const QList<int> figureColumns{InvoiceItemsModel::ColQuantity, InvoiceItemsModel::ColUnitPrice,
+                                   InvoiceItemsModel::ColTotal};
+    m_grid->setAsciiDigitColumns(figureColumns);
+    m_grid->setNoCompletionColumns(figureColumns);
+    m_grid->setUndoStack(m_document.undoStack());
     layout->addWidget(m_grid, 1);
 
     layout->addWidget(createBottomPanel());
@@ -240,6 +243,13 @@ void TfrmTolvexMain::createGridPopupMenu()
     m_gridMenu->addSeparator();
     m_gridMenu->addAction(command(Command::EditSelectAll2));
     m_gridMenu->addAction(command(Command::EditDelete2));
+    // The current row's commands, with their keys in the tips: the home page of the ribbon
+    // has no width left for them.
+    m_gridMenu->addSeparator();
+    m_gridMenu->addAction(command(Command::EditMoveRowUp1));
+    m_gridMenu->addAction(command(Command::EditMoveRowDown1));
+    m_gridMenu->addAction(command(Command::EditDeleteRow1));
+    m_gridMenu->setToolTipsVisible(true);
 
     m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_grid, &QWidget::customContextMenuRequested, this,

@@ -67,7 +67,18 @@ const ActionDef kActions[] = {
      u"وارد کردن متن از حافظه موقت به درون متن", ActionFlag::None},
     {COMMAND(EditSelectAll1), u"1", u"Edit", u"انتخاب همه", u"Ctrl+A", u"انتخاب همه", u"انتخاب کل متن",
      ActionFlag::None},
-    {COMMAND(EditUndo1), u"1", u"Edit", u"بر گشت", u"Ctrl+Z", u"بر گشت", u"برگشت به آخرین تغییر",
+    {COMMAND(EditUndo1), u"1", u"Edit", u"بر گشت", u"Ctrl+Z", u"بر گشت",
+     u"برگشت به آخرین تغییر: در جدول اقلام، نوشتن در یک خانه، افزودن، حذف یا جابجایی ردیف؛ در دیگر "
+     u"کادرها، نوشته همان کادر (Ctrl+Z)",
+     ActionFlag::None},
+    {COMMAND(EditRedo1), u"1", u"Edit", u"از نو", u"Ctrl+Y; Ctrl+Shift+Z", u"از نو",
+     u"انجام دوباره تغییری که برگشت داده شد (Ctrl+Y یا Ctrl+Shift+Z)", ActionFlag::None},
+    {COMMAND(EditMoveRowUp1), u"1", u"Edit", u"ردیف به بالا", u"Ctrl+Shift+Up", u"بردن ردیف به بالا",
+     u"جابجایی ردیف کنونی جدول اقلام با ردیف بالای آن (Ctrl+Shift+↑)", ActionFlag::None},
+    {COMMAND(EditMoveRowDown1), u"1", u"Edit", u"ردیف به پایین", u"Ctrl+Shift+Down", u"بردن ردیف به پایین",
+     u"جابجایی ردیف کنونی جدول اقلام با ردیف پایین آن (Ctrl+Shift+↓)", ActionFlag::None},
+    {COMMAND(EditDeleteRow1), u"1", u"Edit", u"حذف ردیف", u"Ctrl+Shift+Delete", u"حذف ردیف",
+     u"حذف ردیف کنونی جدول اقلام؛ «بر گشت» آن را باز می‌گرداند (Ctrl+Shift+Delete)",
      ActionFlag::None},
     {COMMAND(EditDelete1), u"1", u"Edit", u"حذف", u"Delete", u"حذف", u"حذف متن انتخابی", ActionFlag::None},
     {COMMAND(acNew), u"1", u"File", u"جديد", u"Ctrl+N", u"جديد", u"ساختن پرونده جدید", ActionFlag::None},
@@ -165,8 +176,9 @@ void TfrmTolvexMain::createActions()
         action->setObjectName(name);
         action->setProperty("category", str(def.category));
         action->setProperty("actionList", str(def.list));
+        // A command may have more than one key, separated by "; ".
         if (def.shortcut[0] != 0)
-            action->setShortcut(QKeySequence(str(def.shortcut)));
+            action->setShortcuts(QKeySequence::listFromString(str(def.shortcut)));
         const QString iconPath = QStringLiteral(":/icons/%1.svg").arg(name);
         if (QFile::exists(iconPath))
             action->setIcon(QIcon(iconPath));
@@ -220,6 +232,7 @@ void TfrmTolvexMain::createRibbon()
                 {Command::EditSelectAll1, u"انتخاب همه"},
                 {kSeparator, u""},
                 {Command::EditUndo1, u"بر گشت"},
+                {Command::EditRedo1, u"از نو(&R)"},
                 {Command::EditDelete1, u"حذف"}});
     addButtons(home->addGroup(QStringLiteral("پرونده"), QStringLiteral("rbngrp2")),
                {{Command::acNew, u"جديد"},

@@ -71,7 +71,7 @@ bool TfrmTolvexMain::openArchived(Archive &archive, const ArchivedInvoice &invoi
         m_messages->askYesNoCancel(QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن "
                                                   "فايل را ذخيره كنيد؟")) == UserMessages::Answer::Yes)
         SaveTolvex(false);
-    acNewExecute();
+    startNewInvoice();
     // Header, amounts and every row: as many records as the file had.
     m_document.load(*content, int(2 + content->items.size()),
                     command(Command::actPersianLetters)->isChecked());

@@ -182,6 +182,27 @@ void TfrmTolvexMain::actSetDefaultExecute()
 
 void TfrmTolvexMain::acNewExecute()
 {
+    if (letGoOfChanges())
+        startNewInvoice();
+}
+
+bool TfrmTolvexMain::letGoOfChanges()
+{
+    if (!m_document.isModified())
+        return true;
+    // The question Open asks; only Cancel, or a save that did not happen, keeps the invoice.
+    switch (m_messages->askYesNoCancel(kOpenQuestion)) {
+    case UserMessages::Answer::Yes:
+        return SaveTolvex(false);
+    case UserMessages::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmTolvexMain::startNewInvoice()
+{
     m_archivedFrom.clear();
     m_activeStore->Load();
     m_document.advanceNumber();
@@ -355,7 +376,7 @@ void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
         if (path.isEmpty() || !QFileInfo::exists(path))
             return;
     }
-    acNewExecute();
+    startNewInvoice();
     InvoiceContent content;
     int records = 0;
     QString error;

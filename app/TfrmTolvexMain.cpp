@@ -224,8 +224,16 @@ void TfrmTolvexMain::bindDocument()
     on(Command::EditDelete2, [this] { EditDelete2Execute(); });
     on(Command::EditSelectAll2, [this] { EditSelectAll2Execute(); });
     for (Command which : {Command::EditCut1, Command::EditCopy1, Command::EditPaste1, Command::EditSelectAll1,
-                          Command::EditUndo1, Command::EditDelete1})
+                          Command::EditDelete1})
         on(which, [this, which] { runEditAction(which); });
+    on(Command::EditUndo1, [this] { EditUndo1Execute(); });
+    on(Command::EditRedo1, [this] { EditRedo1Execute(); });
+    on(Command::EditMoveRowUp1, [this] { EditMoveRowUp1Execute(); });
+    on(Command::EditMoveRowDown1, [this] { EditMoveRowDown1Execute(); });
+    on(Command::EditDeleteRow1, [this] { EditDeleteRow1Execute(); });
+    connect(items, &InvoiceItemsModel::stepRevisited, this, [this](int row, int column) {
+        m_revisited = {row, column};
+    });
     for (Command which : {Command::EditCut2, Command::EditCopy2, Command::EditPaste2})
         on(which, [this, which] { runGridClipboard(which); });
     connect(m_notebook, &QStackedWidget::currentChanged, this, &TfrmTolvexMain::Notebook1PageChanged);
@@ -250,7 +258,7 @@ void TfrmTolvexMain::FormCreate()
     if (first.size() >= 4)
         OpenTolvex(first);
     else
-        acNewExecute();
+        startNewInvoice();
     // The user starts at the invoice number: the first keys typed go there.
     edtNumber->setFocus(Qt::OtherFocusReason);
 }
@@ -346,6 +354,57 @@ void TfrmTolvexMain::EditSelectAll2Execute()
         return;
     const int column = qMax(1, m_grid->currentIndex().column());
     m_grid->setCurrentIndex(items->index(0, column));
+}
+
+bool TfrmTolvexMain::gridHasFocus() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == m_grid || m_grid->isAncestorOf(focus));
+}
+
+void TfrmTolvexMain::EditUndo1Execute()
+{
+    if (focusedTextField())
+        runEditAction(Command::EditUndo1);
+    else
+        stepItems(false);
+}
+
+void TfrmTolvexMain::EditRedo1Execute()
+{
+    if (focusedTextField())
+        runEditAction(Command::EditRedo1);
+    else
+        stepItems(true);
+}
+
+void TfrmTolvexMain::stepItems(bool redo)
+{
+    const bool inGrid = gridHasFocus();
+    // What is being typed in a cell is an edit of its own: undone first, redone after.
+    m_grid->commitEdit();
+    m_revisited = {-1, 0};
+    if (redo)
+        m_document.redo();
+    else
+        m_document.undo();
+    if (m_revisited.first >= 0)
+        m_grid->showChangedCell(m_revisited.first, m_revisited.second, inGrid);
+}
+
+void TfrmTolvexMain::EditMoveRowUp1Execute()
+{
+    m_grid->moveCurrentRow(-1);
+}
+
+void TfrmTolvexMain::EditMoveRowDown1Execute()
+{
+    m_grid->moveCurrentRow(1);
+}
+
+void TfrmTolvexMain::EditDeleteRow1Execute()
+{
+    m_grid->deleteCurrentRow();
 }
 
 void TfrmTolvexMain::edtNumberChange(QObject *sender)
@@ -455,6 +514,8 @@ template <typename Edit> void applyEditCommand(Edit *edit, TfrmTolvexMain::Comma
         edit->selectAll();
     } else if (which == TfrmTolvexMain::Command::EditUndo1) {
         edit->undo();
+    } else if (which == TfrmTolvexMain::Command::EditRedo1) {
+        edit->redo();
     } else if (which == TfrmTolvexMain::Command::EditDelete1) {
         if constexpr (std::is_same_v<Edit, QLineEdit>)
             edit->del();
@@ -475,6 +536,18 @@ void TfrmTolvexMain::runEditAction(Command which)
         applyEditCommand(line, which);
     else if (auto *memo = qobject_cast<QPlainTextEdit *>(focus))
         applyEditCommand(memo, which);
+}
+
+QWidget *TfrmTolvexMain::focusedTextField() const
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || gridHasFocus())
+        return nullptr;
+    if (qobject_cast<QLineEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus))
+        return focus;
+    if (auto *combo = qobject_cast<QComboBox *>(focus); combo && combo->lineEdit())
+        return focus;
+    return nullptr;
 }
 
 void TfrmTolvexMain::runGridClipboard(Command which)

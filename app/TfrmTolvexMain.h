@@ -114,6 +114,10 @@ public:
         acCustomers,
         acSales,
         acArchive,
+        EditRedo1,
+        EditMoveRowUp1,
+        EditMoveRowDown1,
+        EditDeleteRow1,
         Count
     };
 
@@ -146,6 +150,13 @@ public:
     void Gride1EditChange(int column, int row, const QString &value);
     void EditDelete2Execute();
     void EditSelectAll2Execute();
+    // Undo and redo of the items (cell edits, rows inserted, deleted, moved); in a header
+    // field, that field's own.
+    void EditUndo1Execute();
+    void EditRedo1Execute();
+    void EditMoveRowUp1Execute();
+    void EditMoveRowDown1Execute();
+    void EditDeleteRow1Execute();
     void edtNumberChange(QObject *sender);
     void edtRO1Change();
     void actAutoCorrectExecute();
@@ -255,6 +266,15 @@ private:
     void bindDocument();
     void bindField(QLineEdit *edit, InvoiceDocument::Field field);
     void runEditAction(Command which);
+    // The focused header field, memo or combo text, when the focus is in one (not the grid's).
+    QWidget *focusedTextField() const;
+    void stepItems(bool redo);
+    bool gridHasFocus() const;
+    // Asks the save question before the invoice is let go; false: keep it (Cancel, or a save
+    // that did not happen).
+    bool letGoOfChanges();
+    // A new invoice without asking: the number counted on, the active settings, one empty row.
+    void startNewInvoice();
     void runGridClipboard(Command which);
     void createStores();
     void saveStore(PropertyStore &store);
@@ -285,6 +305,8 @@ private:
     // used; empty otherwise.
     QString m_archivedFrom;
     int m_rowAnchor = -1;
+    // Where the last undo or redo of the items happened (row -1: nowhere yet).
+    QPair<int, int> m_revisited{-1, 0};
     bool m_totalsShown = false;
     bool m_totalsDue = false; // an amount edit that left its text as it was
     bool m_placedOnScreen = false;

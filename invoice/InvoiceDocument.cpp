@@ -11,6 +11,7 @@ InvoiceDocument::InvoiceDocument(QObject *parent) : QObject(parent)
     m_fields[int(Field::Discount)] = QStringLiteral("0");
     m_fields[int(Field::Costs)] = QStringLiteral("0");
     m_fields[int(Field::Status)] = QStringLiteral("-");
+    m_items.setUndoStack(&m_undoStack);
     // Every change of the items is a change of their totals.
     connect(&m_items, &InvoiceItemsModel::cellsChanged, this, [this] {
         if (!m_holdTotals)
@@ -41,8 +42,10 @@ void InvoiceDocument::setText(Field field, const QString &text)
     if (current == text)
         return;
     current = text;
-    if (marksModified(field))
+    if (marksModified(field)) {
+        m_headerChanged = true;
         setModified(true);
+    }
     Q_EMIT textChanged(field, text);
     // The items and the amounts are the user's own: a change of them computes the totals. The
     // currency follows once they have been computed (at start-up the saved one comes in).
@@ -64,10 +67,32 @@ void InvoiceDocument::setCurrentFile(const QString &path)
 
 void InvoiceDocument::setModified(bool modified)
 {
+    if (!modified) {
+        m_headerChanged = false;
+        m_undoStack.setClean();
+    }
     if (m_modified == modified)
         return;
     m_modified = modified;
     Q_EMIT modifiedChanged(modified);
+}
+
+void InvoiceDocument::undo()
+{
+    m_undoStack.undo();
+    followUndoStack();
+}
+
+void InvoiceDocument::redo()
+{
+    m_undoStack.redo();
+    followUndoStack();
+}
+
+void InvoiceDocument::followUndoStack()
+{
+    // Away from the saved state the invoice differs from its file, whatever the step was.
+    setModified(!m_undoStack.isClean() || m_headerChanged);
 }
 
 void InvoiceDocument::setAutoMultiply(bool on)
@@ -97,6 +122,7 @@ void InvoiceDocument::startNew()
     setText(Field::Costs, QStringLiteral("0"));
     setText(Field::Status, QStringLiteral("-"));
     setCurrentFile(QString());
+    m_undoStack.clear();
     setModified(false);
     m_holdTotals = false;
     followChange();
@@ -214,6 +240,8 @@ void InvoiceDocument::load(const InvoiceContent &content, int records, bool pers
         }
         m_items.setItems(items);
     }
+    // What was undone or done before speaks of another invoice.
+    m_undoStack.clear();
     m_holdTotals = false;
     recalculate();
 }
@@ -253,6 +281,8 @@ void InvoiceDocument::appendRows(const QList<std::array<QString, 5>> &rows)
                         [](const QString &cell) { return cell.isEmpty(); }))
             --row;
     }
+    // The goods come in as one step, undone as one.
+    m_undoStack.beginMacro(QStringLiteral("افزودن کالاها"));
     for (const auto &cells : rows) {
         if (row >= m_items.rowCount())
             m_items.insertRows(m_items.rowCount(), 1);
@@ -263,5 +293,6 @@ void InvoiceDocument::appendRows(const QList<std::array<QString, 5>> &rows)
         }
         ++row;
     }
+    m_undoStack.endMacro();
     setModified(true);
 }

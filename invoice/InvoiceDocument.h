@@ -8,6 +8,7 @@
 #include <array>
 #include <QLocale>
 #include <QObject>
+#include <QUndoStack>
 
 // The invoice: its header fields, amounts and notes, its line items, the file it belongs to,
 // whether it has unsaved changes, and the totals derived from all of that. It recomputes the
@@ -50,7 +51,16 @@ public:
     QString currentFile() const { return m_currentFile; }
     void setCurrentFile(const QString &path);
     bool isModified() const { return m_modified; }
+    // Unmodified is the saved state: the undo stack is marked clean there.
     void setModified(bool modified);
+
+    // The changes of the items as steps that can be undone (cell texts, rows inserted,
+    // removed, moved). Emptied when an invoice is opened or a new one started. Undoing or
+    // redoing back to the saved state leaves the invoice unmodified, unless a header field
+    // that marks it modified changed since.
+    QUndoStack *undoStack() { return &m_undoStack; }
+    void undo();
+    void redo();
 
     // The line items of a new invoice: one empty row, no footer texts.
     void resetItems();
@@ -96,6 +106,10 @@ Q_SIGNALS:
 private:
     std::array<QString, FieldCount> m_fields;
     InvoiceItemsModel m_items;
+    QUndoStack m_undoStack;
+    // A header field that marks the invoice modified changed since it was saved: undoing the
+    // items back to the saved state does not make the invoice as saved.
+    bool m_headerChanged = false;
     QString m_currentFile;
     bool m_modified = false;
     bool m_autoMultiply = true;
@@ -106,4 +120,5 @@ private:
 
     Totals::Input totalsInput() const;
     void followChange();
+    void followUndoStack();
 };

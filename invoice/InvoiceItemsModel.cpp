@@ -1,5 +1,158 @@
 #include "invoice/InvoiceItemsModel.h"
 
+#include <QUndoStack>
+
+// One change of the rows as a step of the undo stack. The first redo is the change itself,
+// done as the stack takes the step; later undos and redos say where they happened.
+//
+// A row total is the user's text or a computed one, and the computation overwrites what was
+// typed. Undone, a step puts back the totals as they were before it, so that a total typed
+// before a quantity was changed comes back too; the totals are then computed on that.
+class ItemsStep : public QUndoCommand
+{
+public:
+    explicit ItemsStep(InvoiceItemsModel *model) : m_model(model) {}
+
+    void undo() override
+    {
+        m_model->m_holdNotices = true;
+        revert();
+        m_model->setColumnTexts(InvoiceItemsModel::ColTotal, m_totalsBefore);
+        m_model->m_holdNotices = false;
+        Q_EMIT m_model->cellsChanged();
+        Q_EMIT m_model->stepRevisited(placeRow(), placeColumn());
+    }
+    void redo() override
+    {
+        if (!m_done) {
+            for (const InvoiceItem &item : m_model->items())
+                m_totalsBefore.emplace_back(item.cells[InvoiceItemsModel::ColTotal - 1]);
+        }
+        apply();
+        if (m_done)
+            Q_EMIT m_model->stepRevisited(placeRow(), placeColumn());
+        m_done = true;
+    }
+
+protected:
+    virtual void apply() = 0;
+    virtual void revert() = 0;
+    virtual int placeRow() const = 0;
+    virtual int placeColumn() const { return 0; }
+
+    InvoiceItemsModel *model() const { return m_model; }
+    void applyText(int row, int column, const QString &text) { m_model->applyText(row, column, text); }
+    void applyInsert(int row, const QList<InvoiceItem> &items) { m_model->applyInsert(row, items); }
+    void applyRemove(int row, int count) { m_model->applyRemove(row, count); }
+    void applyMove(int sourceRow, int count, int destinationChild)
+    {
+        m_model->applyMove(sourceRow, count, destinationChild);
+    }
+
+private:
+    InvoiceItemsModel *m_model;
+    std::vector<std::optional<QString>> m_totalsBefore;
+    bool m_done = false;
+};
+
+namespace {
+
+class CellTextStep : public ItemsStep
+{
+public:
+    CellTextStep(InvoiceItemsModel *model, int row, int column, const QString &before, const QString &after)
+        : ItemsStep(model), m_row(row), m_column(column), m_before(before), m_after(after)
+    {
+    }
+
+protected:
+    void apply() override { applyText(m_row, m_column, m_after); }
+    void revert() override { applyText(m_row, m_column, m_before); }
+    int placeRow() const override { return m_row; }
+    int placeColumn() const override { return m_column; }
+
+private:
+    int m_row;
+    int m_column;
+    QString m_before;
+    QString m_after;
+};
+
+class InsertRowsStep : public ItemsStep
+{
+public:
+    InsertRowsStep(InvoiceItemsModel *model, int row, int count)
+        : ItemsStep(model), m_row(row), m_count(count)
+    {
+    }
+
+protected:
+    void apply() override { applyInsert(m_row, QList<InvoiceItem>(m_count)); }
+    void revert() override { applyRemove(m_row, m_count); }
+    // Undone, the row before the inserted ones (or after them) is where the user was.
+    int placeRow() const override { return qMin(m_row, model()->rowCount() - 1); }
+
+private:
+    int m_row;
+    int m_count;
+};
+
+class RemoveRowsStep : public ItemsStep
+{
+public:
+    RemoveRowsStep(InvoiceItemsModel *model, int row, int count)
+        : ItemsStep(model), m_row(row), m_removed(model->items().mid(row, count))
+    {
+    }
+
+protected:
+    void apply() override { applyRemove(m_row, int(m_removed.size())); }
+    void revert() override { applyInsert(m_row, m_removed); }
+    int placeRow() const override { return qMin(m_row, model()->rowCount() - 1); }
+
+private:
+    int m_row;
+    QList<InvoiceItem> m_removed;
+};
+
+class MoveRowsStep : public ItemsStep
+{
+public:
+    MoveRowsStep(InvoiceItemsModel *model, int sourceRow, int count, int destinationChild)
+        : ItemsStep(model), m_source(sourceRow), m_count(count), m_destination(destinationChild),
+          m_target(destinationChild > sourceRow ? destinationChild - count : destinationChild)
+    {
+    }
+
+protected:
+    void apply() override { applyMove(m_source, m_count, m_destination); }
+    // The rows sit at m_target now: moved up, they go back below the rows they passed.
+    void revert() override
+    {
+        applyMove(m_target, m_count, m_source > m_target ? m_source + m_count : m_source);
+    }
+    int placeRow() const override { return m_moved ? m_target : m_source; }
+    void redo() override
+    {
+        m_moved = true;
+        ItemsStep::redo();
+    }
+    void undo() override
+    {
+        m_moved = false;
+        ItemsStep::undo();
+    }
+
+private:
+    int m_source;
+    int m_count;
+    int m_destination;
+    int m_target;
+    bool m_moved = false;
+};
+
+} // namespace
+
 InvoiceItemsModel::InvoiceItemsModel(QObject *parent) : QAbstractTableModel(parent)
 {
     m_items.append(InvoiceItem{});
@@ -65,14 +218,24 @@ bool InvoiceItemsModel::setData(const QModelIndex &index, const QVariant &value,
 {
     if (role != Qt::EditRole || !isItemCell(index))
         return false;
-    QString &text = m_items[index.row()].cells[index.column() - 1];
+    const QString &text = m_items.at(index.row()).cells.at(index.column() - 1);
     const QString newText = value.toString();
     if (text == newText)
         return true;
-    text = newText;
-    Q_EMIT dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
-    Q_EMIT cellsChanged();
+    if (m_undoStack)
+        m_undoStack->push(new CellTextStep(this, index.row(), index.column(), text, newText));
+    else
+        applyText(index.row(), index.column(), newText);
     return true;
+}
+
+void InvoiceItemsModel::applyText(int row, int column, const QString &text)
+{
+    m_items[row].cells[column - 1] = text;
+    const QModelIndex at = index(row, column);
+    Q_EMIT dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+    if (!m_holdNotices)
+        Q_EMIT cellsChanged();
 }
 
 QVariant InvoiceItemsModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -107,24 +270,43 @@ bool InvoiceItemsModel::insertRows(int row, int count, const QModelIndex &parent
 {
     if (parent.isValid() || row < 0 || row > m_items.size() || count <= 0)
         return false;
-    beginInsertRows(QModelIndex(), row, row + count - 1);
-    m_items.insert(row, count, InvoiceItem{});
+    if (m_undoStack)
+        m_undoStack->push(new InsertRowsStep(this, row, count));
+    else
+        applyInsert(row, QList<InvoiceItem>(count));
+    return true;
+}
+
+void InvoiceItemsModel::applyInsert(int row, const QList<InvoiceItem> &items)
+{
+    beginInsertRows(QModelIndex(), row, row + int(items.size()) - 1);
+    for (qsizetype i = 0; i < items.size(); ++i)
+        m_items.insert(row + i, items.at(i));
     endInsertRows();
     renumber();
-    Q_EMIT cellsChanged();
-    return true;
+    if (!m_holdNotices)
+        Q_EMIT cellsChanged();
 }
 
 bool InvoiceItemsModel::removeRows(int row, int count, const QModelIndex &parent)
 {
     if (parent.isValid() || row < 0 || count <= 0 || row + count > m_items.size())
         return false;
+    if (m_undoStack)
+        m_undoStack->push(new RemoveRowsStep(this, row, count));
+    else
+        applyRemove(row, count);
+    return true;
+}
+
+void InvoiceItemsModel::applyRemove(int row, int count)
+{
     beginRemoveRows(QModelIndex(), row, row + count - 1);
     m_items.remove(row, count);
     endRemoveRows();
     renumber();
-    Q_EMIT cellsChanged();
-    return true;
+    if (!m_holdNotices)
+        Q_EMIT cellsChanged();
 }
 
 bool InvoiceItemsModel::moveRows(const QModelIndex &sourceParent, int sourceRow, int count,
@@ -135,8 +317,16 @@ bool InvoiceItemsModel::moveRows(const QModelIndex &sourceParent, int sourceRow,
         return false;
     if (destinationChild >= sourceRow && destinationChild <= sourceRow + count)
         return false;
-    if (!beginMoveRows(QModelIndex(), sourceRow, sourceRow + count - 1, QModelIndex(), destinationChild))
-        return false;
+    if (m_undoStack)
+        m_undoStack->push(new MoveRowsStep(this, sourceRow, count, destinationChild));
+    else
+        applyMove(sourceRow, count, destinationChild);
+    return true;
+}
+
+void InvoiceItemsModel::applyMove(int sourceRow, int count, int destinationChild)
+{
+    beginMoveRows(QModelIndex(), sourceRow, sourceRow + count - 1, QModelIndex(), destinationChild);
     const QList<InvoiceItem> moving = m_items.mid(sourceRow, count);
     m_items.remove(sourceRow, count);
     const int target = destinationChild > sourceRow ? destinationChild - count : destinationChild;
@@ -144,8 +334,8 @@ bool InvoiceItemsModel::moveRows(const QModelIndex &sourceParent, int sourceRow,
         m_items.insert(target + i, moving.at(i));
     endMoveRows();
     renumber();
-    Q_EMIT cellsChanged();
-    return true;
+    if (!m_holdNotices)
+        Q_EMIT cellsChanged();
 }
 
 QString InvoiceItemsModel::cell(int row, int column) const
@@ -217,6 +407,8 @@ void InvoiceItemsModel::setItems(const QList<InvoiceItem> &items)
     for (int row = 0; row < m_items.size(); ++row)
         m_items[row].number = QString::number(row + 1);
     endResetModel();
+    if (m_undoStack)
+        m_undoStack->clear();
     if (countChanged)
         Q_EMIT cellsChanged();
 }

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <vector>
 
+class QUndoStack;
+
 // One line item: its five texts (description, quantity, unit price, row total, remarks) and
 // whether the user edited it since it was loaded.
 struct InvoiceItem
@@ -49,18 +51,39 @@ public:
     void markRowEdited(int row);
 
     const QList<InvoiceItem> &items() const { return m_items; }
-    // Replaces every row; reports cellsChanged only when the number of rows changes.
+    // Replaces every row; reports cellsChanged only when the number of rows changes. What
+    // the undo stack held is dropped: it spoke of the rows that were replaced.
     void setItems(const QList<InvoiceItem> &items);
+
+    // With a stack, every change of the rows made through the model (a cell's text, rows
+    // inserted, removed or moved) becomes a step on it that can be undone and redone. Derived
+    // values (row totals, row numbers, the footer) are not steps: they follow the rows.
+    void setUndoStack(QUndoStack *stack) { m_undoStack = stack; }
+    QUndoStack *undoStack() const { return m_undoStack; }
 
 Q_SIGNALS:
     // A cell edit was accepted, cells were pasted, cut or cleared, or rows were inserted,
     // appended, removed or moved: everything derived from the items must be recomputed.
     void cellsChanged();
+    // A step was undone or redone at this row and column (a column of 0: the whole row), so
+    // a view can show where.
+    void stepRevisited(int row, int column);
 
 private:
+    friend class ItemsStep;
+
     bool isItemCell(const QModelIndex &index) const;
     void renumber();
+    // The changes themselves, done straight away; the public operations and the undo steps
+    // both come here.
+    void applyText(int row, int column, const QString &text);
+    void applyInsert(int row, const QList<InvoiceItem> &items);
+    void applyRemove(int row, int count);
+    void applyMove(int sourceRow, int count, int destinationChild);
 
     QList<InvoiceItem> m_items;
     std::array<QString, ColumnCount> m_footer;
+    QUndoStack *m_undoStack = nullptr;
+    // An undo changes several things before the one change notice.
+    bool m_holdNotices = false;
 };

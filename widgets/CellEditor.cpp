@@ -23,8 +23,32 @@ void CellEditor::load(const QString &text)
     m_loading = false;
 }
 
+bool CellEditor::isUndoKey(const QKeyEvent *event)
+{
+    const auto modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    return (modifiers == Qt::ControlModifier && (key == Qt::Key_Z || key == Qt::Key_Y)) ||
+           (modifiers == (Qt::ControlModifier | Qt::ShiftModifier) && key == Qt::Key_Z) ||
+           event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo);
+}
+
+bool CellEditor::event(QEvent *event)
+{
+    // A line edit takes these keys for itself; here they go on to the window's commands, which
+    // undo whole cell edits and row changes.
+    if (event->type() == QEvent::ShortcutOverride && isUndoKey(static_cast<QKeyEvent *>(event))) {
+        event->ignore();
+        return false;
+    }
+    return QLineEdit::event(event);
+}
+
 void CellEditor::keyPressEvent(QKeyEvent *event)
 {
+    if (isUndoKey(event)) {
+        event->ignore();
+        return;
+    }
     const QString typed = event->text();
     if (m_asciiDigits && typed.size() == 1 && typed.at(0).isDigit() && typed.at(0).unicode() > 0x7F) {
         const QString ascii(QChar(u'0' + typed.at(0).digitValue()));

@@ -18,11 +18,14 @@ public:
     void setAutoComplete(bool on) { m_autoComplete = on; }
     // Digits of other scripts (a Persian keyboard's number row) are typed as ASCII digits.
     void setAsciiDigits(bool on) { m_asciiDigits = on; }
+    // Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z: the invoice's undo and redo, not the edit field's own.
+    static bool isUndoKey(const QKeyEvent *event);
 
 Q_SIGNALS:
     void editTextChanged(const QString &text);
 
 protected:
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -17,7 +17,7 @@ GridDelegate::GridDelegate(LookupHistory *history, QObject *parent)
 QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                     const QModelIndex &index) const
 {
-    auto *editor = new CellEditor(m_history, m_autoComplete, parent);
+    auto *editor = new CellEditor(m_history, completes(index.column()), parent);
     editor->setObjectName(QStringLiteral("cellEditor"));
     editor->setAsciiDigits(m_asciiDigitColumns.contains(index.column()));
     editor->setFont(GridLook::currentCellFont());

@@ -17,6 +17,9 @@ public:
     void setAutoComplete(bool on) { m_autoComplete = on; }
     bool autoComplete() const { return m_autoComplete; }
     void setAsciiDigitColumns(const QList<int> &columns) { m_asciiDigitColumns = columns; }
+    void setNoCompletionColumns(const QList<int> &columns) { m_noCompletionColumns = columns; }
+    // Whether an editor opened in that column proposes entries of the word list.
+    bool completes(int column) const { return m_autoComplete && !m_noCompletionColumns.contains(column); }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
@@ -44,4 +47,5 @@ private:
     LookupHistory *m_history;
     bool m_autoComplete = true;
     QList<int> m_asciiDigitColumns;
+    QList<int> m_noCompletionColumns;
 };

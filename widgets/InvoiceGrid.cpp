@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QUndoStack>
 
 InvoiceGrid::InvoiceGrid(QWidget *parent) : QTableView(parent), m_delegate(new GridDelegate(&m_history, this))
 {
@@ -137,7 +138,14 @@ void InvoiceGrid::setAutoCompletion(bool on)
 {
     m_delegate->setAutoComplete(on);
     if (auto *editor = qobject_cast<CellEditor *>(cellEditor()))
-        editor->setAutoComplete(on);
+        editor->setAutoComplete(m_delegate->completes(currentIndex().column()));
+}
+
+void InvoiceGrid::setNoCompletionColumns(const QList<int> &columns)
+{
+    m_delegate->setNoCompletionColumns(columns);
+    if (auto *editor = qobject_cast<CellEditor *>(cellEditor()))
+        editor->setAutoComplete(m_delegate->completes(currentIndex().column()));
 }
 
 void InvoiceGrid::setAsciiDigitColumns(const QList<int> &columns)
@@ -248,6 +256,82 @@ void InvoiceGrid::insertRowBelowCurrent()
         setCurrentIndex(model()->index(row, qMax(current.column(), firstEditableColumn())));
 }
 
+bool InvoiceGrid::hasFocusWithin() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
+}
+
+void InvoiceGrid::moveCurrentRow(int by)
+{
+    const QModelIndex current = currentIndex();
+    if (!model() || !current.isValid())
+        return;
+    const int row = current.row();
+    const int to = row + by;
+    if (by == 0 || to < 0 || to >= model()->rowCount())
+        return;
+    const bool editing = hasFocusWithin();
+    commitEdit();
+    if (!model()->moveRows(QModelIndex(), row, 1, QModelIndex(), by < 0 ? to : to + 1))
+        return;
+    setCurrentIndex(model()->index(to, qMax(current.column(), firstEditableColumn())));
+    if (editing) {
+        setFocus(Qt::OtherFocusReason);
+        openCurrentEditor();
+    }
+    Q_EMIT rowMoved(row, to);
+}
+
+void InvoiceGrid::deleteCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    if (!model() || !current.isValid())
+        return;
+    const bool editing = hasFocusWithin();
+    const int row = current.row();
+    const int column = qMax(current.column(), firstEditableColumn());
+    // What is being typed in the row goes with it, and comes back with it on undo.
+    commitEdit();
+    model()->removeRows(row, 1);
+    selectionModel()->clearSelection();
+    const int rows = model()->rowCount();
+    if (rows > 0)
+        setCurrentIndex(model()->index(qMin(row, rows - 1), column));
+    if (editing) {
+        setFocus(Qt::OtherFocusReason);
+        openCurrentEditor();
+    }
+}
+
+void InvoiceGrid::showChangedCell(int row, int column, bool edit)
+{
+    if (!model() || row < 0 || row >= model()->rowCount())
+        return;
+    // The open editor shows its cell as it is now: leaving it must not write back the text
+    // that was just undone.
+    if (QWidget *editor = cellEditor())
+        m_delegate->setEditorData(editor, currentIndex());
+    const int at = column > 0 ? column : qMax(currentIndex().column(), firstEditableColumn());
+    setCurrentIndex(model()->index(row, at));
+    if (edit) {
+        setFocus(Qt::OtherFocusReason);
+        openCurrentEditor();
+    }
+}
+
+void InvoiceGrid::beginStep(const QString &text)
+{
+    if (m_undoStack)
+        m_undoStack->beginMacro(text);
+}
+
+void InvoiceGrid::endStep()
+{
+    if (m_undoStack)
+        m_undoStack->endMacro();
+}
+
 QList<QPair<int, int>> InvoiceGrid::targetCells() const
 {
     QList<QPair<int, int>> cells;
@@ -291,8 +375,10 @@ void InvoiceGrid::cutCells()
     if (!model())
         return;
     copyCells();
+    beginStep(QStringLiteral("برش"));
     for (const auto &[row, column] : targetCells())
         model()->setData(model()->index(row, column), QString(), Qt::EditRole);
+    endStep();
 }
 
 bool InvoiceGrid::clipboardHoldsCells()
@@ -320,6 +406,7 @@ void InvoiceGrid::pasteCells()
         startRow = model()->rowCount();
         startColumn = firstEditableColumn();
     }
+    beginStep(QStringLiteral("چسباندن"));
     for (int i = 0; i < lines.size(); ++i) {
         const int row = startRow + i;
         if (row >= model()->rowCount())
@@ -328,6 +415,7 @@ void InvoiceGrid::pasteCells()
         for (int j = 0; j < values.size() && startColumn + j < model()->columnCount(); ++j)
             model()->setData(model()->index(row, startColumn + j), values.at(j), Qt::EditRole);
     }
+    endStep();
 }
 
 bool InvoiceGrid::event(QEvent *event)

@@ -7,6 +7,7 @@
 class GridDelegate;
 class GridFooter;
 class QAction;
+class QUndoStack;
 
 // A table of text cells whose current cell is always open for typing, with a fixed
 // row-number column at the start and a footer row that stays visible under the items.
@@ -30,6 +31,9 @@ public:
     void setAutoCompletion(bool on);
     // Columns of figures: digits typed in another script go in as ASCII digits.
     void setAsciiDigitColumns(const QList<int> &columns);
+    // Columns whose cells are never completed from the word list: a figure must be exactly
+    // what was typed. What is left in them still joins the list.
+    void setNoCompletionColumns(const QList<int> &columns);
     bool autoCompletion() const;
 
     // The Delete and Ctrl+A keys, when they reach the grid rather than the cell editor,
@@ -44,6 +48,14 @@ public:
     void commitEdit();
     void appendRow();
     void insertRowBelowCurrent();
+    // The current row one place up (by -1) or down (by 1), the current cell going with it.
+    void moveCurrentRow(int by);
+    void deleteCurrentRow();
+    // After an undo or redo: the changed cell (a column of 0: the current column of that row)
+    // becomes current, open for typing when edit is set.
+    void showChangedCell(int row, int column, bool edit);
+    // Pasting and cutting several cells are one step each on this stack.
+    void setUndoStack(QUndoStack *stack) { m_undoStack = stack; }
     void copyCells();
     void cutCells();
     void pasteCells();
@@ -91,6 +103,9 @@ private:
     int dropRowAt(int y) const;
     int firstEditableColumn() const;
     QList<QPair<int, int>> targetCells() const;
+    bool hasFocusWithin() const;
+    void beginStep(const QString &text);
+    void endStep();
 
     LookupHistory m_history;
     GridDelegate *m_delegate;
@@ -99,6 +114,7 @@ private:
     // the other columns scroll sideways; it shares the model and the selection.
     QTableView *m_frozen = nullptr;
     QAction *m_deleteRows = nullptr;
+    QUndoStack *m_undoStack = nullptr;
     QAction *m_selectAll = nullptr;
     int m_pressRow = -1;
     QPoint m_pressPos;

@@ -459,8 +459,9 @@ void TestGridEditing::completion()
         type(left.at(row));
         key(Qt::Key_Return);
     }
-    items()->setData(items()->index(left.size(), 3), initial);
-    clickCell(left.size(), 3);
+    // Words left in the description column are proposed in the remarks column.
+    items()->setData(items()->index(left.size(), InvoiceItemsModel::ColRemarks), initial);
+    clickCell(left.size(), InvoiceItemsModel::ColRemarks);
     QVERIFY(editor());
     editor()->deselect();
     editor()->end(false);
@@ -488,6 +489,8 @@ void TestGridEditing::completionCollectsWhileOff()
     clickCell(0, 1);
     type("Pencil");
     key(Qt::Key_Return);
+    // On to a column of words: the figure columns never complete.
+    clickCell(0, InvoiceItemsModel::ColRemarks);
     type("pe");
     QCOMPARE(editor()->text(), QString("pe"));
 

@@ -55,6 +55,8 @@ private Q_SLOTS:
     void openQuestion();
     void openDialogCancelledOrMissing();
     void newStartsTheNextInvoice();
+    void newQuestion_data();
+    void newQuestion();
     void closeQuestionYesSaves();
     void commandLineOpensTheFile();
     void logoPicker();
@@ -432,6 +434,70 @@ void TestInvoiceFiles::newStartsTheNextInvoice()
     QCOMPARE(m_window->document()->items()->footer(0), QString("1"));
     QVERIFY(m_window->document()->currentFile().isEmpty());
     QVERIFY(!m_window->document()->isModified());
+}
+
+void TestInvoiceFiles::newQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("saveAs"); // the name given to the save dialog; empty: cancelled
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("started");
+    QTest::newRow("yes saves, then starts anew")
+        << int(UserMessages::Answer::Yes) << "rows.KVT" << true << true;
+    QTest::newRow("yes with the save cancelled keeps everything")
+        << int(UserMessages::Answer::Yes) << "" << false << false;
+    QTest::newRow("no lets the rows go") << int(UserMessages::Answer::No) << "rows.KVT" << false << true;
+    QTest::newRow("cancel keeps everything")
+        << int(UserMessages::Answer::Cancel) << "rows.KVT" << false << false;
+}
+
+// Ctrl+N on rows that were typed and not saved asks as Open does.
+void TestInvoiceFiles::newQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, saved);
+    QFETCH(bool, started);
+    edit("edtNumber")->setText("57");
+    m_window->document()->setModified(false);
+    InvoiceGrid *grid = m_window->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid->visualRect(grid->model()->index(0, InvoiceItemsModel::ColDescription)).center());
+    for (const QString &text : {QString("Pen"), QString("3"), QString("1500")}) {
+        TestSupport::typeText(QApplication::focusWidget(), text);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    QVERIFY(m_window->document()->isModified());
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath("rows.KVT");
+    m_messages.answer = UserMessages::Answer(answer);
+    if (!saveAs.isEmpty())
+        m_messages.saveAnswers.append(folder.filePath(saveAs));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_messages.questions, QStringList{kOpenQuestion});
+
+    InvoiceItemsModel *items = m_window->document()->items();
+    QCOMPARE(QFileInfo::exists(path), saved);
+    if (saved) {
+        InvoiceContent content;
+        int records = 0;
+        QString error;
+        QVERIFY(InvoiceFile::loadFromFile(path, content, &records, &error));
+        QCOMPARE(content.items.value(0).at(0), QString("Pen"));
+        QCOMPARE(content.items.value(0).at(3), QString("4500"));
+    }
+    if (started) {
+        QCOMPARE(items->rowCount(), 1);
+        QVERIFY(items->cell(0, InvoiceItemsModel::ColDescription).isEmpty());
+        QCOMPARE(edit("edtNumber")->text(), QString("58"));
+        QVERIFY(!m_window->document()->isModified());
+    } else {
+        QCOMPARE(items->cell(0, InvoiceItemsModel::ColDescription), QString("Pen"));
+        QCOMPARE(items->cell(0, InvoiceItemsModel::ColTotal), QString("4500"));
+        QCOMPARE(edit("edtNumber")->text(), QString("57"));
+        QVERIFY(m_window->document()->isModified());
+    }
 }
 
 void TestInvoiceFiles::closeQuestionYesSaves()

@@ -260,9 +260,11 @@ void TestMainWindow::ribbonButtons_data()
     QTest::addColumn<QString>("group");
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QStringList>("captions");
-    QTest::newRow("edit") << "rbngrp1" << QStringList{"EditCut1",       "EditCopy1", "EditPaste1",
-                                                      "EditSelectAll1", "EditUndo1", "EditDelete1"}
-                          << QStringList{"برش", "رونوشت", "چسباندن", "انتخاب همه", "بر گشت", "حذف"};
+    QTest::newRow("edit") << "rbngrp1"
+                          << QStringList{"EditCut1",  "EditCopy1", "EditPaste1", "EditSelectAll1",
+                                         "EditUndo1", "EditRedo1", "EditDelete1"}
+                          << QStringList{"برش",    "رونوشت",    "چسباندن", "انتخاب همه",
+                                         "بر گشت", "از نو(&R)", "حذف"};
     QTest::newRow("file") << "rbngrp2" << QStringList{"acNew", "acOpen", "acSave", "acSaveAs"}
                           << QStringList{"جديد", "فراخواني(&W)", "ذخيره(&Y)", "ذخيره در (&X)..."};
     QTest::newRow("purchase") << "rbngrp6" << QStringList{"actBank"} << QStringList{"انبار(&Z)"};
@@ -412,8 +414,11 @@ void TestMainWindow::gridPopupMenu()
     QStringList texts;
     for (QAction *action : menu->actions())
         texts.append(action->isSeparator() ? QString("-") : action->text());
-    QCOMPARE(texts,
-             (QStringList{"اضافه كردن سطر", "-", "برش", "رونوشت", "چسباندن", "-", "انتخاب همه", "حذف"}));
+    QCOMPARE(texts, (QStringList{"اضافه كردن سطر", "-", "برش", "رونوشت", "چسباندن", "-", "انتخاب همه", "حذف",
+                                 "-", "ردیف به بالا", "ردیف به پایین", "حذف ردیف"}));
+    // Their keys are named in their tips, which the menu shows.
+    QVERIFY(menu->toolTipsVisible());
+    QVERIFY(m_window->action("EditMoveRowUp1")->toolTip().contains("Ctrl+Shift+↑"));
 }
 
 void TestMainWindow::statusBar()
@@ -481,7 +486,7 @@ void TestMainWindow::keyTipsReachEveryTab_data()
     QTest::newRow("home to print") << 0 << 1 << QStringList{"Y", "Z", "A", "5", "D", "G", "B", "J", "H", "P"};
     QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "G", "Y2", "B"};
     QTest::newRow("settings to view") << 2 << 3 << QStringList{"U", "Y", "X", "W"};
-    QTest::newRow("view to home") << 3 << 0 << QStringList{"W", "Y", "X", "Z", "B", "M", "S"};
+    QTest::newRow("view to home") << 3 << 0 << QStringList{"R", "W", "Y", "X", "Z", "B", "M", "S"};
 }
 
 void TestMainWindow::keyTipsReachEveryTab()
@@ -693,11 +698,22 @@ void TestMainWindow::editCommandsActOnFocusedField()
 
 void TestMainWindow::shortcutsRunCommands()
 {
-    const std::pair<const char *, const char *> shortcuts[] = {
-        {"acNew", "Ctrl+N"},     {"acOpen", "Ctrl+O"},         {"acSave", "Ctrl+S"},
-        {"acPrint", "Ctrl+P"},   {"acFind", "Ctrl+F"},         {"EditCut1", "Ctrl+X"},
-        {"EditCopy1", "Ctrl+C"}, {"EditPaste1", "Ctrl+V"},     {"EditUndo1", "Ctrl+Z"},
-        {"EditDelete1", "Del"},  {"EditSelectAll1", "Ctrl+A"}, {"EditDelete2", "Del"}};
+    const std::pair<const char *, const char *> shortcuts[] = {{"acNew", "Ctrl+N"},
+                                                               {"acOpen", "Ctrl+O"},
+                                                               {"acSave", "Ctrl+S"},
+                                                               {"acPrint", "Ctrl+P"},
+                                                               {"acFind", "Ctrl+F"},
+                                                               {"EditCut1", "Ctrl+X"},
+                                                               {"EditCopy1", "Ctrl+C"},
+                                                               {"EditPaste1", "Ctrl+V"},
+                                                               {"EditUndo1", "Ctrl+Z"},
+                                                               {"EditDelete1", "Del"},
+                                                               {"EditSelectAll1", "Ctrl+A"},
+                                                               {"EditDelete2", "Del"},
+                                                               {"EditRedo1", "Ctrl+Y"},
+                                                               {"EditMoveRowUp1", "Ctrl+Shift+Up"},
+                                                               {"EditMoveRowDown1", "Ctrl+Shift+Down"},
+                                                               {"EditDeleteRow1", "Ctrl+Shift+Del"}};
     for (const auto &[name, keys] : shortcuts)
         QCOMPARE(m_window->action(name)->shortcut(), QKeySequence(QString(keys)));
 

@@ -1,5 +1,6 @@
 #include "invoice/InvoiceDocument.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void advanceNumber_data();
     void advanceNumber();
     void startNewClearsAmountsFileAndModified();
+    void randomEditsAndUndosComeBack_data();
+    void randomEditsAndUndosComeBack();
 };
 
 using Field = InvoiceDocument::Field;
@@ -271,6 +274,97 @@ void TestInvoiceDocument::startNewClearsAmountsFileAndModified()
     // The header stays for the caller: the customer of the last invoice is kept until replaced.
     QCOMPARE(document.text(Field::CustomerName), QStringLiteral("علي رضايي"));
     QCOMPARE(document.totals().figures, QStringLiteral("0"));
+}
+
+namespace {
+
+// Everything the file keeps and the computed amounts, in one text to compare.
+QString snapshot(const InvoiceDocument &document)
+{
+    const InvoiceContent content = document.content();
+    QStringList rows;
+    for (const auto &cells : content.items)
+        rows.append(QStringList(cells.begin(), cells.end()).join(u'\t'));
+    return rows.join(u'\n') + QStringLiteral("\n=") + document.totals().figures;
+}
+
+} // namespace
+
+void TestInvoiceDocument::randomEditsAndUndosComeBack_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 20u, 404u, 2026u})
+        QTest::addRow("seed %u", seed) << seed;
+}
+
+// Random cell edits, row insertions, removals and moves, with undos and redos in between:
+// every undo and redo brings back exactly the content and amounts the invoice had at that
+// step, and the saved step is the only unmodified one.
+void TestInvoiceDocument::randomEditsAndUndosComeBack()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    const QStringList texts{QString(),
+                            QStringLiteral("0"),
+                            QStringLiteral("7"),
+                            QStringLiteral("250"),
+                            QStringLiteral("12000"),
+                            QStringLiteral("x"),
+                            QStringLiteral("قلم آبی"),
+                            QStringLiteral("1,5")};
+    InvoiceDocument document;
+    document.load(sampleContent(), 4, false);
+    document.setModified(false);
+    QUndoStack *stack = document.undoStack();
+    QStringList states{snapshot(document)}; // the state at each index of the stack
+    int saved = 0;
+
+    for (int step = 0; step < 1000; ++step) {
+        InvoiceItemsModel *items = document.items();
+        const int rows = items->rowCount();
+        const int choice = int(random.bounded(10));
+        if (choice < 3) {
+            if (choice < 2 && stack->canUndo())
+                document.undo();
+            else if (choice == 2 && stack->canRedo())
+                document.redo();
+            else
+                continue;
+        } else {
+            const int before = stack->index();
+            if (choice < 6 && rows > 0) {
+                const int row = int(random.bounded(rows));
+                const int column = 1 + int(random.bounded(5));
+                items->setData(items->index(row, column), texts.at(int(random.bounded(int(texts.size())))));
+            } else if (choice == 6) {
+                items->insertRows(int(random.bounded(rows + 1)), 1 + int(random.bounded(2)));
+            } else if (choice == 7 && rows > 0) {
+                const int row = int(random.bounded(rows));
+                items->removeRows(row, 1 + int(random.bounded(rows - row)));
+            } else if (choice == 8 && rows > 1) {
+                items->moveRows(QModelIndex(), int(random.bounded(rows)), 1, QModelIndex(),
+                                int(random.bounded(rows + 1)));
+            } else if (choice == 9) {
+                document.setModified(false);
+                saved = stack->index();
+            }
+            if (stack->index() != before) {
+                states = states.mid(0, before + 1);
+                states.append(snapshot(document));
+                // A step done after an undo leaves the saved state out of reach.
+                if (saved > before)
+                    saved = -1;
+            }
+            QCOMPARE(stack->count(), int(states.size()) - 1);
+            continue;
+        }
+        QCOMPARE(snapshot(document), states.at(stack->index()));
+        QCOMPARE(document.isModified(), stack->index() != saved);
+    }
+    // All the way back: the invoice as loaded.
+    while (stack->canUndo())
+        document.undo();
+    QCOMPARE(snapshot(document), states.first());
 }
 
 QTEST_GUILESS_MAIN(TestInvoiceDocument)
