@@ -242,13 +242,6 @@ QString urlProblem()
         "نشانی پایگاه داده درست نیست؛ نمونه‌ها: sqlite:/مسیر/tolvex.sqlite یا postgresql://کاربر@میزبان:5432/پایگاه");
 }
 
-QString passwordInUrl()
-{
-    return QStringLiteral(
-        "گذرواژه در نشانی پایگاه داده نوشته نمی‌شود؛ آن را در پرونده گذرواژه PostgreSQL "
-        "(‎~/.pgpass) بگذارید");
-}
-
 } // namespace
 
 Database::Database() = default;
@@ -274,19 +267,6 @@ int Database::latestVersion()
     return int(migrations().size());
 }
 
-QString Database::checkUrl(const QString &text)
-{
-    if (text.startsWith(QLatin1String("sqlite:")))
-        return text.size() > 7 ? QString() : urlProblem();
-    if (!text.startsWith(QLatin1String("postgresql://")) && !text.startsWith(QLatin1String("postgres://")))
-        return urlProblem();
-    const QUrl url(text, QUrl::StrictMode);
-    const QString name = url.path().mid(1);
-    if (!url.isValid() || url.host().isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/')))
-        return urlProblem();
-    return url.password().isEmpty() ? QString() : passwordInUrl();
-}
-
 bool Database::open(const QString &url, int upToVersion)
 {
     close();
@@ -304,6 +284,23 @@ bool Database::open(const QString &url, int upToVersion)
     close();
     m_error = error;
     return false;
+}
+
+QString Database::checkUrl(const QString &text)
+{
+    if (text.startsWith(QLatin1String("sqlite:")))
+        return text.size() > 7 ? QString() : urlProblem();
+    if (!text.startsWith(QLatin1String("postgresql://")) && !text.startsWith(QLatin1String("postgres://")))
+        return urlProblem();
+    const QUrl url(text, QUrl::StrictMode);
+    const QString name = url.path().mid(1);
+    if (!url.isValid() || url.host().isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/')))
+        return urlProblem();
+    if (url.password().isEmpty())
+        return QString();
+    return QStringLiteral(
+        "گذرواژه در نشانی پایگاه داده نوشته نمی‌شود؛ آن را در پرونده گذرواژه PostgreSQL "
+        "(‎~/.pgpass) بگذارید");
 }
 
 bool Database::openSqlite(const QString &path)
