@@ -35,6 +35,12 @@ Request parseSales(QStringList rest, Request request, QString *error)
             return request;
         }
     }
+    // Dates of one form compare as text; a range that ends before it starts holds no sales,
+    // which an empty table would hide.
+    if (request.from > request.to) {
+        *error = QStringLiteral("تاریخ آغاز «%1» پس از تاریخ پایان «%2» است").arg(request.from, request.to);
+        return request;
+    }
     bool haveBy = false;
     while (!rest.isEmpty()) {
         const QString option = rest.takeFirst();
@@ -170,6 +176,9 @@ Request parse(const QStringList &arguments, QString *error)
             return request;
         }
         request.databaseUrl = rest.takeFirst();
+        *error = Database::checkUrl(request.databaseUrl);
+        if (!error->isEmpty())
+            return request;
     }
     const QString command = rest.isEmpty() ? QString() : rest.takeFirst();
     if (command == QLatin1String("--sales")) {

@@ -2,6 +2,7 @@
 
 #include "app/ArchiveCommands.h"
 #include "app/BatchExport.h"
+#include "archive/Database.h"
 
 #include <QSet>
 
@@ -58,9 +59,7 @@ Decision classify(const QStringList &arguments)
     // "--database URL" before a file or nothing: the window files into that archive.
     qsizetype start = 0;
     if (first == QLatin1String("--database")) {
-        const QString url = arguments.value(1);
-        if (!url.startsWith(QLatin1String("sqlite:")) && !url.startsWith(QLatin1String("postgresql://")) &&
-            !url.startsWith(QLatin1String("postgres://")))
+        if (!Database::checkUrl(arguments.value(1)).isEmpty())
             return {Kind::Error,
                     QStringLiteral("--database needs sqlite:PATH or postgresql://USER@HOST:PORT/DATABASE")};
         start = 2;

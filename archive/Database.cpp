@@ -451,20 +451,31 @@ int Database::versionOf(bool (*migration)(Database &))
 bool Database::open(const QString &url, int upToVersion)
 {
     close();
-    m_error.clear();
+    m_error = checkUrl(url);
+    if (!m_error.isEmpty())
+        return false;
     bool opened = false;
     if (url.startsWith(QLatin1String("sqlite:")))
         opened = openSqlite(url.mid(7));
-    else if (url.startsWith(QLatin1String("postgresql://")) || url.startsWith(QLatin1String("postgres://")))
-        opened = openPostgres(url);
     else
-        m_error = urlProblem();
+        opened = openPostgres(url);
     if (opened && migrate(std::min(upToVersion, latestVersion())))
         return true;
     const QString error = m_error;
     close();
     m_error = error;
     return false;
+}
+
+QString Database::checkUrl(const QString &text)
+{
+    if (text.startsWith(QLatin1String("sqlite:")))
+        return text.size() > 7 ? QString() : urlProblem();
+    if (!text.startsWith(QLatin1String("postgresql://")) && !text.startsWith(QLatin1String("postgres://")))
+        return urlProblem();
+    // The server's URL and its connection options, judged from the text alone.
+    QString error;
+    return ServerAddress::parse(text, &error) ? QString() : error;
 }
 
 bool Database::openSqlite(const QString &path)
@@ -480,6 +491,12 @@ bool Database::openSqlite(const QString &path)
     }
     m_path = QFileInfo(path).absoluteFilePath();
     const QFileInfo info(m_path);
+    // SQLite would write into a device or a pipe, and put its journals beside it.
+    const QString notAFile = SafeFile::targetProblem(m_path);
+    if (!notAFile.isEmpty() && !info.isDir()) {
+        m_error = notAFile;
+        return false;
+    }
     if (info.isDir() || !QDir().mkpath(info.absolutePath())) {
         m_error = SafeFile::placeProblem(m_path);
         if (m_error.isEmpty() || m_error == QStringLiteral("خطای ناشناخته"))
@@ -504,7 +521,9 @@ bool Database::openSqlite(const QString &path)
         m_error = QStringLiteral("پایگاه داده SQLite به حالت WAL نرفت");
         return false;
     }
-    return true;
+    // Every commit reaches the disk before it is reported: a filed invoice, or a save waiting
+    // for the server, is not lost to a power cut. The engine's default is a build choice.
+    return exec(QStringLiteral("PRAGMA synchronous = FULL"));
 }
 
 bool Database::openPostgres(const QString &text)

@@ -40,6 +40,10 @@ public:
     // (tests build the schema just before it).
     static int oneLiveEntryVersion();
 
+    // Why url cannot name a database (a Persian line), judged from its text alone; empty
+    // when it has the shape of one.
+    static QString checkUrl(const QString &url);
+
     // Opens and migrates up to upToVersion (tests build older databases with it). On
     // failure the object stays closed and errorString says why.
     bool open(const QString &url, int upToVersion = latestVersion());

@@ -95,7 +95,9 @@ std::optional<ArchiveEntry> FilingQueue::fromJson(const QByteArray &json)
     entry.checksum = object.value(QLatin1String("checksum")).toString();
     entry.filedAt =
         QDateTime::fromString(object.value(QLatin1String("filedAt")).toString(), Qt::ISODateWithMs);
-    if (entry.filePath.isEmpty() || !entry.filedAt.isValid())
+    // A time whose UTC form falls outside the years 1 to 9999 could not be written back.
+    if (entry.filePath.isEmpty() || !entry.filedAt.isValid() ||
+        entry.filedAt.toUTC().toString(Qt::ISODateWithMs).isEmpty())
         return std::nullopt;
     return entry;
 }

@@ -8,10 +8,16 @@
 // copy of the program or a path that is not a file never costs the user what they had.
 //
 // Writing: the new content goes to a temporary file in the target's folder, is written
-// whole and synced with every step checked, and only then replaces the target. On any
-// failure the previous file is untouched and no temporary file is left. Qt's buffered
-// QSaveFile alone is not enough: on Debian's Qt 6.4 its commit() reports success when the
-// last buffered write failed, so the bytes are written here unbuffered.
+// whole and synced with every step checked, and only then replaces the target; the folder
+// is synced after the rename, so a power cut cannot undo a save that was reported done. On
+// any failure the previous file is untouched and no temporary file is left. A target that
+// exists and is not a regular file (a device, a pipe, a socket, or a link to one) is refused:
+// renaming over it would put a file where the system expects its device. A link to a
+// regular file is followed: the file it names is replaced and the link stays a link.
+//
+// The temporary file of target NAME is ".NAME.tolvex-XXXXXX" (six letters or digits), held
+// under a lock while it is written. Those a crash left (unlocked, ours) are removed at the
+// next save of NAME; nothing else beside the target is touched.
 //
 // Reasons are short Persian phrases for the common cases (disk full, no permission,
 // read-only disk, the path is a folder, the folder is missing), the system's own text only
@@ -52,6 +58,14 @@ enum class ReadResult { Read, Missing, NotRegular, TooLarge, Failed };
 // never end) and anything longer than maxBytes, counted as actually read.
 ReadResult read(const QString &path, qint64 maxBytes, QByteArray *bytes, QString *reason);
 bool isRegularFile(const QString &path);
+
+// Why nothing may be written at path although it exists: it is not a regular file (nor a link
+// to one). Empty when path is missing or a regular file.
+QString targetProblem(const QString &path);
+
+// Whether name is the name of a temporary file that a write of target (a file name, no
+// folder) makes.
+bool isTemporaryOf(const QString &name, const QString &target);
 
 // Why a file could not be made at path, judged from the place itself (the folder missing, a
 // folder in the way, a read-only disk, no permission).

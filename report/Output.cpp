@@ -110,6 +110,14 @@ void setUpPrinter(const Prepared &report, QPrinter *printer)
 
 bool print(const Prepared &report, QPrinter *printer, QString *error)
 {
+    // Printed to a file, Qt writes it itself: a device or a pipe of that name is refused here.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        const QString problem = SafeFile::targetProblem(printer->outputFileName());
+        if (!problem.isEmpty()) {
+            *error = printer->outputFileName() + QStringLiteral(": ") + problem;
+            return false;
+        }
+    }
     QPainter painter;
     if (!painter.begin(printer)) {
         *error = QStringLiteral("چاپگر آماده چاپ نشد");

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tolvex needs (only those missing), then configures and
-# builds in build/. Called by run.sh and test.sh; extra CMake options come as arguments,
-# and TOLVEX_TARGETS names the targets to build (all of them when unset).
+# builds in build/. Called by run.sh, test.sh and fuzz-short.sh; extra CMake options come as
+# arguments, TOLVEX_TARGETS names the targets to build (all of them when unset) and
+# TOLVEX_EXTRA_PACKAGES adds Debian packages that one script alone needs.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -15,6 +16,8 @@ packages=(
   desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
   xvfb xauth x11-utils
 )
+# shellcheck disable=SC2206 # a list of package names, split on spaces on purpose
+packages+=(${TOLVEX_EXTRA_PACKAGES:-})
 
 missing=()
 for package in "${packages[@]}"; do

@@ -196,6 +196,12 @@ void TestCommandLine::classify_data()
     QTest::newRow("database and a file")
         << QStringList{"--database", "sqlite:x", "a.KVT"} << int(Kind::Window);
     QTest::newRow("database not a URL") << QStringList{"--database", "x", "a.KVT"} << int(Kind::Error);
+    QTest::newRow("database of another engine")
+        << QStringList{"--database", "mysql://shop@db/tolvex", "a.KVT"} << int(Kind::Error);
+    QTest::newRow("database, sqlite without a path")
+        << QStringList{"--database", "sqlite:"} << int(Kind::Error);
+    QTest::newRow("database, postgresql without a database")
+        << QStringList{"--database", "postgresql://shop@db"} << int(Kind::Error);
     QTest::newRow("database, unknown option")
         << QStringList{"--database", "sqlite:x", "--bogus"} << int(Kind::Error);
     QTest::newRow("sales not first") << QStringList{"a.KVT", "--sales"} << int(Kind::Error);
@@ -333,6 +339,44 @@ void TestCommandLine::sales_data()
         << QString("--export must come first");
     QTest::newRow("--database with no URL before a file")
         << QStringList{"--database", "a.KVT"} << 2 << old << QString("--database needs sqlite:PATH");
+    QTest::newRow("one day, FROM equal to TO")
+        << QStringList{"--database", "DB",  "--sales", "1402/01/15", "1402/01/15",
+                       "--by",       "day", "--csv",   "OUT"}
+        << 0 << QByteArray("period,invoices,total\n1402/01/15,2,18\n") << QString();
+    QTest::newRow("FROM after TO") << QStringList{"--database", "DB",  "--sales", "1403/01/01", "1402/12/29",
+                                                  "--by",       "day", "--csv",   "OUT"}
+                                   << 2 << old
+                                   << QString("تاریخ آغاز «1403/01/01» پس از تاریخ پایان «1402/12/29» است");
+    QTest::newRow("FROM after TO, Persian digits")
+        << QStringList{"--database", "DB", "--sales", "۱۴۰۲/۲/۱", "۱۴۰۲/۰۱/۳۱", "--by", "day", "--csv", "OUT"}
+        << 2 << old << QString("تاریخ آغاز «1402/02/01» پس از تاریخ پایان «1402/01/31» است");
+    // Each command with a URL that names no database: a usage error, before anything opens.
+    const QString badUrl = "نشانی پایگاه داده درست نیست";
+    const QList<std::pair<const char *, QString>> urls{
+        {"another engine", "mysql://shop@db/tolvex"},
+        {"sqlite without a path", "sqlite:"},
+        {"no scheme", "tolvex.sqlite"},
+        {"postgresql without a host", "postgresql://shop@/tolvex"},
+        {"postgresql without a database", "postgresql://shop@db:5432/"},
+        {"postgresql, a path for a database", "postgresql://shop@db:5432/a/b"},
+        {"postgresql, port not a number", "postgresql://shop@db:port/tolvex"},
+        {"postgres, nothing after the scheme", "postgres://"},
+    };
+    for (const auto &[name, url] : urls) {
+        QTest::addRow("--sales, %s", name)
+            << QStringList{"--database", url,   "--sales", "1402/01/01", "1402/12/29",
+                           "--by",       "day", "--csv",   "OUT"}
+            << 2 << old << badUrl;
+        QTest::addRow("--archive-import, %s", name)
+            << QStringList{"--database", url, "--archive-import", "FOLDER"} << 2 << old << badUrl;
+    }
+    QTest::newRow("a password in the URL")
+        << QStringList{"--database", "postgresql://shop:secret@db/tolvex", "--archive-import", "FOLDER"} << 2
+        << old << QString("گذرواژه در نشانی پایگاه داده نوشته نمی‌شود");
+    QTest::newRow("an unknown connection option")
+        << QStringList{"--database", "postgresql://shop@db/tolvex?sslmode=sometimes", "--archive-import",
+                       "FOLDER"}
+        << 2 << old << QString("sslmode");
     QTest::newRow("database cannot be opened") << QStringList{"--database",  "sqlite:OUT/tolvex.sqlite",
                                                               "--sales",     "1402/01/01",
                                                               "1403/12/29",  "--by",

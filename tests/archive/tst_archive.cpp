@@ -1058,6 +1058,12 @@ private Q_SLOTS:
         QCOMPARE(query.value(0).toInt(), 1);
         QVERIFY(query.exec("PRAGMA busy_timeout") && query.next());
         QVERIFY(query.value(0).toInt() > 0);
+        // FULL (2): each commit is on the disk before filing reports it done.
+        for (Database *db : {&first, &second}) {
+            QSqlQuery synchronous = db->query();
+            QVERIFY(synchronous.exec("PRAGMA synchronous") && synchronous.next());
+            QCOMPARE(synchronous.value(0).toInt(), 2);
+        }
     }
 
     void defaultDatabaseIsCreatedOnFirstUse()

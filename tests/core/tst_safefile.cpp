@@ -5,13 +5,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +73,10 @@ private Q_SLOTS:
     void readsOnlyRegularFiles_data();
     void readsOnlyRegularFiles();
     void readCountsTheBytesItRead();
+    void leftoversOfACrashAreRemoved_data();
+    void leftoversOfACrashAreRemoved();
+    void writerKilledMidWriteLeavesNothingForLong();
+    void permissionsOfTheTargetAreKept();
 };
 
 void TestSafeFile::writesAndLeavesNothingElse()
@@ -256,6 +268,152 @@ void TestSafeFile::readCountsTheBytesItRead()
     QCOMPARE(bytes.size(), 3000);
     QCOMPARE(SafeFile::read(folder.filePath("big"), 2999, &bytes, &why), SafeFile::ReadResult::TooLarge);
     QVERIFY(bytes.isEmpty());
+}
+
+void TestSafeFile::leftoversOfACrashAreRemoved_data()
+{
+    // Beside the target "a.KVT", an entry of that name and kind, before the next save of it.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // file, locked (a writer still at work), folder, link, foreign
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("a crash's temporary file") << ".a.KVT.tolvex-Ab12Cd"
+                                              << "file" << true;
+    QTest::newRow("another, all digits") << ".a.KVT.tolvex-000000"
+                                         << "file" << true;
+    QTest::newRow("a writer still at work") << ".a.KVT.tolvex-Ab12Cd"
+                                            << "locked" << false;
+    QTest::newRow("five letters") << ".a.KVT.tolvex-Ab12C"
+                                  << "file" << false;
+    QTest::newRow("seven letters") << ".a.KVT.tolvex-Ab12Cd7"
+                                   << "file" << false;
+    QTest::newRow("not a letter") << ".a.KVT.tolvex-Ab_2Cd"
+                                  << "file" << false;
+    QTest::newRow("another target's") << ".b.KVT.tolvex-Ab12Cd"
+                                      << "file" << false;
+    QTest::newRow("a longer target's") << ".a.KVT.bak.tolvex-Ab12Cd"
+                                       << "file" << false;
+    QTest::newRow("not hidden") << "a.KVT.tolvex-Ab12Cd"
+                                << "file" << false;
+    QTest::newRow("another program's pattern") << "a.KVT.Ab12Cd"
+                                               << "file" << false;
+    QTest::newRow("a folder of that name") << ".a.KVT.tolvex-Ab12Cd"
+                                           << "folder" << false;
+    QTest::newRow("a link of that name") << ".a.KVT.tolvex-Ab12Cd"
+                                         << "link" << false;
+    QTest::newRow("another user's") << ".a.KVT.tolvex-Ab12Cd"
+                                    << "foreign" << false;
+}
+
+void TestSafeFile::leftoversOfACrashAreRemoved()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    if (kind == "foreign" && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs the superuser");
+    QTemporaryDir folder;
+    const QString target = folder.filePath("a.KVT");
+    const QString entry = folder.filePath(name);
+    QVERIFY(writePlain(target, "previous"));
+    QVERIFY(writePlain(folder.filePath("elsewhere"), "kept"));
+    int locked = -1;
+    if (kind == "folder") {
+        QVERIFY(QDir(folder.path()).mkdir(name));
+    } else if (kind == "link") {
+        QVERIFY(QFile::link(folder.filePath("elsewhere"), entry));
+    } else {
+        QVERIFY(writePlain(entry, "half a save"));
+        if (kind == "foreign")
+            QCOMPARE(::chown(QFile::encodeName(entry).constData(), 65534, 65534), 0);
+        if (kind == "locked") {
+            locked = ::open(QFile::encodeName(entry).constData(), O_RDONLY | O_CLOEXEC);
+            QVERIFY(locked >= 0 && ::flock(locked, LOCK_EX) == 0);
+        }
+    }
+    auto unlock = qScopeGuard([locked] {
+        if (locked >= 0)
+            ::close(locked);
+    });
+
+    QString reason;
+    QVERIFY2(SafeFile::write(target, "saved", &reason), qPrintable(reason));
+    QCOMPARE(readAll(target), QByteArray("saved"));
+    QCOMPARE(QFileInfo::exists(entry) || QFileInfo(entry).isSymLink(), !removed);
+    QCOMPARE(readAll(folder.filePath("elsewhere")), QByteArray("kept"));
+    QStringList expected{"a.KVT", "elsewhere"};
+    if (!removed)
+        expected.append(name);
+    expected.sort();
+    QCOMPARE(
+        QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name),
+        expected);
+}
+
+void TestSafeFile::writerKilledMidWriteLeavesNothingForLong()
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath("a.KVT");
+    QVERIFY(writePlain(target, "previous"));
+    // The moment the child makes its temporary file, it is killed as a power cut or a crash
+    // would stop it: in the middle of writing.
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(folder.path()).constData(), IN_CREATE) >= 0);
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--child-write", target, QString::number(64 * 1024 * 1024)});
+    QVERIFY(child.waitForStarted());
+    QString leftover;
+    QElapsedTimer waited;
+    waited.start();
+    while (leftover.isEmpty() && waited.elapsed() < 60000) {
+        pollfd ready{watch, POLLIN, 0};
+        if (::poll(&ready, 1, 1000) <= 0)
+            continue;
+        alignas(inotify_event) char events[4096];
+        const ssize_t size = ::read(watch, events, sizeof(events));
+        for (ssize_t at = 0; at < size;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            const QString name = event->len ? QFile::decodeName(event->name) : QString();
+            if (SafeFile::isTemporaryOf(name, "a.KVT")) {
+                ::kill(pid_t(child.processId()), SIGKILL);
+                leftover = folder.filePath(name);
+            }
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    QVERIFY2(!leftover.isEmpty(), "the child made no temporary file");
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFileInfo::exists(leftover));
+    QCOMPARE(readAll(target), QByteArray("previous"));
+
+    QString reason;
+    QVERIFY2(SafeFile::write(target, "saved", &reason), qPrintable(reason));
+    QCOMPARE(readAll(target), QByteArray("saved"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"a.KVT"});
+}
+
+void TestSafeFile::permissionsOfTheTargetAreKept()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("options.ini");
+    QVERIFY(writePlain(path, "old"));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QVERIFY(QFile::link(path, folder.filePath("link.ini")));
+    QString reason;
+    // Through a link: the file it names is replaced and the link stays a link.
+    QVERIFY2(SafeFile::write(folder.filePath("link.ini"), "new", &reason), qPrintable(reason));
+    QCOMPARE(readAll(path), QByteArray("new"));
+    QVERIFY(QFileInfo(folder.filePath("link.ini")).isSymLink());
+    struct stat status
+    {
+    };
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_mode & 07777, mode_t(0600));
 }
 
 int main(int argc, char **argv)
