@@ -255,6 +255,8 @@ private Q_SLOTS:
         m_messages.saveAnswers.append(copy);
         main->action("acSaveAs")->trigger();
         QVERIFY(QFile::exists(copy));
+        // To a server the filing thread files it a moment after: wait until nothing waits.
+        QTRY_COMPARE(main->archiveSession()->waiting(), std::optional<qint64>(0));
         QCOMPARE(entries(url).keys(), QStringList{path});
         QVERIFY2(m_messages.informations.isEmpty(), qPrintable(m_messages.informations.join('\n')));
         {
@@ -271,10 +273,12 @@ private Q_SLOTS:
         QVERIFY(m_messages.informations.isEmpty());
         main->action("acSave")->trigger();
         QVERIFY(!main->document()->isModified());
-        QCOMPARE(m_messages.informations.size(), 1);
+        // Asked of the filing thread for a server, so told a moment after the save.
+        QTRY_COMPARE(m_messages.informations.size(), 1);
         const QString told = m_messages.informations.first();
         QVERIFY2(told.contains("«77»") && told.contains("1405") && told.contains("first-"), qPrintable(told));
         QVERIFY(m_messages.questions.isEmpty());
+        QTRY_COMPARE(main->archiveSession()->waiting(), std::optional<qint64>(0));
         QCOMPARE(entries(url).keys(), (QStringList{path, copy}));
         QCOMPARE(entries(url).value(copy).at(1), QString("پریا نوری"));
         QVERIFY(m_messages.errors.isEmpty());
