@@ -104,8 +104,9 @@ const ActionDef kActions[] = {
     {COMMAND(actPersianLetters), u"manager", u"Settings", u"ی و ک فارسی", u"", u"ی و ک فارسی",
      u"نوشته های فاکتور با ی و ک فارسی دیده و چاپ شوند؛ پرونده ها همان گونه که بودند ذخیره می شوند",
      ActionFlag::Checkable | ActionFlag::Checked},
-    {COMMAND(actPersianDigits), u"manager", u"Settings", u"ارقام فارسی در چاپ", u"", u"ارقام فارسی در چاپ",
-     u"مبلغ ها، تاریخ و شماره صفحه ها در چاپ و پرونده های صادر شده با ارقام فارسی نوشته شوند",
+    {COMMAND(actPersianDigits), u"manager", u"Settings", u"ارقام فارسی", u"", u"ارقام فارسی",
+     u"مبلغ ها، تعدادها، تاریخ و شماره صفحه ها در همه پنجره ها، در چاپ و در پرونده های صادر شده با ارقام "
+     u"فارسی نوشته شوند؛ خاموش: با ارقام لاتین",
      ActionFlag::Checkable},
     {COMMAND(actAutoCorrect), u"1", u"Settings", u"تصحیح خودکار", u"", u"تصحیح خودکار",
      u"حدس زدن متن درحال تایپ از روی متن های وارد شده قبلی", ActionFlag::Checkable | ActionFlag::Checked},
@@ -143,11 +144,11 @@ const ActionDef kActions[] = {
      u"کالاهای انبار در پایگاه داده نگه داشته شوند تا چند صندوق با هم از آن بفروشند؛ خاموش: در پرونده Data.kvdf",
      ActionFlag::Checkable},
     {COMMAND(acCustomers), u"manager", u"Archive", u"مشتریان", u"Ctrl+Shift+M", u"مشتریان",
-     u"نام، نشانی، تلفن، شناسه ملی، کد اقتصادی و کد پستی مشتریان بایگانی", ActionFlag::None},
+     u"نام، نشانی، تلفن، شناسه ملی، کد اقتصادی و کد پستی مشتریان بایگانی (Ctrl+Shift+M)", ActionFlag::None},
     {COMMAND(acSales), u"manager", u"Archive", u"فروش", u"Ctrl+Shift+F", u"فروش",
-     u"جمع فروش روزانه، ماهانه یا سالانه با نمودار، و پرفروش ترین کالاها", ActionFlag::None},
+     u"جمع فروش روزانه، ماهانه یا سالانه با نمودار، و پرفروش ترین کالاها (Ctrl+Shift+F)", ActionFlag::None},
     {COMMAND(acArchive), u"manager", u"File", u"بایگانی", u"Ctrl+B", u"بایگانی",
-     u"جستجو در صورتحساب‌های بایگانی‌شده، باز کردن، چاپ و صادر کردن آنها و بایگانی یک پوشه",
+     u"جستجو در صورتحساب‌های بایگانی‌شده، باز کردن، چاپ و صادر کردن آنها و بایگانی یک پوشه (Ctrl+B)",
      ActionFlag::None},
 };
 
@@ -264,7 +265,7 @@ void TfrmTolvexMain::createRibbon()
                {{Command::actAutoCorrect, u"تصحیح خودکار(&Y)"},
                 {Command::actAutoMulti, u"ضرب خودکار ردیفها(&Z)"},
                 {Command::actPersianLetters, u"ی و ک فارسی(&K)"},
-                {Command::actPersianDigits, u"ارقام فارسی در چاپ(&D)"},
+                {Command::actPersianDigits, u"ارقام فارسی(&D)"},
                 {Command::actGoodsInDatabase, u"کالاها در پایگاه داده(&G)"}});
     RibbonGroup *defaults = settings->addGroup(QStringLiteral("پیش فرض"), QStringLiteral("rbngrp8"));
     addButtons(defaults, {{Command::actSetDefault, u"پیش فرض کردن مشخصات(&Y)"}});

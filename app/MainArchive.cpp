@@ -17,6 +17,7 @@ TfrmArchive *TfrmTolvexMain::showArchive(const std::function<Archive *()> &archi
     if (!m_archiveWindow) {
         m_archiveWindow = new TfrmArchive(archive, m_messages, m_document.numberLocale(), this);
         m_archiveWindow->setImportDefaults(BatchExport::readDefaults(settingsPath()));
+        m_archiveWindow->setPersianDigits(persianDigits());
         const auto open = [this, archive](const ArchivedInvoice &invoice) {
             Archive *current = archive();
             return current && openArchived(*current, invoice);

@@ -16,6 +16,7 @@ void TfrmTolvexMain::acCustomersExecute()
     if (!database)
         return;
     TfrmCustomers customers(*database, m_messages, this);
+    customers.setPersianDigits(persianDigits());
     customers.exec();
 }
 
@@ -25,6 +26,7 @@ void TfrmTolvexMain::acSalesExecute()
     if (!archive)
         return;
     TfrmSales sales(*archive, m_messages, m_document.numberLocale(), this);
+    sales.setPersianDigits(persianDigits());
     sales.exec();
 }
 

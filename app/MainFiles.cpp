@@ -227,8 +227,11 @@ void TfrmTolvexMain::acSaveAsExecute()
 
 QString TfrmTolvexMain::proposedFileName() const
 {
-    QString name = m_document.date().replace(QLatin1Char('/'), QLatin1Char('-')) + QLatin1Char('-') +
-                   m_document.text(InvoiceDocument::Field::CustomerName);
+    QString name = m_document.date().replace(QLatin1Char('/'), QLatin1Char('-'));
+    // Without a customer the date alone names the file, not the date and a dangling dash.
+    const QString customer = m_document.text(InvoiceDocument::Field::CustomerName).trimmed();
+    if (!customer.isEmpty())
+        name += QLatin1Char('-') + customer;
     // A separator in the customer's name would point into another folder.
     name.replace(QLatin1Char('/'), QLatin1Char('-')).replace(QLatin1Char('\\'), QLatin1Char('-'));
     return name;

@@ -6,6 +6,7 @@
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
 #include "report/ExportFormats.h"
+#include "widgets/FigureDelegate.h"
 #include "widgets/TKVCalendarEdit.h"
 
 #include <QApplication>
@@ -32,11 +33,6 @@ constexpr int kTypingPause = 250;
 constexpr int kSkippedShown = 15;
 
 const QString kDateHint = QStringLiteral("به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
-
-QString figures(qint64 count)
-{
-    return QLocale(QLocale::English).toString(count);
-}
 
 // An amount as typed: Persian or ASCII digits, thousands separators, an optional fraction.
 // In ten-thousandths; empty when it is not an amount or beyond the fixed-point range.
@@ -167,6 +163,24 @@ QVariant ArchiveResultsModel::headerData(int section, Qt::Orientation orientatio
     return titles.value(section);
 }
 
+QString TfrmArchive::figures(qint64 count) const
+{
+    return shownFigure(QLocale(QLocale::English).toString(count));
+}
+
+QString TfrmArchive::shownFigure(const QString &figure) const
+{
+    return PersianText::shownFigure(figure, m_persianDigits);
+}
+
+void TfrmArchive::setPersianDigits(bool on)
+{
+    m_persianDigits = on;
+    m_figureDelegate->setPersianDigits(on);
+    m_view->viewport()->update();
+    search();
+}
+
 TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &locale, QWidget *parent)
     : QDialog(parent), m_archive(std::move(archive)), m_messages(messages), m_locale(locale)
 {
@@ -188,6 +202,8 @@ TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("archiveResults"));
     m_view->setModel(&m_results);
+    m_figureDelegate = new FigureDelegate(m_view);
+    m_view->setItemDelegate(m_figureDelegate);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -438,8 +454,8 @@ void TfrmArchive::search()
         return;
     }
     m_results.setInvoices(*found);
-    const QString sum =
-        summary->total ? Totals::formatThousands(*summary->total, m_locale) : Totals::outOfRangeFigures();
+    const QString sum = summary->total ? shownFigure(Totals::formatThousands(*summary->total, m_locale))
+                                       : Totals::outOfRangeFigures();
     QString totals = QStringLiteral("%1 صورتحساب، جمع مبلغ نهایی: %2").arg(figures(summary->invoices), sum);
     if (wanted->includeVoid)
         totals += QStringLiteral(" (باطل‌شده‌ها در شمار و جمع نیستند)");

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTimer>
 
+class FigureDelegate;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -82,6 +83,8 @@ public:
     // How imported files are read: the saved defaults the main window starts with.
     void setImportDefaults(const BatchExport::Defaults &defaults) { m_importDefaults = defaults; }
     QLabel *totalsLabel() const { return m_totals; }
+    // Figures in Persian digits or ASCII ones, as the main window's setting says.
+    void setPersianDigits(bool on);
     QLabel *noteLabel() const { return m_note; }
     // Voids the selected entry after asking why (the dialog is the confirmation), and restores
     // a void one after asking; nothing is ever deleted.
@@ -112,12 +115,16 @@ private:
     void request(void (TfrmArchive::*signal)(const ArchivedInvoice &));
     void requestExport(const QString &format);
     QMenu *exportMenu();
+    QString figures(qint64 count) const;
+    QString shownFigure(const QString &figure) const;
 
     Source m_archive;
     UserMessages *m_messages;
     QLocale m_locale;
     BatchExport::Defaults m_importDefaults;
     ArchiveResultsModel m_results;
+    FigureDelegate *m_figureDelegate = nullptr;
+    bool m_persianDigits = false;
     QTimer m_searchTimer;
 
     QLineEdit *m_numberEdit = nullptr;

@@ -30,11 +30,6 @@ QLineEdit *makeEdit(const QString &name, QWidget *parent, bool digits = false)
     return edit;
 }
 
-QString persianCount(qsizetype count)
-{
-    return PersianText::withPersianDigits(QString::number(count));
-}
-
 } // namespace
 
 TfrmCustomers::TfrmCustomers(Database &database, UserMessages *messages, QWidget *parent)
@@ -175,14 +170,25 @@ void TfrmCustomers::refreshList()
     }
     if (found->size() > kListLimit)
         m_countLabel->setText(
-            QStringLiteral("%1 مشتری نخست؛ برای دیدن بقیه جستجو کنید").arg(persianCount(kListLimit)));
+            QStringLiteral("%1 مشتری نخست؛ برای دیدن بقیه جستجو کنید").arg(shownCount(kListLimit)));
     else if (found->isEmpty())
         m_countLabel->setText(
             m_searchEdit->text().trimmed().isEmpty()
                 ? QStringLiteral("هنوز مشتری‌ای نیست")
                 : QStringLiteral("مشتری‌ای با این نام یا شرکت نیست"));
     else
-        m_countLabel->setText(QStringLiteral("%1 مشتری").arg(persianCount(found->size())));
+        m_countLabel->setText(QStringLiteral("%1 مشتری").arg(shownCount(found->size())));
+}
+
+void TfrmCustomers::setPersianDigits(bool on)
+{
+    m_persianDigits = on;
+    refreshList();
+}
+
+QString TfrmCustomers::shownCount(qsizetype count) const
+{
+    return PersianText::shownFigure(QString::number(count), m_persianDigits);
 }
 
 void TfrmCustomers::listChosen()

@@ -21,6 +21,9 @@ public:
 
     // The list for the search text; the shown customer stays chosen when still listed.
     void refreshList();
+    // Counts in Persian digits or ASCII ones, as the main window's setting says; what the
+    // customers' fields hold is shown as typed.
+    void setPersianDigits(bool on);
     // Shows the customer in the form (a new, empty one for id 0), asking first about changes
     // not saved; false when the user stayed with them.
     bool showCustomer(qint64 id);
@@ -37,6 +40,7 @@ private:
     void buildWindow();
     void fillForm(const Customer &customer);
     void listChosen();
+    QString shownCount(qsizetype count) const;
     // Whether the form may be left: saved, discarded, or nothing to save.
     bool mayLeaveForm();
 
@@ -57,4 +61,5 @@ private:
     qint64 m_shownId = 0;
     bool m_modified = false;
     bool m_filling = false;
+    bool m_persianDigits = false;
 };

@@ -34,22 +34,11 @@ constexpr int kTopGoods = 10;
 // More bars than this leave no room for a label under each.
 constexpr int kLabelledBars = 40;
 
-QString persian(const QString &text)
-{
-    return PersianText::withPersianDigits(text);
-}
-
 QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
 {
     auto *item = new QTableWidgetItem(text);
     item->setTextAlignment(alignment);
     return item;
-}
-
-// An axis label: grouped with the Persian thousands separator, in Persian digits.
-QString persianAmount(qint64 units)
-{
-    return persian(TfrmSales::amountText(units, QLocale::c()).replace(QLatin1Char(','), QChar(0x066C)));
 }
 
 QTableWidget *makeTable(const QString &name, const QStringList &headers, QWidget *parent)
@@ -231,20 +220,37 @@ bool TfrmSales::showSales()
     }
     m_lines = *lines;
     m_goods = *goods;
+    showLines();
+    return true;
+}
 
+void TfrmSales::setPersianDigits(bool on)
+{
+    m_persianDigits = on;
+    showLines();
+}
+
+QString TfrmSales::shown(const QString &figure) const
+{
+    return PersianText::shownFigure(figure, m_persianDigits);
+}
+
+void TfrmSales::showLines()
+{
     m_table->setRowCount(int(m_lines.size()));
     qint64 invoices = 0;
     qint64 total = 0;
     bool totalKnown = true;
     for (int row = 0; row < m_lines.size(); ++row) {
         const SalesLine &line = m_lines.at(row);
-        m_table->setItem(row, 0, cell(persian(line.period)));
+        m_table->setItem(row, 0, cell(shown(line.period)));
         // Figures line up on their last digit, as the amounts beside them do.
         m_table->setItem(row, 1,
-                         cell(persian(QString::number(line.invoices)), Qt::AlignLeft | Qt::AlignVCenter));
-        m_table->setItem(row, 2,
-                         cell(line.total ? amountText(*line.total, m_locale) : Totals::outOfRangeFigures(),
-                              Qt::AlignLeft | Qt::AlignVCenter));
+                         cell(shown(QString::number(line.invoices)), Qt::AlignLeft | Qt::AlignVCenter));
+        m_table->setItem(
+            row, 2,
+            cell(line.total ? shown(amountText(*line.total, m_locale)) : Totals::outOfRangeFigures(),
+                 Qt::AlignLeft | Qt::AlignVCenter));
         invoices += line.invoices;
         if (!line.total || qAddOverflow(total, *line.total, &total))
             totalKnown = false;
@@ -255,28 +261,27 @@ bool TfrmSales::showSales()
     else
         m_summaryLabel->setText(
             QStringLiteral("%1 صورتحساب، جمع %2")
-                .arg(persian(QString::number(invoices)),
-                     totalKnown ? amountText(total, m_locale) : Totals::outOfRangeFigures()));
+                .arg(shown(QString::number(invoices)),
+                     totalKnown ? shown(amountText(total, m_locale)) : Totals::outOfRangeFigures()));
 
     m_goodsTable->setRowCount(int(m_goods.size()));
     const auto figure = [this](const std::optional<qint64> &value, bool whole) {
         if (!value)
             return QStringLiteral("-");
         if (whole)
-            return amountText(Totals::wholeUnits(*value), m_locale);
+            return shown(amountText(Totals::wholeUnits(*value), m_locale));
         // Quantities may have a fraction: shown as the invoice would write it.
-        return Totals::formatGeneral(static_cast<long double>(*value) / Totals::kScale, m_locale);
+        return shown(Totals::formatGeneral(static_cast<long double>(*value) / Totals::kScale, m_locale));
     };
     for (int row = 0; row < m_goods.size(); ++row) {
         const GoodsSales &line = m_goods.at(row);
         m_goodsTable->setItem(row, 0, cell(line.description));
         m_goodsTable->setItem(row, 1,
-                              cell(persian(QString::number(line.rows)), Qt::AlignLeft | Qt::AlignVCenter));
+                              cell(shown(QString::number(line.rows)), Qt::AlignLeft | Qt::AlignVCenter));
         m_goodsTable->setItem(row, 2, cell(figure(line.quantity, false), Qt::AlignLeft | Qt::AlignVCenter));
         m_goodsTable->setItem(row, 3, cell(figure(line.amount, true), Qt::AlignLeft | Qt::AlignVCenter));
     }
     showChart();
-    return true;
 }
 
 void TfrmSales::showChart()
@@ -301,7 +306,7 @@ void TfrmSales::showChart()
         set->append(value);
         top = std::max(top, value);
         bottom = std::min(bottom, value);
-        periods.append(persian(line->period));
+        periods.append(shown(line->period));
     }
     auto *series = new QBarSeries;
     series->append(set);
@@ -322,7 +327,7 @@ void TfrmSales::showChart()
     chart->addAxis(periodAxis, Qt::AlignBottom);
     series->attachAxis(periodAxis);
 
-    // Amounts in Persian digits, in thousands, millions or billions when they are long: the
+    // Amounts in the chosen digits, in thousands, millions or billions when they are long: the
     // value axis's own labels would be printf figures, and long ones do not fit beside the bars.
     auto *amountAxis = new QCategoryAxis;
     amountAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -345,7 +350,7 @@ void TfrmSales::showChart()
     amountAxis->setRange(low, high);
     amountAxis->setStartValue(low);
     for (double value = low; value <= high + step / 2; value += step)
-        amountAxis->append(persianAmount(qint64(std::llround(value / unit))), value);
+        amountAxis->append(shown(amountText(qint64(std::llround(value / unit)), m_locale)), value);
     amountAxis->setTitleText(unitName);
     chart->addAxis(amountAxis, Qt::AlignRight);
     series->attachAxis(amountAxis);
@@ -360,7 +365,8 @@ bool TfrmSales::exportCsv()
         return false;
     QString reason;
     if (!SafeFile::write(path, ArchiveCommands::salesCsv(m_lines), &reason)) {
-        m_messages->showError(QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(path, reason));
+        m_messages->showError(
+            QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(PersianText::displayPath(path), reason));
         return false;
     }
     return true;
@@ -382,7 +388,8 @@ bool TfrmSales::exportChart()
     }
     QString reason;
     if (!SafeFile::write(path, bytes, &reason)) {
-        m_messages->showError(QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(path, reason));
+        m_messages->showError(
+            QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(PersianText::displayPath(path), reason));
         return false;
     }
     return true;

@@ -32,22 +32,28 @@ public:
     bool showSales();
     bool exportCsv();
     bool exportChart();
+    // Figures in Persian digits or ASCII ones, as the main window's setting says.
+    void setPersianDigits(bool on);
 
     const QList<SalesLine> &lines() const { return m_lines; }
     const QList<GoodsSales> &goods() const { return m_goods; }
     QChartView *chartView() const { return m_chartView; }
 
-    // Whole units as the invoice writes amounts: grouped, ASCII digits.
+    // Whole units as the invoice writes amounts: grouped, ASCII digits (shown in the chosen
+    // digits).
     static QString amountText(qint64 units, const QLocale &locale);
 
 private:
     void buildWindow(const Clock &clock);
+    void showLines();
     void showChart();
+    QString shown(const QString &figure) const;
     SalesPeriod period() const;
 
     Archive &m_archive;
     UserMessages *m_messages;
     QLocale m_locale;
+    bool m_persianDigits = false;
     TKVCalendarEdit *m_fromEdit = nullptr;
     TKVCalendarEdit *m_toEdit = nullptr;
     QComboBox *m_periodBox = nullptr;

@@ -5,6 +5,7 @@
 #include "app/TfrmAbout.h"
 #include "archive/Database.h"
 #include "core/IniFile.h"
+#include "core/PersianText.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
 #include "report/ReportPreview.h"
@@ -221,6 +222,8 @@ void TfrmTolvexMain::bindDocument()
     // However the switch changes (a click, the saved settings), the document follows it.
     connect(command(Command::actAutoMulti), &QAction::toggled, &m_document,
             &InvoiceDocument::setAutoMultiply);
+    // However the setting changes, every figure on screen follows it at once.
+    connect(command(Command::actPersianDigits), &QAction::toggled, this, &TfrmTolvexMain::showFiguresIn);
     on(Command::EditDelete2, [this] { EditDelete2Execute(); });
     on(Command::EditSelectAll2, [this] { EditSelectAll2Execute(); });
     for (Command which : {Command::EditCut1, Command::EditCopy1, Command::EditPaste1, Command::EditSelectAll1,
@@ -455,9 +458,22 @@ void TfrmTolvexMain::showTotals(const Totals::Result &result)
 {
     markAmountField(m_discountEdit, result.discountValid);
     markAmountField(m_costsEdit, result.costsValid);
-    m_finalAmountLabel->setText(result.figures);
+    m_finalAmountLabel->setText(PersianText::shownFigure(result.figures, persianDigits()));
     m_finalWordsLabel->setText(result.words);
     m_ribbon->setCaption(result.caption);
+}
+
+bool TfrmTolvexMain::persianDigits() const
+{
+    return command(Command::actPersianDigits)->isChecked();
+}
+
+void TfrmTolvexMain::showFiguresIn(bool persian)
+{
+    m_grid->setPersianDigits(persian);
+    m_finalAmountLabel->setText(PersianText::shownFigure(m_finalAmountLabel->text(), persian));
+    if (m_archiveWindow)
+        m_archiveWindow->setPersianDigits(persian);
 }
 
 void TfrmTolvexMain::markAmountField(QLineEdit *edit, bool valid)

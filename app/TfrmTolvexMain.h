@@ -282,6 +282,9 @@ private:
     void showTotals(const Totals::Result &result);
     void showDocumentTotals();
     void markAmountField(QLineEdit *edit, bool valid);
+    // The setting «ارقام فارسی»: the digits of every figure on screen and on paper.
+    bool persianDigits() const;
+    void showFiguresIn(bool persian);
 
     UserMessages *m_messages;
     Options m_options;

@@ -1,5 +1,7 @@
 #include "archive/ServerAddress.h"
 
+#include "core/PersianText.h"
+
 #include <QFileInfo>
 #include <QSet>
 #include <QUrl>
@@ -215,11 +217,12 @@ QString ServerAddress::fileProblem() const
         return {};
     const QFileInfo info(path);
     if (!info.exists())
-        return QStringLiteral("پرونده گواهی ریشه (sslrootcert) پیدا نشد: %1").arg(path);
+        return QStringLiteral("پرونده گواهی ریشه (sslrootcert) پیدا نشد: %1")
+            .arg(PersianText::displayPath(path));
     if (!info.isFile() || !info.isReadable())
         return QStringLiteral(
                    "پرونده گواهی ریشه (sslrootcert) خوانده نمی‌شود: %1")
-            .arg(path);
+            .arg(PersianText::displayPath(path));
     return {};
 }
 

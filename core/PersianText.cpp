@@ -41,6 +41,13 @@ QString withAsciiDigits(QString text)
     return text;
 }
 
+QString shownFigure(const QString &text, bool persianDigits)
+{
+    if (!isFigure(text))
+        return text;
+    return persianDigits ? withPersianDigits(text) : withAsciiDigits(text);
+}
+
 QString displayPath(const QString &path)
 {
     QString shown;

@@ -11,6 +11,10 @@ QString withPersianLetters(QString text);
 QString withPersianDigits(QString text);
 // Persian and Arabic-Indic digits as ASCII ones, as figures are stored and counted.
 QString withAsciiDigits(QString text);
+// A figure (see isFigure) as every screen and page shows it: in Persian digits when the
+// setting asks for them, otherwise in ASCII digits, whichever digits it was typed or stored
+// with. Other text is returned as it is. The one rule for the digits of figures.
+QString shownFigure(const QString &text, bool persianDigits);
 // A path set inside Persian text as one left-to-right run: isolated from the text around
 // it, and with a left-to-right mark after each separator so that Persian folder names keep
 // their order.

@@ -26,8 +26,8 @@ std::optional<QString> resolveInvoiceVariable(const InvoiceView &view, const QSt
     std::optional<QString> value = answer(view, name, recNo);
     if (!value)
         return value;
-    if (view.persianDigits && PersianText::isFigure(*value))
-        return PersianText::withPersianDigits(*value);
+    if (PersianText::isFigure(*value))
+        return PersianText::shownFigure(*value, view.persianDigits);
     // The invoice's own texts; numbers, the date and the amount in words are the program's.
     const bool ownText = name == QLatin1String("C1") || name == QLatin1String("C5") ||
                          name == QLatin1String("R3") || name == QLatin1String("edtCustName") ||

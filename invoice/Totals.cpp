@@ -1,5 +1,6 @@
 #include "invoice/Totals.h"
 
+#include "core/PersianText.h"
 #include "core/WholeNumber.h"
 #include "invoice/NumberToStr.h"
 
@@ -304,7 +305,10 @@ Result calculate(const Input &input)
         result.figures = outOfRangeFigures();
         result.words = outOfRangeWords();
     }
-    result.caption = captionPrefix() + fileNamePart(input.currentFile);
+    // The file name is Latin or mixed text inside a Persian caption: set apart, it reads as
+    // it is written.
+    const QString fileName = fileNamePart(input.currentFile);
+    result.caption = captionPrefix() + (fileName.isEmpty() ? fileName : PersianText::displayPath(fileName));
     return result;
 }
 

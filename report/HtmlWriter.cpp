@@ -1,5 +1,6 @@
 #include "report/Exporters.h"
 
+#include "core/PersianText.h"
 #include "core/SafeFile.h"
 #include "report/PrintFont.h"
 
@@ -90,7 +91,8 @@ bool writeHtml(const Prepared &report, const QString &path, const QString &title
                         if (!target.dir().exists())
                             return failWith(SafeFile::placeProblem(path));
                         if (!QDir().mkdir(folder))
-                            return failWith(QStringLiteral("پوشه تصویرهای آن در «%1» ساخته نشد").arg(folder));
+                            return failWith(QStringLiteral("پوشه تصویرهای آن در «%1» ساخته نشد")
+                                                .arg(PersianText::displayPath(folder)));
                         madeFolder = true;
                     }
                     if (!batch.add(QDir(folder).filePath(name), png.data()))

@@ -22,6 +22,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "$windowless" = 0
   exit 1
 fi
 
-# Only the program: the tests and benchmarks are built by scripts/test.sh.
-TOLVEX_TARGETS=tolvex "$root/scripts/setup.sh"
+# Only the program and what it needs: the tests and benchmarks, and the packages only they
+# need (a PostgreSQL server, LibreOffice, Google Benchmark, clang-format), are scripts/test.sh's.
+TOLVEX_PACKAGES=run TOLVEX_TARGETS=tolvex "$root/scripts/setup.sh" -DBUILD_TESTING=OFF -DTOLVEX_BENCH=OFF
 exec "$root/build/app/tolvex" "$@"

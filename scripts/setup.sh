@@ -1,23 +1,48 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Tolvex needs (only those missing), then configures and
 # builds in build/. Called by run.sh, test.sh and fuzz-short.sh; extra CMake options come as
-# arguments, TOLVEX_TARGETS names the targets to build (all of them when unset) and
+# arguments, TOLVEX_TARGETS names the targets to build (all of them when unset),
+# TOLVEX_PACKAGES chooses the packages ("run": what building and running the program needs;
+# "test", the default: those and what the tests, benchmarks and package checks need) and
 # TOLVEX_EXTRA_PACKAGES adds Debian packages that one script alone needs.
+# `setup.sh --list-packages` prints the chosen packages, one a line, and does nothing else.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-packages=(
-  cmake ninja-build g++ pkg-config clang-format openssl
+# Building and running the program: the compiler and build tools, Qt with its platform,
+# database and chart modules, and the image libraries of the exports.
+run_packages=(
+  cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland qt6-translations-l10n libgl-dev
-  libgif-dev libpng-dev poppler-utils libbenchmark-dev
-  libqt6sql6-sqlite libqt6sql6-psql libpq-dev postgresql qt6-charts-dev libqt6opengl6-dev libqt6charts6
-  libreoffice-writer-nogui
+  libgif-dev libpng-dev
+  libqt6sql6-sqlite libqt6sql6-psql libpq-dev qt6-charts-dev libqt6opengl6-dev libqt6charts6
+)
+# The tests and benchmarks only: the formatting check, certificates and a PostgreSQL server
+# of their own, PDF text and RTF conversion, Google Benchmark, the install and package
+# checks, and a virtual display for the window tests.
+test_packages=(
+  clang-format openssl postgresql poppler-utils libreoffice-writer-nogui libbenchmark-dev
   desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
   xvfb xauth x11-utils
 )
+
+packages=("${run_packages[@]}")
+case "${TOLVEX_PACKAGES:-test}" in
+  run) ;;
+  test) packages+=("${test_packages[@]}") ;;
+  *)
+    echo "TOLVEX_PACKAGES is run or test, not ${TOLVEX_PACKAGES}" >&2
+    exit 2
+    ;;
+esac
 # shellcheck disable=SC2206 # a list of package names, split on spaces on purpose
 packages+=(${TOLVEX_EXTRA_PACKAGES:-})
+
+if [ "${1:-}" = --list-packages ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${packages[@]}"; do

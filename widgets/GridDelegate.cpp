@@ -1,4 +1,5 @@
 #include "widgets/GridDelegate.h"
+#include "core/PersianText.h"
 
 #include "widgets/CellEditor.h"
 #include "widgets/GridLook.h"
@@ -127,6 +128,11 @@ bool GridDelegate::handleEditorKey(QWidget *editor, QKeyEvent *event)
     return false;
 }
 
+QString GridDelegate::shownText(const QModelIndex &index) const
+{
+    return PersianText::shownFigure(index.data().toString(), m_persianDigits);
+}
+
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                          const QModelIndex &index) const
 {
@@ -136,6 +142,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
+    opt.text = PersianText::shownFigure(opt.text, m_persianDigits);
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     const bool current = view && view->currentIndex() == index;
     if (current && !(opt.state & QStyle::State_Selected)) {
@@ -162,7 +169,7 @@ void GridDelegate::paintFixedCell(QPainter *painter, const QStyleOptionViewItem 
     painter->fillRect(r, selected ? QBrush(GridLook::selectionColor()) : GridLook::fixedCellBrush(r));
     painter->setFont(GridLook::fixedCellFont());
     painter->setPen(GridLook::textColor());
-    painter->drawText(r.adjusted(2, 0, -2, -2), Qt::AlignBottom | Qt::AlignHCenter, index.data().toString());
+    painter->drawText(r.adjusted(2, 0, -2, -2), Qt::AlignBottom | Qt::AlignHCenter, shownText(index));
 
     const auto *view = qobject_cast<const QAbstractItemView *>(option.widget);
     const bool currentRow =

@@ -17,6 +17,10 @@ public:
     void setAutoComplete(bool on) { m_autoComplete = on; }
     bool autoComplete() const { return m_autoComplete; }
     void setAsciiDigitColumns(const QList<int> &columns) { m_asciiDigitColumns = columns; }
+    // Figures are painted in the digits the setting chooses; the cells keep what was typed.
+    void setPersianDigits(bool on) { m_persianDigits = on; }
+    // A cell's text as it is painted.
+    QString shownText(const QModelIndex &index) const;
     void setNoCompletionColumns(const QList<int> &columns) { m_noCompletionColumns = columns; }
     // Whether an editor opened in that column proposes entries of the word list.
     bool completes(int column) const { return m_autoComplete && !m_noCompletionColumns.contains(column); }
@@ -46,6 +50,7 @@ private:
 
     LookupHistory *m_history;
     bool m_autoComplete = true;
+    bool m_persianDigits = false;
     QList<int> m_asciiDigitColumns;
     QList<int> m_noCompletionColumns;
 };

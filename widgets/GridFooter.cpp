@@ -1,4 +1,5 @@
 #include "widgets/GridFooter.h"
+#include "core/PersianText.h"
 
 #include "widgets/GridLook.h"
 
@@ -18,7 +19,15 @@ GridFooter::GridFooter(QHeaderView *header, int footerRole, QWidget *parent)
 QString GridFooter::text(int column) const
 {
     const QAbstractItemModel *model = m_header->model();
-    return model ? model->headerData(column, Qt::Horizontal, m_role).toString() : QString();
+    return model ? PersianText::shownFigure(model->headerData(column, Qt::Horizontal, m_role).toString(),
+                                            m_persianDigits)
+                 : QString();
+}
+
+void GridFooter::setPersianDigits(bool on)
+{
+    m_persianDigits = on;
+    update();
 }
 
 QRect GridFooter::cellRect(int column) const

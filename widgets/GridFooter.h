@@ -12,7 +12,9 @@ class GridFooter : public QWidget
 public:
     GridFooter(QHeaderView *header, int footerRole, QWidget *parent);
 
+    // A column's text as it is painted: figures in the digits the setting chooses.
     QString text(int column) const;
+    void setPersianDigits(bool on);
     // Where a column's cell is drawn.
     QRect cellRect(int column) const;
 
@@ -22,4 +24,5 @@ protected:
 private:
     QHeaderView *m_header;
     int m_role;
+    bool m_persianDigits = false;
 };

@@ -153,6 +153,18 @@ void InvoiceGrid::setAsciiDigitColumns(const QList<int> &columns)
     m_delegate->setAsciiDigitColumns(columns);
 }
 
+void InvoiceGrid::setPersianDigits(bool on)
+{
+    m_delegate->setPersianDigits(on);
+    m_footer->setPersianDigits(on);
+    viewport()->update();
+}
+
+QString InvoiceGrid::shownText(const QModelIndex &index) const
+{
+    return m_delegate->shownText(index);
+}
+
 bool InvoiceGrid::autoCompletion() const
 {
     return m_delegate->autoComplete();

@@ -31,6 +31,10 @@ public:
     void setAutoCompletion(bool on);
     // Columns of figures: digits typed in another script go in as ASCII digits.
     void setAsciiDigitColumns(const QList<int> &columns);
+    // Figures in the cells and the footer are shown in Persian digits, or in ASCII ones.
+    void setPersianDigits(bool on);
+    // A cell's text as the grid paints it.
+    QString shownText(const QModelIndex &index) const;
     // Columns whose cells are never completed from the word list: a figure must be exactly
     // what was typed. What is left in them still joins the list.
     void setNoCompletionColumns(const QList<int> &columns);

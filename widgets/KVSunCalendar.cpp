@@ -1,5 +1,6 @@
 #include "widgets/KVSunCalendar.h"
 
+#include "core/PersianText.h"
 #include "core/SafeFile.h"
 #include "core/UserMessages.h"
 #include "core/Windows1256.h"
@@ -127,8 +128,8 @@ void KVSunCalendar::loadOffDays()
         // What could not be read is not written over with an empty list on closing.
         m_offDaysUnread = true;
         if (m_messages)
-            m_messages->showError(
-                QStringLiteral("پرونده روزهای تعطیل «%1» خوانده نشد: %2").arg(offDayFilePath(), reason));
+            m_messages->showError(QStringLiteral("پرونده روزهای تعطیل «%1» خوانده نشد: %2")
+                                      .arg(PersianText::displayPath(offDayFilePath()), reason));
         return;
     }
     const QString text = Windows1256::decode(bytes);
@@ -149,8 +150,8 @@ void KVSunCalendar::saveOffDays()
         bytes += Windows1256::encode(entry) + "\r\n";
     QString reason;
     if (!SafeFile::write(offDayFilePath(), bytes, &reason) && m_messages)
-        m_messages->showError(
-            QStringLiteral("پرونده روزهای تعطیل «%1» ذخیره نشد: %2").arg(offDayFilePath(), reason));
+        m_messages->showError(QStringLiteral("پرونده روزهای تعطیل «%1» ذخیره نشد: %2")
+                                  .arg(PersianText::displayPath(offDayFilePath()), reason));
 }
 
 void KVSunCalendar::reportClock(UserMessages *messages, const QDate &clock)

@@ -1,6 +1,8 @@
 #include "widgets/RibbonGroup.h"
 
+#include <algorithm>
 #include <QAction>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -28,10 +30,45 @@ QString RibbonGroup::title() const
     return m_title;
 }
 
+namespace {
+
+// Wider than this, a caption of several words is broken: two lines under a 32-pixel icon
+// leave room for every command of a page at the window's first size.
+constexpr int kOneLineCaptionWidth = 60;
+
+int shownWidth(const QString &text, const QFontMetrics &metrics)
+{
+    return metrics.size(Qt::TextShowMnemonic, text).width();
+}
+
+} // namespace
+
+QString RibbonGroup::wrappedCaption(const QString &caption, const QFontMetrics &metrics)
+{
+    if (caption.contains(QLatin1Char('\n')) || shownWidth(caption, metrics) <= kOneLineCaptionWidth)
+        return caption;
+    qsizetype bestBreak = -1;
+    int bestWidth = shownWidth(caption, metrics);
+    for (qsizetype at = caption.indexOf(QLatin1Char(' ')); at > 0;
+         at = caption.indexOf(QLatin1Char(' '), at + 1)) {
+        if (at + 1 >= caption.size() || caption.at(at + 1) == QLatin1Char('('))
+            continue;
+        const int width =
+            std::max(shownWidth(caption.left(at), metrics), shownWidth(caption.mid(at + 1), metrics));
+        if (width < bestWidth) {
+            bestWidth = width;
+            bestBreak = at;
+        }
+    }
+    if (bestBreak < 0)
+        return caption;
+    return caption.left(bestBreak) + QLatin1Char('\n') + caption.mid(bestBreak + 1);
+}
+
 QToolButton *RibbonGroup::addLargeButton(QAction *action, const QString &caption)
 {
     auto *button = new QToolButton(this);
-    action->setIconText(caption);
+    action->setIconText(wrappedCaption(caption, button->fontMetrics()));
     button->setDefaultAction(action);
     button->setObjectName(QStringLiteral("btn_") + action->objectName());
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);

@@ -3,6 +3,7 @@
 #include <QFrame>
 
 class QAction;
+class QFontMetrics;
 class QHBoxLayout;
 class QToolButton;
 
@@ -16,7 +17,12 @@ public:
 
     QString title() const;
     // A 32-pixel icon with the caption under it; the caption may carry an accelerator ("&Y").
+    // A long caption of several words takes two lines, so that it stays whole.
     QToolButton *addLargeButton(QAction *action, const QString &caption);
+    // The caption as a large button shows it: on one line when it is short or one word,
+    // otherwise broken at the space that makes the longer line shortest (never before an
+    // accelerator in brackets).
+    static QString wrappedCaption(const QString &caption, const QFontMetrics &metrics);
     void addSeparator();
     // A control with a caption beside it (the combo box items).
     QWidget *addCaptionedWidget(const QString &caption, QWidget *widget, int width);

@@ -224,10 +224,11 @@ void TestCalcAll::captionFollowsCurrentFile()
 {
     m_window->document()->setCurrentFile("D:\\a\\x.KVT");
     typeRow(0, {"Pen"});
-    QCOMPARE(m_window->ribbon()->caption(), QString("نرم افزاری کوارنل - تولوکس -x.KVT"));
+    QCOMPARE(m_window->ribbon()->caption(), QString("نرم افزاری کوارنل - تولوکس -\u2066x.KVT\u2069"));
     m_window->document()->setCurrentFile("/home/sara/1405-09-21-Mehr.KVT");
     typeInto(edit("edtRO1"), "0");
-    QCOMPARE(m_window->ribbon()->caption(), QString("نرم افزاری کوارنل - تولوکس -1405-09-21-Mehr.KVT"));
+    QCOMPARE(m_window->ribbon()->caption(),
+             QString("نرم افزاری کوارنل - تولوکس -\u20661405-09-21-Mehr.KVT\u2069"));
 }
 
 void TestCalcAll::outOfRangeAndBack()

@@ -42,6 +42,8 @@ private Q_SLOTS:
 
     void saveProposesANameAndForcesTheExtension_data();
     void saveProposesANameAndForcesTheExtension();
+    void proposedNameWithoutACustomer_data();
+    void proposedNameWithoutACustomer();
     void saveWithAFileAsksNothing();
     void failedSaveChangesNothing();
     void saveTellsOfLostCharacters_data();
@@ -139,8 +141,35 @@ void TestInvoiceFiles::saveProposesANameAndForcesTheExtension()
     QCOMPARE(m_window->recentFiles(), QStringList{path});
     // The ribbon caption follows the file at the next computation.
     m_window->CalcAll();
-    QVERIFY(m_window->ribbon()->caption().endsWith("-" + saved));
+    QVERIFY(m_window->ribbon()->caption().endsWith("-" + PersianText::displayPath(saved)));
     QVERIFY(m_messages.errors.isEmpty());
+}
+
+void TestInvoiceFiles::proposedNameWithoutACustomer_data()
+{
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("a customer") << "Sara"
+                                << "1390-11-04-Sara";
+    QTest::newRow("no customer") << ""
+                                 << "1390-11-04";
+    QTest::newRow("spaces only") << "   "
+                                 << "1390-11-04";
+    QTest::newRow("spaces around") << " Sara "
+                                   << "1390-11-04-Sara";
+    QTest::newRow("a slash in the name") << "a/b"
+                                         << "1390-11-04-a-b";
+}
+
+void TestInvoiceFiles::proposedNameWithoutACustomer()
+{
+    QFETCH(QString, customer);
+    QFETCH(QString, proposed);
+    m_window->findChild<TKVCalendarEdit *>("edtDate")->SetDate("1390/11/04");
+    edit("edtCustName")->setText(customer);
+    // The dialog is cancelled: only the name it proposed matters.
+    m_window->action("acSave")->trigger();
+    QCOMPARE(m_messages.dialogs, QStringList{"ذخيره|" + kFilter + "|" + proposed});
 }
 
 void TestInvoiceFiles::saveWithAFileAsksNothing()

@@ -279,7 +279,7 @@ void TestMainWindow::ribbonButtons_data()
                               << QStringList{"actAutoCorrect", "actAutoMulti", "actPersianLetters",
                                              "actPersianDigits", "actGoodsInDatabase"}
                               << QStringList{"تصحیح خودکار(&Y)", "ضرب خودکار ردیفها(&Z)", "ی و ک فارسی(&K)",
-                                             "ارقام فارسی در چاپ(&D)", "کالاها در پایگاه داده(&G)"};
+                                             "ارقام فارسی(&D)", "کالاها در پایگاه داده(&G)"};
     QTest::newRow("defaults") << "rbngrp8" << QStringList{"actSetDefault"}
                               << QStringList{"پیش فرض کردن مشخصات(&Y)"};
     QTest::newRow("view") << "rbngrp4"
@@ -300,7 +300,8 @@ void TestMainWindow::ribbonButtons()
     for (int i = 0; i < buttons.size(); ++i) {
         QToolButton *button = buttons.at(i);
         QCOMPARE(button->defaultAction(), m_window->action(actions.at(i)));
-        QCOMPARE(button->text(), captions.at(i));
+        // A long caption is broken into two lines under the icon; its words stay as they are.
+        QCOMPARE(button->text().replace('\n', ' '), captions.at(i));
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QCOMPARE(button->iconSize(), QSize(32, 32));
         QVERIFY2(!button->icon().isNull(), qPrintable(actions.at(i)));

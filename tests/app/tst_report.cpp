@@ -612,7 +612,7 @@ void TestReport::headlessExport()
 void TestReport::persianFormsOnPaper_data()
 {
     QTest::addColumn<bool>("letters");      // "ی و ک فارسی"
-    QTest::addColumn<bool>("digits");       // "ارقام فارسی در چاپ"
+    QTest::addColumn<bool>("digits");       // «ارقام فارسی»
     QTest::addColumn<QStringList>("shown"); // words of the PDF, from the window and from --export
     QTest::addColumn<QStringList>("notShown");
     // The file holds "مركزي" and "كتاب فوري" with the code page's Arabic yeh and kaf.

@@ -1,4 +1,5 @@
 #include "archive/Database.h"
+#include "core/PersianText.h"
 #include "support/PostgresServer.h"
 
 #include <QDir>
@@ -150,7 +151,8 @@ private Q_SLOTS:
         const QString missing = m_folder.filePath("no-such-ca.crt");
         QTest::newRow("root certificate missing")
             << true << "127.0.0.1" << option("sslmode", "verify-full") + '&' + option("sslrootcert", missing)
-            << Outcome::Refused << "پرونده گواهی ریشه (sslrootcert) پیدا نشد: " + missing << "";
+            << Outcome::Refused
+            << "پرونده گواهی ریشه (sslrootcert) پیدا نشد: " + PersianText::displayPath(missing) << "";
     }
     void optionsReachTheServer()
     {

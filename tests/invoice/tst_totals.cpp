@@ -495,7 +495,8 @@ void TestTotals::caption()
     input.costs = "0";
     QCOMPARE(calculate(input).caption, QString("نرم افزاری کوارنل - تولوکس -"));
     input.currentFile = "D:\\a\\x.KVT";
-    QCOMPARE(calculate(input).caption, QString("نرم افزاری کوارنل - تولوکس -x.KVT"));
+    // The file name is set apart from the Persian words around it.
+    QCOMPARE(calculate(input).caption, QString("نرم افزاری کوارنل - تولوکس -\u2066x.KVT\u2069"));
 }
 
 QTEST_APPLESS_MAIN(TestTotals)
