@@ -277,7 +277,8 @@ void TfrmTolvexMain::createRibbon()
         {QStringLiteral("ریال"), QStringLiteral("تومان"), QStringLiteral("دلار"), QStringLiteral("یورو")});
     cmbPriceUnit->setCurrentIndex(-1);
     cmbPriceUnit->setEditText(QString());
-    defaults->addCaptionedWidget(QStringLiteral("واحد پول"), cmbPriceUnit, 150);
+    // Wide enough for every currency's name; the settings tab has no room to spare.
+    defaults->addCaptionedWidget(QStringLiteral("واحد پول"), cmbPriceUnit, 100);
 
     RibbonGroup *margins = settings->addGroup(QStringLiteral("حاشیه ها"), QStringLiteral("rbngrp9"));
     margins->setLayoutDirection(Qt::RightToLeft);
@@ -290,7 +291,7 @@ void TfrmTolvexMain::createRibbon()
         spin->setObjectName(name);
         spin->setRange(INT_MIN, INT_MAX);
         spin->setValue(5);
-        spin->setFixedWidth(56);
+        spin->setFixedWidth(48);
         spin->setLayoutDirection(Qt::LeftToRight);
         return spin;
     };

@@ -3,6 +3,7 @@
 
 #include "app/PropertyStore.h"
 #include "app/TfrmAbout.h"
+#include "app/TfrmArchive.h"
 #include "archive/Database.h"
 #include "core/IniFile.h"
 #include "core/PersianText.h"

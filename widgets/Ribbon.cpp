@@ -22,11 +22,12 @@ QStackedWidget#ribbonPages { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,
 QFrame[ribbonGroup="true"] { border: none; border-right: 1px solid rgb(190,198,210); }
 QLabel#groupCaption { color: rgb(60,70,85); background: qlineargradient(x1:0, y1:0, x2:0, y2:1,
     stop:0 rgb(226,230,236), stop:1 rgb(209,215,223)); border-radius: 2px; }
-QTabBar::tab { padding: 3px 14px; margin-right: 2px; color: rgb(21,66,139); background: transparent;
+QTabBar::tab { padding: 1px 14px; margin-right: 2px; color: rgb(21,66,139); background: transparent;
     border: 1px solid transparent; border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px; }
 QTabBar::tab:selected { background: rgb(250,251,252); border-color: rgb(176,186,200); }
 QTabBar::tab:hover:!selected { background: rgb(235,239,245); }
 QToolButton { color: rgb(21,40,70); }
+QToolButton[ribbonLarge="true"] { padding: 0px 1px; border: 1px solid transparent; }
 QToolButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(255,247,212),
     stop:1 rgb(255,215,120)); border: 1px solid rgb(219,181,93); border-radius: 3px; }
 QToolButton:checked { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(255,220,160),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QAction>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,7 +13,8 @@ RibbonGroup::RibbonGroup(const QString &title, QWidget *parent) : QFrame(parent)
 {
     setProperty("ribbonGroup", true);
     auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(3, 2, 3, 0);
+    // Tight margins leave a two-line caption its room under the icon.
+    outer->setContentsMargins(1, 0, 1, 0);
     outer->setSpacing(0);
     m_items = new QHBoxLayout;
     m_items->setContentsMargins(0, 0, 0, 0);
@@ -34,7 +36,7 @@ namespace {
 
 // Wider than this, a caption of several words is broken: two lines under a 32-pixel icon
 // leave room for every command of a page at the window's first size.
-constexpr int kOneLineCaptionWidth = 60;
+constexpr int kOneLineCaptionWidth = 50;
 
 int shownWidth(const QString &text, const QFontMetrics &metrics)
 {
@@ -47,38 +49,56 @@ QString RibbonGroup::wrappedCaption(const QString &caption, const QFontMetrics &
 {
     if (caption.contains(QLatin1Char('\n')) || shownWidth(caption, metrics) <= kOneLineCaptionWidth)
         return caption;
-    qsizetype bestBreak = -1;
+    // A break goes at a space (which it takes the place of) or before the accelerator's
+    // bracket, wherever it makes the longer line shortest.
+    QString best = caption;
     int bestWidth = shownWidth(caption, metrics);
-    for (qsizetype at = caption.indexOf(QLatin1Char(' ')); at > 0;
-         at = caption.indexOf(QLatin1Char(' '), at + 1)) {
-        if (at + 1 >= caption.size() || caption.at(at + 1) == QLatin1Char('('))
+    for (qsizetype at = 1; at + 1 < caption.size(); ++at) {
+        const bool space = caption.at(at) == QLatin1Char(' ') && caption.at(at + 1) != QLatin1Char('(');
+        const bool bracket = caption.at(at) == QLatin1Char('(') && caption.at(at - 1) != QLatin1Char(' ');
+        if (!space && !bracket)
             continue;
-        const int width =
-            std::max(shownWidth(caption.left(at), metrics), shownWidth(caption.mid(at + 1), metrics));
+        const QString first = caption.left(at);
+        const QString second = caption.mid(space ? at + 1 : at);
+        const int width = std::max(shownWidth(first, metrics), shownWidth(second, metrics));
         if (width < bestWidth) {
             bestWidth = width;
-            bestBreak = at;
+            best = first + QLatin1Char('\n') + second;
         }
     }
-    if (bestBreak < 0)
-        return caption;
-    return caption.left(bestBreak) + QLatin1Char('\n') + caption.mid(bestBreak + 1);
+    return best;
 }
 
 QToolButton *RibbonGroup::addLargeButton(QAction *action, const QString &caption)
 {
     auto *button = new QToolButton(this);
+    button->setProperty("ribbonCaption", caption);
     action->setIconText(wrappedCaption(caption, button->fontMetrics()));
     button->setDefaultAction(action);
     button->setObjectName(QStringLiteral("btn_") + action->objectName());
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(32, 32));
     button->setAutoRaise(true);
-    button->setMinimumWidth(44);
+    button->setProperty("ribbonLarge", true);
+    button->setMinimumWidth(40);
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     button->setFocusPolicy(Qt::NoFocus);
     m_items->addWidget(button);
     return button;
+}
+
+void RibbonGroup::changeEvent(QEvent *event)
+{
+    // The window's font reaches the buttons after they are made: their captions are broken
+    // again for the font they are drawn with.
+    if (event->type() == QEvent::FontChange) {
+        for (QToolButton *button : buttons()) {
+            const QString caption = button->property("ribbonCaption").toString();
+            if (!caption.isEmpty() && button->defaultAction())
+                button->defaultAction()->setIconText(wrappedCaption(caption, button->fontMetrics()));
+        }
+    }
+    QFrame::changeEvent(event);
 }
 
 void RibbonGroup::addSeparator()
@@ -91,18 +111,18 @@ void RibbonGroup::addSeparator()
 
 QWidget *RibbonGroup::addCaptionedWidget(const QString &caption, QWidget *widget, int width)
 {
+    // The caption above the control: beside it, it would take the room of a command.
     auto *item = new QWidget(this);
     auto *column = new QVBoxLayout(item);
     column->setContentsMargins(4, 0, 4, 0);
+    column->setSpacing(2);
     column->addStretch();
-    auto *row = new QHBoxLayout;
     auto *label = new QLabel(caption, item);
     label->setBuddy(widget);
     widget->setParent(item);
     widget->setFixedWidth(width);
-    row->addWidget(label);
-    row->addWidget(widget);
-    column->addLayout(row);
+    column->addWidget(label);
+    column->addWidget(widget);
     column->addStretch();
     m_items->addWidget(item);
     return item;
@@ -122,7 +142,7 @@ QList<QToolButton *> RibbonGroup::buttons() const
 RibbonPage::RibbonPage(QWidget *parent) : QWidget(parent)
 {
     m_layout = new QHBoxLayout(this);
-    m_layout->setContentsMargins(2, 2, 2, 2);
+    m_layout->setContentsMargins(2, 0, 2, 0);
     m_layout->setSpacing(0);
     m_layout->addStretch();
 }

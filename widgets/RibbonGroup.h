@@ -19,15 +19,17 @@ public:
     // A 32-pixel icon with the caption under it; the caption may carry an accelerator ("&Y").
     // A long caption of several words takes two lines, so that it stays whole.
     QToolButton *addLargeButton(QAction *action, const QString &caption);
-    // The caption as a large button shows it: on one line when it is short or one word,
-    // otherwise broken at the space that makes the longer line shortest (never before an
-    // accelerator in brackets).
+    // The caption as a large button shows it: on one line when it is short, otherwise broken
+    // at a space or before the accelerator's bracket, where the longer line is shortest.
     static QString wrappedCaption(const QString &caption, const QFontMetrics &metrics);
     void addSeparator();
-    // A control with a caption beside it (the combo box items).
+    // A control with its caption above it (the combo box items).
     QWidget *addCaptionedWidget(const QString &caption, QWidget *widget, int width);
     void addWidget(QWidget *widget);
     QList<QToolButton *> buttons() const;
+
+protected:
+    void changeEvent(QEvent *event) override;
 
 private:
     QHBoxLayout *m_items;

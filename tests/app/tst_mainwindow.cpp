@@ -300,8 +300,9 @@ void TestMainWindow::ribbonButtons()
     for (int i = 0; i < buttons.size(); ++i) {
         QToolButton *button = buttons.at(i);
         QCOMPARE(button->defaultAction(), m_window->action(actions.at(i)));
-        // A long caption is broken into two lines under the icon; its words stay as they are.
-        QCOMPARE(button->text().replace('\n', ' '), captions.at(i));
+        // A long caption is broken into two lines under the icon (at a space, or before the
+        // accelerator's bracket); its words stay as they are.
+        QCOMPARE(button->text().replace("\n(", "(").replace('\n', ' '), captions.at(i));
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QCOMPARE(button->iconSize(), QSize(32, 32));
         QVERIFY2(!button->icon().isNull(), qPrintable(actions.at(i)));
@@ -333,7 +334,7 @@ void TestMainWindow::ribbonItems()
 {
     auto *currency = m_window->findChild<QComboBox *>("cmbPriceUnit");
     QVERIFY(currency->isEditable());
-    QCOMPARE(currency->width(), 150);
+    QCOMPARE(currency->width(), 100);
     QCOMPARE(currency->count(), 4);
     QCOMPARE(currency->itemText(0), QString("ریال"));
     QCOMPARE(currency->itemText(3), QString("یورو"));

@@ -16,6 +16,7 @@
 #include "widgets/Ribbon.h"
 #include "widgets/RibbonGroup.h"
 
+#include <algorithm>
 #include <memory>
 #include <QAbstractItemView>
 #include <QAction>
@@ -201,7 +202,7 @@ void TestScreenWords::ribbonCaptionsWhole()
         ++captions;
         const QSize needed = label->fontMetrics().size(Qt::TextShowMnemonic, label->text());
         const QRect room = label->contentsRect();
-        QVERIFY2(room.width() >= needed.width() && room.height() >= label->fontMetrics().height(),
+        QVERIFY2(room.width() >= needed.width() && label->height() >= label->sizeHint().height(),
                  qPrintable(
                      QString("«%1» has %2 of %3").arg(label->text()).arg(room.width()).arg(needed.width())));
     }
@@ -268,10 +269,7 @@ QStringList TestScreenWords::mainWindowFigures(bool persian)
         for (int column = 0; column < model->columnCount(); ++column) {
             const QString text = grid->shownText(model->index(row, column));
             // Words typed around digits stay as typed.
-            if (text.contains(u"بسته"))
-                QCOMPARE(text, QString("بسته ۱۲ عددی"));
-            else
-                shown.append(text);
+            shown.append(text.contains(u"بسته") ? "typed:" + text : text);
         }
     }
     auto *footer = qobject_cast<GridFooter *>(grid->footer());
@@ -358,6 +356,10 @@ void TestScreenWords::figuresFollowTheSetting()
     QVERIFY(!shown.isEmpty());
     bool anyDigit = false;
     for (const QString &text : shown) {
+        if (text.startsWith("typed:")) {
+            QCOMPARE(text, QString("typed:بسته ۱۲ عددی"));
+            continue;
+        }
         anyDigit = anyDigit || hasAsciiDigit(text) || hasOtherDigit(text);
         QVERIFY2(!(persian ? hasAsciiDigit(text) : hasOtherDigit(text)), qPrintable(shown.join(" | ")));
     }
