@@ -6,6 +6,7 @@
 #include "archive/Archive.h"
 #include "archive/Customers.h"
 #include "archive/Database.h"
+#include "core/PersianText.h"
 #include "invoice/Totals.h"
 #include "report/PreparedReport.h"
 #include "report/ReportPreview.h"
@@ -174,7 +175,8 @@ private Q_SLOTS:
         // Persian letters typed find the Arabic forms, in the name or the company.
         TestSupport::typeText(search, "کریم");
         QCOMPARE(column(list, 0), (QStringList{"رضا", "علي كريمي"}));
-        QCOMPARE(window.findChild<QLabel *>("lblCount")->text(), QString("۲ مشتری"));
+        // The count in the digits the setting chooses: ASCII ones by default.
+        QCOMPARE(window.findChild<QLabel *>("lblCount")->text(), QString("2 مشتری"));
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(list->model()->index(1, 0)).center());
@@ -430,8 +432,9 @@ private Q_SLOTS:
         QCOMPARE(window.findChild<TKVCalendarEdit *>("edtFrom")->GetDate(), QString("1405/01/01"));
         QCOMPARE(window.findChild<TKVCalendarEdit *>("edtTo")->GetDate(), QString("1405/09/21"));
         auto *table = window.findChild<QTableWidget *>("tblSales");
-        QCOMPARE(column(table, 0), (QStringList{"۱۴۰۵/۰۱", "۱۴۰۵/۰۳"}));
-        QCOMPARE(column(table, 1), (QStringList{"۲", "۱"}));
+        // Every figure of a row in the same digits: ASCII ones, as the setting is by default.
+        QCOMPARE(column(table, 0), (QStringList{"1405/01", "1405/03"}));
+        QCOMPARE(column(table, 1), (QStringList{"2", "1"}));
         QCOMPARE(column(table, 2), (QStringList{"1,235,568", Totals::outOfRangeFigures()}));
         auto *goods = window.findChild<QTableWidget *>("tblGoods");
         QCOMPARE(column(goods, 0), (QStringList{"كتاب", "قلم"}));
@@ -446,7 +449,7 @@ private Q_SLOTS:
         QTest::keyClick(period, Qt::Key_Up);
         QCOMPARE(period->currentIndex(), 0);
         QTest::mouseClick(window.findChild<QPushButton *>("btnShow"), Qt::LeftButton);
-        QCOMPARE(column(table, 0), (QStringList{"۱۴۰۴/۱۲/۲۰", "۱۴۰۵/۰۱/۰۵", "۱۴۰۵/۰۱/۲۰", "۱۴۰۵/۰۳/۰۱"}));
+        QCOMPARE(column(table, 0), (QStringList{"1404/12/20", "1405/01/05", "1405/01/20", "1405/03/01"}));
         QCOMPARE(column(table, 2), (QStringList{"999", "1,234,568", "1,000", Totals::outOfRangeFigures()}));
         QVERIFY(m_messages.errors.isEmpty());
 
@@ -490,7 +493,8 @@ private Q_SLOTS:
         m_messages.saveAnswers = {folder};
         QVERIFY(!window.exportCsv());
         QCOMPARE(m_messages.errors.size(), 2);
-        QVERIFY(m_messages.errors.last().startsWith(QString("پرونده «%1» ساخته نشد: ").arg(folder)));
+        QVERIFY(m_messages.errors.last().startsWith(
+            QString("پرونده «%1» ساخته نشد: ").arg(PersianText::displayPath(folder))));
         m_messages.saveAnswers = {folder};
         QVERIFY(!window.exportChart());
         QCOMPARE(m_messages.errors.size(), 3);
