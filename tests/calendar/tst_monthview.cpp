@@ -1,3 +1,4 @@
+#include "core/PersianText.h"
 #include "support/RecordingMessages.h"
 #include "widgets/KVSunCalendar.h"
 #include "widgets/TKVColor2DOpenArray.h"
@@ -397,10 +398,12 @@ void TestMonthView::offDayFileFailuresAreReported()
     QCOMPARE(after.size(), before.size());
     QVERIFY(m_messages.errors.first().contains(reason));
     for (const QString &error : std::as_const(m_messages.errors)) {
-        QVERIFY(error.contains(KVSunCalendar::offDayFilePath()));
+        // The file's path is set apart from the Persian words, so that it reads as written.
+        const QString shownPath = PersianText::displayPath(KVSunCalendar::offDayFilePath());
+        QVERIFY2(error.contains(shownPath), qPrintable(error));
         // The whole message is Persian: no English words around the file's name.
         QString rest = error;
-        rest.remove(KVSunCalendar::offDayFilePath());
+        rest.remove(shownPath);
         for (const QChar c : std::as_const(rest))
             QVERIFY2(!(c.isLetter() && c.unicode() < 0x0100), qPrintable(error));
     }
