@@ -1,6 +1,7 @@
 #include "app/TfrmTolvexMain.h"
 
 #include "app/InvoicePrinting.h"
+#include "core/PersianText.h"
 #include "core/UserMessages.h"
 #include "core/WholeNumber.h"
 #include "report/Exporters.h"
@@ -13,12 +14,15 @@
 #include "widgets/Ribbon.h"
 #include "widgets/TKVCalendarEdit.h"
 
+#include <cstdlib>
 #include <new>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,7 +34,7 @@
 #include <QStackedWidget>
 
 // The preview page: preparing the invoice for the chosen template, the variables the
-// templates ask for, zoom, search, printing and the PDF export.
+// templates ask for, zoom, search, the preview's keys, printing and the exports.
 
 namespace {
 
@@ -88,14 +92,76 @@ bool TfrmTolvexMain::prepareReport()
 
 void TfrmTolvexMain::acPreviewExecute()
 {
+    if (m_notebook->currentIndex() == 0)
+        rememberEditFocus();
     command(Command::acPreview)->setEnabled(false);
     if (!prepareReport()) {
         // Nothing to return from: the command is available again at once.
         command(Command::acPreview)->setEnabled(true);
         return;
     }
+    RefreshPreviewControl();
     m_notebook->setCurrentIndex(1);
     m_ribbon->setCurrentPage(3);
+    // The preview's keys (Escape, zoom, paging) reach it at once.
+    Preview1->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmTolvexMain::connectPreview()
+{
+    connect(Preview1, &Report::ReportPreview::zoomStepsAsked, this, &TfrmTolvexMain::zoomBySteps);
+    enablePreviewCommands(m_notebook->currentIndex() == 1);
+}
+
+void TfrmTolvexMain::enablePreviewCommands(bool previewShown)
+{
+    // Their keys would change a preview nobody sees.
+    for (Command which : {Command::acZoomIn, Command::acZoomOut, Command::acSWidth, Command::acSHeight})
+        command(which)->setEnabled(previewShown);
+}
+
+void TfrmTolvexMain::keyPressEvent(QKeyEvent *event)
+{
+    // Escape reaches the window when the focused control has no use for it.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        m_notebook->currentIndex() == 1) {
+        escapeFromPreview();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TfrmTolvexMain::escapeFromPreview()
+{
+    if (m_findDialog && m_findDialog->isVisible()) {
+        m_findDialog->close();
+        return;
+    }
+    command(Command::acExitPreview)->trigger();
+}
+
+void TfrmTolvexMain::zoomBySteps(int steps)
+{
+    QAction *zoom = command(steps > 0 ? Command::acZoomIn : Command::acZoomOut);
+    for (int i = 0; i < std::abs(steps); ++i)
+        zoom->trigger();
+}
+
+void TfrmTolvexMain::rememberEditFocus()
+{
+    QWidget *focus = focusWidget();
+    // A cell editor closes when the preview is prepared; typing goes on in the grid.
+    if (focus && m_grid->isAncestorOf(focus))
+        focus = m_grid;
+    m_editFocus = focus && m_notebook->widget(0)->isAncestorOf(focus) ? focus : nullptr;
+}
+
+void TfrmTolvexMain::restoreEditFocus()
+{
+    QWidget *target = m_editFocus;
+    if (!target || !target->isVisible() || !target->isEnabled() || target->focusPolicy() == Qt::NoFocus)
+        target = m_grid;
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmTolvexMain::Preview1PageChanged(int PageNo)
@@ -179,46 +245,65 @@ void TfrmTolvexMain::acFindExecute()
     // invoice as it stands now.
     if (!showPreviewPage())
         return;
-    if (!m_findDialog) {
-        m_findDialog = new QDialog(this);
-        m_findDialog->setObjectName(QStringLiteral("findDialog"));
-        m_findDialog->setWindowTitle(QStringLiteral("جستجو"));
-        m_findDialog->setLayoutDirection(Qt::RightToLeft);
-        auto *row = new QHBoxLayout(m_findDialog);
-        auto *label = new QLabel(QStringLiteral("متن :"), m_findDialog);
-        auto *text = new QLineEdit(m_findDialog);
-        text->setObjectName(QStringLiteral("findText"));
-        text->setMinimumWidth(200);
-        label->setBuddy(text);
-        auto *next = new QPushButton(QStringLiteral("جستجوی بعدی"), m_findDialog);
-        next->setObjectName(QStringLiteral("findNext"));
-        next->setDefault(true);
-        auto *close = new QPushButton(QStringLiteral("بستن"), m_findDialog);
-        row->addWidget(label);
-        row->addWidget(text);
-        row->addWidget(next);
-        row->addWidget(close);
-        connect(close, &QPushButton::clicked, m_findDialog, &QDialog::close);
-        connect(text, &QLineEdit::textChanged, this, [this] { m_findFromStart = true; });
-        connect(next, &QPushButton::clicked, this, [this, text] {
-            // The dialog stays open when the user goes back to editing.
-            if (m_notebook->currentIndex() != 1) {
-                if (!showPreviewPage())
-                    return;
-                m_findFromStart = true;
-            }
-            const bool found = Preview1->find(text->text(), m_findFromStart);
-            m_findFromStart = false;
-            if (!found) {
-                m_findFromStart = true;
-                m_messages->showInformation(QStringLiteral("«%1» پیدا نشد.").arg(text->text()));
-            }
-        });
-    }
+    if (!m_findDialog)
+        createFindDialog();
     m_findFromStart = true;
     m_findDialog->show();
     m_findDialog->raise();
     m_findDialog->activateWindow();
+}
+
+void TfrmTolvexMain::createFindDialog()
+{
+    m_findDialog = new QDialog(this);
+    m_findDialog->setObjectName(QStringLiteral("findDialog"));
+    m_findDialog->setWindowTitle(QStringLiteral("جستجو"));
+    m_findDialog->setLayoutDirection(Qt::RightToLeft);
+    auto *row = new QHBoxLayout(m_findDialog);
+    auto *label = new QLabel(QStringLiteral("متن :"), m_findDialog);
+    auto *text = new QLineEdit(m_findDialog);
+    text->setObjectName(QStringLiteral("findText"));
+    text->setMinimumWidth(200);
+    label->setBuddy(text);
+    auto *next = new QPushButton(QStringLiteral("جستجوی بعدی"), m_findDialog);
+    next->setObjectName(QStringLiteral("findNext"));
+    next->setDefault(true);
+    auto *close = new QPushButton(QStringLiteral("بستن"), m_findDialog);
+    row->addWidget(label);
+    row->addWidget(text);
+    row->addWidget(next);
+    row->addWidget(close);
+    // A window manager's title bar sets the title beside the window's icon and buttons, about
+    // a title-bar height each: the box is never so narrow that it cuts the title.
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    const int barHeight = 2 * title.height();
+    m_findDialog->setMinimumWidth(title.horizontalAdvance(m_findDialog->windowTitle()) + 4 * barHeight);
+    connect(close, &QPushButton::clicked, m_findDialog, &QDialog::close);
+    connect(text, &QLineEdit::textChanged, this, [this] { m_findFromStart = true; });
+    connect(next, &QPushButton::clicked, this, [this, text] { findNext(text->text()); });
+}
+
+void TfrmTolvexMain::findNext(const QString &text)
+{
+    // The dialog stays open when the user goes back to editing.
+    if (m_notebook->currentIndex() != 1) {
+        if (!showPreviewPage())
+            return;
+        m_findFromStart = true;
+    }
+    using Search = Report::ReportPreview::Search;
+    const Search result = Preview1->find(text, m_findFromStart);
+    // Past the last hit the preview starts over by itself.
+    m_findFromStart = result == Search::NotFound;
+    if (result == Search::PastLast)
+        m_messages->showInformation(
+            QStringLiteral(
+                "جستجو به پایان صفحه‌ها رسید: «%1» پس از این پیدا نشد. جستجوی بعدی از صفحه اول آغاز می‌شود.")
+                .arg(text));
+    else if (result == Search::NotFound)
+        m_messages->showInformation(QStringLiteral("«%1» پیدا نشد.").arg(text));
 }
 
 bool TfrmTolvexMain::exportReport(const QString &format, const QString &path, int dotsPerInch, QString *error)
@@ -267,7 +352,8 @@ void TfrmTolvexMain::exportAs(const QString &format)
             if (exportReport(format, path, dots, &error))
                 fileInArchive();
             else
-                m_messages->showError(QStringLiteral("پرونده «%1» ساخته نشد: %2").arg(path, error));
+                m_messages->showError(
+                    QStringLiteral("پرونده «%1» ساخته نشد: %2").arg(PersianText::displayPath(path), error));
         }
     }
     acExitPreviewExecute();

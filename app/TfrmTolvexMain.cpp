@@ -241,6 +241,7 @@ void TfrmTolvexMain::bindDocument()
     for (Command which : {Command::EditCut2, Command::EditCopy2, Command::EditPaste2})
         on(which, [this, which] { runGridClipboard(which); });
     connect(m_notebook, &QStackedWidget::currentChanged, this, &TfrmTolvexMain::Notebook1PageChanged);
+    connectPreview();
 }
 
 // Start-up, after the window is built.
@@ -498,10 +499,12 @@ void TfrmTolvexMain::acExitPreviewExecute()
     command(Command::acPreview)->setEnabled(true);
     m_notebook->setCurrentIndex(0);
     m_ribbon->setCurrentPage(0);
+    restoreEditFocus();
 }
 
-void TfrmTolvexMain::Notebook1PageChanged(int)
+void TfrmTolvexMain::Notebook1PageChanged(int page)
 {
+    enablePreviewCommands(page == 1);
     Preview1PageChanged(Preview1->currentPage());
 }
 

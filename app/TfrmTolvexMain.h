@@ -248,6 +248,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void createActions();
@@ -263,6 +264,17 @@ private:
     // Prepares the invoice and shows the preview page when the edit page shows; false when it
     // could not be prepared.
     bool showPreviewPage();
+    // The preview's own keys and wheel, and the commands that only the preview page serves.
+    void connectPreview();
+    void enablePreviewCommands(bool previewShown);
+    // Escape on the preview page: the find box first, then back to the edit page.
+    void escapeFromPreview();
+    void zoomBySteps(int steps);
+    // Where typing went on the edit page before the preview, to go on there after it.
+    void rememberEditFocus();
+    void restoreEditFocus();
+    void createFindDialog();
+    void findNext(const QString &text);
     void bindDocument();
     void bindField(QLineEdit *edit, InvoiceDocument::Field field);
     void runEditAction(Command which);
@@ -298,6 +310,7 @@ private:
     Report::ReportPreview *Preview1 = nullptr;
     QDialog *m_findDialog = nullptr;
     bool m_findFromStart = true;
+    QPointer<QWidget> m_editFocus;
     InvoiceGrid *m_grid = nullptr;
     QMenu *m_gridMenu = nullptr;
     QStatusBar *m_statusBar = nullptr;

@@ -2,16 +2,95 @@
 
 #include "report/PrintFont.h"
 
+#include <cmath>
+#include <limits>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextOption>
 
 namespace Report {
 
+namespace {
+
+Qt::Alignment alignmentOf(const TextItem &text)
+{
+    const Qt::Alignment side = text.align == HAlign::Left    ? Qt::AlignLeft
+                               : text.align == HAlign::Right ? Qt::AlignRight
+                                                             : Qt::AlignHCenter;
+    return Qt::AlignTop | Qt::AlignAbsolute | side;
+}
+
+QTextOption lineOption(const TextItem &text)
+{
+    QTextOption option(alignmentOf(text));
+    option.setTextDirection(text.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(QTextOption::NoWrap);
+    return option;
+}
+
+// Where a run of one line is drawn, across the line's box, in millimetres from its left edge.
+std::pair<double, double> runAcross(const TextItem &item, const QString &line, qsizetype first,
+                                    qsizetype last)
+{
+    constexpr double dpi = 96;
+    constexpr double mmPerPx = 25.4 / dpi;
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        return image;
+    }();
+    QFont font = printFont(item.font);
+    font.setPointSizeF(item.font.pointSize);
+    QTextLayout layout(line, font, &device);
+    layout.setTextOption(lineOption(item));
+    layout.beginLayout();
+    QTextLine drawn = layout.createLine();
+    drawn.setLineWidth(std::max(1.0, (item.rect.width() - 2 * item.gapX) / mmPerPx));
+    layout.endLayout();
+    // In a line that mixes directions, the run may be drawn in pieces: take them all.
+    double left = std::numeric_limits<double>::max();
+    double right = std::numeric_limits<double>::lowest();
+    for (qsizetype at = first; at <= last; ++at) {
+        const double x = drawn.cursorToX(int(at));
+        left = std::min(left, x);
+        right = std::max(right, x);
+    }
+    return {left * mmPerPx, right * mmPerPx};
+}
+
+} // namespace
+
 QRectF textRect(const TextItem &item)
 {
     return item.rect;
+}
+
+QString searchText(const TextItem &item)
+{
+    return item.lines.join(QLatin1Char(' '));
+}
+
+QRectF textSpan(const TextItem &item, qsizetype from, qsizetype length)
+{
+    QRectF span;
+    qsizetype start = 0; // of the line in searchText
+    for (qsizetype i = 0; i < item.lines.size(); ++i) {
+        const QString &line = item.lines.at(i);
+        const qsizetype first = std::max(from, start) - start;
+        const qsizetype last = std::min(from + length, start + line.size()) - start;
+        if (first < last) {
+            const auto [left, right] = runAcross(item, line, first, last);
+            const double top = item.rect.top() + item.gapY + i * item.lineHeight;
+            span |= QRectF(item.rect.left() + item.gapX + left, top, right - left, item.lineHeight);
+        }
+        start += line.size() + 1;
+    }
+    const QRectF shown = span & item.rect;
+    return shown.isEmpty() ? item.rect : shown;
 }
 
 void renderPage(QPainter &painter, const Page &page, const QRectF &target)
@@ -58,13 +137,7 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
         // The line's baseline where the layout put it, whatever the printing font's own ascent.
         const double ascent = QFontMetricsF(font, painter.device()).ascent() / sy;
         const double shift = text.ascent > 0 ? ascent - text.ascent : 0;
-        Qt::Alignment align = Qt::AlignTop | Qt::AlignAbsolute;
-        align |= text.align == HAlign::Left    ? Qt::AlignLeft
-                 : text.align == HAlign::Right ? Qt::AlignRight
-                                               : Qt::AlignHCenter;
-        QTextOption option(align);
-        option.setTextDirection(text.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        option.setWrapMode(QTextOption::NoWrap);
+        const QTextOption option = lineOption(text);
         for (qsizetype i = 0; i < text.lines.size(); ++i) {
             const double top = text.rect.top() + text.gapY + i * text.lineHeight - shift;
             // A text is kept to its box sideways, so that a line too long for its cell is not

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 namespace Report {
 
@@ -60,6 +61,8 @@ ReportPreview::ReportPreview(QWidget *parent) : QScrollArea(parent), m_canvas(ne
     setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     setBackgroundRole(QPalette::Dark);
     viewport()->setStyleSheet(QStringLiteral("background: rgb(128,128,128);"));
+    // Every way the user moves the view sideways (bar, keys, wheel) goes through an action.
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_holdPageStart = false; });
 }
 
 double ReportPreview::pixelsPerMm() const
@@ -82,12 +85,22 @@ void ReportPreview::setReport(const Prepared &report)
     m_highlightPage = -1;
     m_searchPage = 0;
     m_searchItem = -1;
+    m_searchAt = -1;
+    m_foundInPass = false;
     m_mode = ZoomMode::Factor;
     m_zoom = 1.0;
     m_currentPage = 0;
     relayout();
     verticalScrollBar()->setValue(0);
     updateCurrentPage();
+    showPageStart();
+}
+
+void ReportPreview::showPageStart()
+{
+    m_holdPageStart = true;
+    QScrollBar *bar = horizontalScrollBar();
+    bar->setValue(bar->maximum());
 }
 
 void ReportPreview::relayout()
@@ -117,6 +130,7 @@ void ReportPreview::setZoom(double factor)
     m_zoom = std::max(Zoom::Minimum, factor);
     relayout();
     updateCurrentPage();
+    showPageStart();
 }
 
 void ReportPreview::setZoomMode(ZoomMode mode)
@@ -124,6 +138,7 @@ void ReportPreview::setZoomMode(ZoomMode mode)
     m_mode = mode;
     relayout();
     updateCurrentPage();
+    showPageStart();
 }
 
 void ReportPreview::showPage(int page)
@@ -132,6 +147,7 @@ void ReportPreview::showPage(int page)
         return;
     verticalScrollBar()->setValue(pageRect(page - 1).top() - kGap);
     updateCurrentPage();
+    showPageStart();
 }
 
 void ReportPreview::resizeEvent(QResizeEvent *event)
@@ -140,6 +156,31 @@ void ReportPreview::resizeEvent(QResizeEvent *event)
     if (m_mode != ZoomMode::Factor)
         relayout();
     updateCurrentPage();
+    // The page's size in the view is known only once the view is laid out.
+    if (m_holdPageStart)
+        showPageStart();
+}
+
+void ReportPreview::showEvent(QShowEvent *event)
+{
+    QScrollArea::showEvent(event);
+    if (m_holdPageStart)
+        showPageStart();
+}
+
+void ReportPreview::wheelEvent(QWheelEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        m_wheelTurn = 0;
+        QScrollArea::wheelEvent(event);
+        return;
+    }
+    m_wheelTurn += event->angleDelta().y();
+    const int steps = m_wheelTurn / QWheelEvent::DefaultDeltasPerStep;
+    m_wheelTurn -= steps * QWheelEvent::DefaultDeltasPerStep;
+    event->accept();
+    if (steps != 0)
+        Q_EMIT zoomStepsAsked(steps);
 }
 
 void ReportPreview::scrollContentsBy(int dx, int dy)
@@ -163,40 +204,61 @@ void ReportPreview::updateCurrentPage()
     if (page != m_currentPage) {
         m_currentPage = page;
         Q_EMIT pageChanged(page);
+        showPageStart();
     }
 }
 
-bool ReportPreview::find(const QString &text, bool fromStart)
+ReportPreview::Search ReportPreview::find(const QString &text, bool fromStart)
 {
     if (text.isEmpty())
-        return false;
+        return Search::NotFound;
     if (fromStart) {
         m_searchPage = 0;
         m_searchItem = -1;
+        m_searchAt = -1;
+        m_foundInPass = false;
     }
     // Pages keep the letters as the invoice file has them, whatever keyboard typed the search.
     const QString wanted = foldForSearch(text);
     for (int page = m_searchPage; page < pageCount(); ++page) {
         const QList<TextItem> &items = m_report.pages.at(page).texts;
-        for (int item = (page == m_searchPage ? m_searchItem + 1 : 0); item < items.size(); ++item) {
-            if (!foldForSearch(items.at(item).text()).contains(wanted, Qt::CaseInsensitive))
+        const int firstItem = page == m_searchPage ? std::max(0, m_searchItem) : 0;
+        for (int item = firstItem; item < items.size(); ++item) {
+            const bool lastHitHere = page == m_searchPage && item == m_searchItem;
+            const qsizetype at = foldForSearch(searchText(items.at(item)))
+                                     .indexOf(wanted, lastHitHere ? m_searchAt + 1 : 0, Qt::CaseInsensitive);
+            if (at < 0)
                 continue;
             m_searchPage = page;
             m_searchItem = item;
-            m_highlight = items.at(item).rect;
+            m_searchAt = at;
+            m_foundInPass = true;
+            m_highlight = textSpan(items.at(item), at, wanted.size());
             m_highlightPage = page;
-            const QRect rect = pageRect(page);
-            const double scale = pixelsPerMm();
-            ensureVisible(int(rect.left() + m_highlight.center().x() * scale),
-                          int(rect.top() + m_highlight.center().y() * scale), 50, 80);
+            bringIntoView(page, m_highlight);
             m_canvas->update();
-            updateCurrentPage();
-            return true;
+            return Search::Found;
         }
     }
+    const bool found = m_foundInPass;
     m_searchPage = 0;
     m_searchItem = -1;
-    return false;
+    m_searchAt = -1;
+    m_foundInPass = false;
+    return found ? Search::PastLast : Search::NotFound;
+}
+
+void ReportPreview::bringIntoView(int page, const QRectF &area)
+{
+    const QRect rect = pageRect(page);
+    const double scale = pixelsPerMm();
+    const int x = int(rect.left() + area.center().x() * scale);
+    const int y = int(rect.top() + area.center().y() * scale);
+    ensureVisible(x, y, 50, 80);
+    // Another page that came into view has turned the view to its start: sideways again.
+    ensureVisible(x, y, 50, 80);
+    updateCurrentPage();
+    m_holdPageStart = horizontalScrollBar()->value() == horizontalScrollBar()->maximum();
 }
 
 } // namespace Report

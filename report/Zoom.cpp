@@ -4,23 +4,34 @@
 
 namespace Zoom {
 
+namespace {
+
+// The whole percent of a factor. A percent read from the list comes back from percent / 100
+// a hair below itself (0.29 * 100 is 28.999...), so that hair does not cut it down.
+double wholePercent(double factor)
+{
+    return std::floor(factor * 100 + 1e-9);
+}
+
+} // namespace
+
 double stepIn(double factor)
 {
     if (factor >= Maximum)
         return factor;
-    return std::floor(factor * 100) / 100 + 0.1;
+    return wholePercent(factor) / 100 + 0.1;
 }
 
 double stepOut(double factor)
 {
     if (factor <= Minimum)
         return factor;
-    return std::max(Minimum, std::floor(factor * 100) / 100 - 0.1);
+    return std::max(Minimum, wholePercent(factor) / 100 - 0.1);
 }
 
 QString listText(double factor)
 {
-    return QString::number(qint64(std::floor(factor * 100))) + QStringLiteral(" %");
+    return QString::number(qint64(wholePercent(factor))) + QStringLiteral(" %");
 }
 
 std::optional<double> fromListText(const QString &text)

@@ -385,7 +385,14 @@ void TestReport::findFoldsLetterForms()
             expected = item.rect;
     }
     QVERIFY(!expected.isNull());
-    QCOMPARE(preview->highlighted(), expected);
+    // The highlight marks the words found, inside the text that holds them.
+    const QRectF highlighted = preview->highlighted();
+    QVERIFY2(expected.contains(highlighted) && highlighted.width() < expected.width(),
+             qPrintable(QString("%1,%2 %3x%4")
+                            .arg(highlighted.x())
+                            .arg(highlighted.y())
+                            .arg(highlighted.width())
+                            .arg(highlighted.height())));
     dialog->close();
 }
 
