@@ -236,6 +236,11 @@ public:
     // Opens a filed invoice: its file when that still holds what was filed, else the
     // archive's copy, which then belongs to no file (the next save asks for a name).
     bool openArchived(Archive &archive, const ArchivedInvoice &invoice);
+    // Whether the invoice being edited is that filed invoice: from its file or its copy.
+    bool holdsArchived(const ArchivedInvoice &invoice) const;
+    QString alreadyOpenNotice(const ArchivedInvoice &invoice) const;
+    // After another window handed over an invoice: this window in front, typing on the edit page.
+    void showEditPageInFront();
 
     // Pages and windows.
     void acExitPreviewExecute();
