@@ -9,8 +9,10 @@
 
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
+#include <QStatusBar>
 
 // The archive window and what it hands back: an archived invoice opened, printed or
 // exported through the same paths as a file the user opens.
@@ -140,6 +142,28 @@ bool TfrmTolvexMain::openArchived(Archive &archive, const ArchivedInvoice &invoi
             "وابسته نیست و ذخیره بعدی نام تازه‌ای برای آن می‌پرسد.")
             .arg(why, invoice.number));
     return true;
+}
+
+void TfrmTolvexMain::watchFilingQueue()
+{
+    m_queueLabel = new QLabel(m_statusBar);
+    m_queueLabel->setObjectName(QStringLiteral("lblFilingQueue"));
+    m_queueLabel->setToolTip(QStringLiteral(
+        "صورتحساب‌هایی که ذخیره شده‌اند و به کارگزار بایگانی نرسیده‌اند؛ "
+        "با برقراری دوباره ارتباط بایگانی می‌شوند."));
+    m_queueLabel->hide();
+    m_statusBar->addPermanentWidget(m_queueLabel);
+    connect(m_archiveSession.get(), &ArchiveSession::waitingChanged, this, &TfrmTolvexMain::showFilingQueue);
+}
+
+void TfrmTolvexMain::showFilingQueue()
+{
+    const std::optional<qint64> waiting = m_archiveSession->waiting();
+    const bool any = waiting && *waiting > 0;
+    if (any)
+        m_queueLabel->setText(
+            QStringLiteral("در نوبت بایگانی: %1 صورتحساب").arg(m_document.numberLocale().toString(*waiting)));
+    m_queueLabel->setVisible(any);
 }
 
 void TfrmTolvexMain::acArchiveExecute()

@@ -363,7 +363,7 @@ void TfrmTolvexMain::testArchiveConnection()
             (waiting && *waiting > 0 ? QStringLiteral(" %1 فاکتور در نوبت بایگانی مانده است.").arg(*waiting)
                                      : QString()));
     } else {
-        m_messages->showError(QStringLiteral("بایگانی باز نشد: %1.").arg(m_archiveSession->errorString()));
+        m_messages->showError(m_archiveSession->openFailureMessage());
     }
 }
 

@@ -241,6 +241,9 @@ public:
     QString alreadyOpenNotice(const ArchivedInvoice &invoice) const;
     // After another window handed over an invoice: this window in front, typing on the edit page.
     void showEditPageInFront();
+    // The status bar tells how many saves wait for the archive's server; nothing when none.
+    void watchFilingQueue();
+    void showFilingQueue();
 
     // Pages and windows.
     void acExitPreviewExecute();
@@ -306,6 +309,7 @@ private:
     QList<QLabel *> m_statusPanels;
     SplashScreen *m_splash = nullptr;
     QPointer<TfrmArchive> m_archiveWindow;
+    QLabel *m_queueLabel = nullptr;
     // The path of the archived entry the invoice was opened from when its file could not be
     // used; empty otherwise.
     QString m_archivedFrom;

@@ -9,9 +9,12 @@
 #include <functional>
 #include <optional>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -19,6 +22,7 @@
 #include <QVariant>
 
 #include <libpq-fe.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 namespace {
@@ -32,6 +36,36 @@ const QString kPostgresDriver = QStringLiteral("QPSQL");
 const QString kServerTimeouts = QStringLiteral(
     "keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3 tcp_user_timeout=30000");
 constexpr int kStatementSeconds = 60;
+
+// libpq is asked again after a quick refusal; a server that answered a moment ago answers
+// again within this.
+constexpr int kProbeMs = 3000;
+
+QString engineTextOf(const QSqlError &error)
+{
+    return (error.databaseText() + QLatin1Char(' ') + error.driverText()).trimmed();
+}
+
+// A value in libpq's connection string: quoted, its quotes and backslashes escaped.
+QString conninfoValue(QString value)
+{
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+// The kind of outage a SQLSTATE names; None for a failure of one statement.
+Database::Outage outageOfCode(const QString &code)
+{
+    if (code.startsWith(QLatin1String("28")))
+        return Database::Outage::Authentication;
+    if (code == QLatin1String("3D000"))
+        return Database::Outage::MissingDatabase;
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
+        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return Database::Outage::Unreachable;
+    return Database::Outage::None;
+}
 
 // Two counters opening an old database at the same moment wait for each other here instead
 // of both trying to add the same tables; the number only has to be ours.
@@ -451,6 +485,8 @@ int Database::versionOf(bool (*migration)(Database &))
 bool Database::open(const QString &url, int upToVersion)
 {
     close();
+    m_outage = Outage::None;
+    m_engineText.clear();
     m_error = checkUrl(url);
     if (!m_error.isEmpty())
         return false;
@@ -508,8 +544,16 @@ bool Database::openSqlite(const QString &path)
     db.setDatabaseName(m_path);
     // Another counter's write holds the file for a moment; wait for it rather than fail.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!db.open())
-        return fail(db.lastError());
+    if (!db.open()) {
+        // What a server's refusals are to a file: missing, or not ours to read.
+        const int code = db.lastError().nativeErrorCode().toInt() & 0xff;
+        failConnection(db.lastError(),
+                       code == 14 && !info.exists()            ? Outage::MissingDatabase
+                       : code == 14 || code == 3 || code == 23 ? Outage::Authentication
+                                                               : Outage::Other,
+                       Engine::SQLite);
+        return false;
+    }
     m_engine = Engine::SQLite;
     if (!exec(QStringLiteral("PRAGMA foreign_keys = ON")))
         return false;
@@ -547,8 +591,22 @@ bool Database::openPostgres(const QString &text)
     db.setDatabaseName(address->database);
     db.setUserName(address->user);
     db.setConnectOptions(address->connectOptions() + QLatin1Char(' ') + kServerTimeouts);
-    if (!db.open())
-        return fail(db.lastError());
+    QElapsedTimer waited;
+    waited.start();
+    if (!db.open()) {
+        // A server that answered no sooner than libpq's shortest wait did not answer at all;
+        // asking it again would only wait as long once more.
+        const QSqlError error = db.lastError();
+        const Outage outage =
+            waited.elapsed() >= ServerAddress::kMinConnectTimeout * 1000 - 100
+                ? Outage::Unreachable
+                : probeServer(QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 %5")
+                                  .arg(conninfoValue(address->host), QString::number(address->port),
+                                       conninfoValue(address->database), conninfoValue(address->user),
+                                       address->connectOptions()));
+        failConnection(error, outage, Engine::PostgreSQL);
+        return false;
+    }
     m_engine = Engine::PostgreSQL;
     rememberSocket(db);
     // The server's notices ("already exists, skipping") are for a person at psql, not for us.
@@ -735,7 +793,103 @@ bool Database::fail(const QSqlError &error)
     m_error = reason(error);
     m_errorCode = error.nativeErrorCode();
     m_failure = kindOf(error);
+    m_engineText = engineTextOf(error);
+    m_outage = outageOf(error);
+    // A connection that went away mid-statement: said in our words, the engine's in engineText.
+    if (m_outage != Outage::None && m_error == m_engineText)
+        m_error = outageReason(m_engine, m_outage);
     return false;
+}
+
+void Database::failConnection(const QSqlError &error, Outage outage, Engine engine)
+{
+    fail(error);
+    m_outage = outage;
+    const bool codeSaysWhy = outage == Outage::Authentication || outage == Outage::MissingDatabase;
+    // The engine's text named something more precise (a certificate, a host name) only when
+    // the code did not say why.
+    if (codeSaysWhy || m_error == m_engineText || m_error.isEmpty())
+        m_error = outageReason(engine, outage);
+}
+
+Database::Outage Database::outageOf(const QSqlError &error) const
+{
+    if (m_engine != Engine::PostgreSQL)
+        return Outage::None;
+    const Outage byCode = outageOfCode(error.nativeErrorCode());
+    if (byCode != Outage::None)
+        return byCode;
+    // Gone without a word from the server: libpq knows the connection is broken.
+    const QVariant handle = connection().driver() ? connection().driver()->handle() : QVariant();
+    if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0) {
+        auto *conn = *static_cast<PGconn *const *>(handle.data());
+        if (conn && PQstatus(conn) == CONNECTION_BAD)
+            return Outage::Unreachable;
+    }
+    return Outage::None;
+}
+
+Database::Outage Database::probeServer(const QString &conninfo) const
+{
+    PGconn *conn = PQconnectStart(conninfo.toUtf8().constData());
+    if (!conn)
+        return Outage::Other;
+    PQsetErrorVerbosity(conn, PQERRORS_VERBOSE);
+    const QDeadlineTimer deadline(kProbeMs);
+    PostgresPollingStatusType state =
+        PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (state == PGRES_POLLING_READING || state == PGRES_POLLING_WRITING) {
+        pollfd wait{PQsocket(conn), short(state == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (deadline.hasExpired() || ::poll(&wait, 1, int(deadline.remainingTime())) <= 0) {
+            PQfinish(conn);
+            return Outage::Unreachable;
+        }
+        state = PQconnectPoll(conn);
+    }
+    Outage outage = Outage::Other; // it answered this time: the first failure stays unexplained
+    if (state == PGRES_POLLING_FAILED) {
+        if (PQconnectionNeedsPassword(conn)) {
+            outage = Outage::Authentication;
+        } else {
+            // "FATAL:  28P01: password authentication failed ...": the server's code after its
+            // severity, in whatever language the server speaks. No code: it never answered.
+            static const QRegularExpression sqlState(QStringLiteral(R"(:\s+([0-9][0-9A-Z]{4}):\s)"));
+            const QRegularExpressionMatch found = sqlState.match(QString::fromUtf8(PQerrorMessage(conn)));
+            outage = found.hasMatch() ? outageOfCode(found.captured(1)) : Outage::Unreachable;
+            if (outage == Outage::None)
+                outage = Outage::Other;
+        }
+    }
+    PQfinish(conn);
+    return outage;
+}
+
+QString Database::outageReason(Engine engine, Outage outage)
+{
+    if (engine == Engine::SQLite) {
+        switch (outage) {
+        case Outage::Unreachable:
+        case Outage::MissingDatabase:
+            return QStringLiteral("پرونده پایگاه داده پیدا نشد");
+        case Outage::Authentication:
+            return QStringLiteral("اجازه خواندن پرونده پایگاه داده را ندارید");
+        default:
+            return QStringLiteral("پرونده پایگاه داده باز نشد");
+        }
+    }
+    switch (outage) {
+    case Outage::Unreachable:
+        return QStringLiteral(
+            "به کارگزار پایگاه داده وصل نشد: کارگزار در دسترس نیست یا پاسخ نمی‌دهد");
+    case Outage::Authentication:
+        return QStringLiteral(
+            "کارگزار پایگاه داده نام کاربر یا گذرواژه را نپذیرفت (گذرواژه از ‎~/.pgpass خوانده می‌شود)");
+    case Outage::MissingDatabase:
+        return QStringLiteral(
+            "پایگاه داده‌ای به این نام روی کارگزار نیست");
+    default:
+        return QStringLiteral("کارگزار پایگاه داده اتصال را نپذیرفت");
+    }
 }
 
 Database::Failure Database::kindOf(const QSqlError &error) const
@@ -759,7 +913,7 @@ Database::Failure Database::kindOf(const QSqlError &error) const
 
 QString Database::reason(const QSqlError &error) const
 {
-    const QString engineText = (error.databaseText() + QLatin1Char(' ') + error.driverText()).trimmed();
+    const QString engineText = engineTextOf(error);
     const QString text = engineText.toLower();
     const auto has = [&text](const char *part) { return text.contains(QLatin1String(part)); };
     // Encryption first: these texts also speak of a connection that failed.

@@ -747,7 +747,9 @@ private Q_SLOTS:
                 QVERIFY(session.value(0).toBool());
                 QVERIFY(!session.next());
             } else {
-                QCOMPARE(m_messages.errors, QStringList{error});
+                // Our reason first; the server's own words, when it said any, on the next line.
+                QCOMPARE(m_messages.errors.size(), 1);
+                QCOMPARE(m_messages.errors.first().section('\n', 0, 0), error);
             }
             dialog->close();
         }
