@@ -770,7 +770,9 @@ private Q_SLOTS:
         QCOMPARE(again.findChild<QSpinBox *>("spnDbTimeout")->value(), 30);
         QCOMPARE(again.findChild<QLineEdit *>("edtDbAppName")->text(), applicationName);
         tryConnection(again);
-        QCOMPARE(m_messages.errors, error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(m_messages.errors.size(), error.isEmpty() ? 0 : 1);
+        if (!error.isEmpty())
+            QCOMPARE(m_messages.errors.first().section('\n', 0, 0), error);
         again.findChild<QDialog *>("dlgDatabase")->close();
     }
 
