@@ -19,6 +19,14 @@ constexpr int kRetryPauseMs = 30'000;
 constexpr int kFinishMs = 2'000;
 constexpr int kGiveUpMs = 8'000;
 
+// The server's words under ours, for whoever looks after the server.
+QString withDetail(const QString &message, const QString &detail)
+{
+    if (detail.isEmpty())
+        return message;
+    return message + QStringLiteral("\nپیام کارگزار: ") + detail.simplified();
+}
+
 } // namespace
 
 ArchiveSession::ArchiveSession(UserMessages *messages) : m_messages(messages) {}
@@ -45,11 +53,13 @@ FilingWorker *ArchiveSession::worker()
     QObject::connect(m_worker, &FilingWorker::caughtUp, this, [this] {
         m_outageTold = false;
         m_heldByWorker = 0;
+        Q_EMIT waitingChanged();
     });
     QObject::connect(m_worker, &FilingWorker::numberTaken, this, &ArchiveSession::numberTaken);
     QObject::connect(m_worker, &FilingWorker::setAside, this,
                      [this](const QString &path, const QString &reason) {
                          m_messages->showInformation(setAsideMessage(path, reason));
+                         Q_EMIT waitingChanged();
                      });
     m_thread->start();
     // What an earlier worker or filing kept in memory goes on waiting in this one.
@@ -94,11 +104,18 @@ void ArchiveSession::stopWorker()
     delete thread;
 }
 
-void ArchiveSession::workerUnreachable(const QString &reason, int heldInMemory)
+void ArchiveSession::workerUnreachable(const QString &reason, const QString &detail, int heldInMemory)
 {
     m_error = reason;
+    m_errorDetail = detail;
     m_heldByWorker = heldInMemory;
-    tellOutage(reason);
+    Q_EMIT waitingChanged();
+    tellOutage(reason, detail);
+}
+
+QString ArchiveSession::openFailureMessage() const
+{
+    return withDetail(QStringLiteral("بایگانی باز نشد: %1.").arg(m_error), m_errorDetail);
 }
 
 QString ArchiveSession::setAsideMessage(const QString &path, const QString &reason)
@@ -140,10 +157,12 @@ bool ArchiveSession::connect()
     m_archive.reset();
     if (!m_db.open(effectiveUrl())) {
         m_error = m_db.errorString();
+        m_errorDetail = m_db.engineText();
         m_retryAfter = QDeadlineTimer(kRetryPauseMs);
         return false;
     }
     m_error.clear();
+    m_errorDetail.clear();
     m_archive = std::make_unique<Archive>(m_db);
     if (isServer()) {
         requestFiling();
@@ -166,7 +185,7 @@ Database *ArchiveSession::database()
 {
     if (connect())
         return &m_db;
-    m_messages->showError(QStringLiteral("بایگانی باز نشد: %1.").arg(m_error));
+    m_messages->showError(openFailureMessage());
     return nullptr;
 }
 
@@ -196,14 +215,14 @@ bool ArchiveSession::fileWaiting()
         // The archive refused: a server that went away again. A fault of the embedded
         // database only leaves the queue for later; the archive itself goes on.
         if (!flushed.complete && !flushed.error.isEmpty() && queue.errorString().isEmpty()) {
-            dropConnection(flushed.error);
+            dropConnection(flushed.error, m_db.engineText());
             return false;
         }
     }
     while (!m_held.isEmpty()) {
         if (!m_archive->fileInvoice(m_held.first())) {
             if (!m_archive->refusedForContent()) {
-                dropConnection(m_archive->errorString());
+                dropConnection(m_archive->errorString(), m_db.engineText());
                 return false;
             }
             // Nowhere to keep it aside but its file, which the user is told of.
@@ -213,12 +232,14 @@ bool ArchiveSession::fileWaiting()
     }
     if (queueEmpty)
         m_outageTold = false;
+    Q_EMIT waitingChanged();
     return true;
 }
 
-void ArchiveSession::dropConnection(const QString &reason)
+void ArchiveSession::dropConnection(const QString &reason, const QString &detail)
 {
     m_error = reason;
+    m_errorDetail = detail;
     m_archive.reset();
     m_db.close();
     m_retryAfter = QDeadlineTimer(kRetryPauseMs);
@@ -238,6 +259,7 @@ bool ArchiveSession::file(const ArchiveEntry &entry)
     Database *local = queueDatabase();
     const bool queued = local && FilingQueue(*local).add(stamped);
     FilingWorker *filer = worker();
+    Q_EMIT waitingChanged();
     if (queued) {
         filer->request();
         return true;
@@ -267,7 +289,7 @@ bool ArchiveSession::fileHere(const ArchiveEntry &stamped)
             return false;
         }
         // Whatever the reason, the entry is kept; a connection that failed is made anew.
-        dropConnection(m_archive->errorString());
+        dropConnection(m_archive->errorString(), m_db.engineText());
     }
     Database *local = queueDatabase();
     if (!local || !FilingQueue(*local).add(stamped)) {
@@ -275,11 +297,12 @@ bool ArchiveSession::fileHere(const ArchiveEntry &stamped)
         if (m_error.isEmpty() && local)
             m_error = local->errorString();
     }
-    tellOutage(m_error);
+    Q_EMIT waitingChanged();
+    tellOutage(m_error, m_errorDetail);
     return false;
 }
 
-void ArchiveSession::tellOutage(const QString &reason)
+void ArchiveSession::tellOutage(const QString &reason, const QString &detail)
 {
     if (m_outageTold)
         return;
@@ -293,7 +316,8 @@ void ArchiveSession::tellOutage(const QString &reason)
             : QStringLiteral(
                   "ورود صورتحساب به بایگانی تا برقراری دوباره ارتباط در حافظه می‌ماند؛ اگر برنامه "
                   "پیش از آن بسته شود، پرونده‌های صورتحساب را با «بایگانی یک پوشه...» بایگانی کنید.");
-    m_messages->showInformation(QStringLiteral("بایگانی در دسترس نیست: %1.\n%2").arg(reason, waits));
+    m_messages->showInformation(
+        withDetail(QStringLiteral("بایگانی در دسترس نیست: %1.\n%2").arg(reason, waits), detail));
 }
 
 void ArchiveSession::fileLeftovers()
@@ -308,6 +332,7 @@ void ArchiveSession::fileLeftovers()
         else
             connect();
     }
+    Q_EMIT waitingChanged();
 }
 
 std::optional<qint64> ArchiveSession::waiting()

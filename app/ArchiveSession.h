@@ -53,6 +53,10 @@ public:
     // Quietly: whether the archive is open now (opened if need be). What waited is filed.
     bool connect();
     QString errorString() const { return m_error; }
+    // The server's own words for the last failure to reach it; empty when it said nothing.
+    QString errorDetail() const { return m_errorDetail; }
+    // What the user reads when the archive cannot be opened: the reason, then the server's words.
+    QString openFailureMessage() const;
 
     // Files one save, print or export of an invoice; false when it only waits in the queue
     // (or, with even the embedded database out of reach, in memory until the next filing).
@@ -80,6 +84,8 @@ public:
 
 Q_SIGNALS:
     void numberTaken(const QString &notice);
+    // The number of entries waiting for the archive may have changed (waiting()).
+    void waitingChanged();
 
 private:
     bool isServer() const;
@@ -87,7 +93,7 @@ private:
     // Asks the worker to file what waits, when something may.
     void requestFiling();
     void stopWorker();
-    void workerUnreachable(const QString &reason, int heldInMemory);
+    void workerUnreachable(const QString &reason, const QString &detail, int heldInMemory);
     // The embedded archive: filed here and now, as before the server was a choice.
     bool fileHere(const ArchiveEntry &entry);
     // The embedded database that holds the queue: the archive itself when that is the
@@ -95,8 +101,8 @@ private:
     Database *queueDatabase();
     // Files what waited; false (the connection dropped) when the archive refused.
     bool fileWaiting();
-    void dropConnection(const QString &reason);
-    void tellOutage(const QString &reason);
+    void dropConnection(const QString &reason, const QString &detail);
+    void tellOutage(const QString &reason, const QString &detail);
 
     UserMessages *m_messages;
     QString m_url;
@@ -109,6 +115,7 @@ private:
     FilingWorker *m_worker = nullptr;
     int m_heldByWorker = 0; // entries the worker keeps in memory only
     QString m_error;
+    QString m_errorDetail;
     bool m_outageTold = false;
     // After a failed connection, saves go straight to the queue for a while: each attempt
     // at a server that does not answer would hold the window for seconds.

@@ -53,10 +53,11 @@ void FilingWorker::closeConnections()
 
 void FilingWorker::giveUp(const QString &reason)
 {
+    const QString detail = m_archiveDb.engineText();
     m_archiveDb.close();
     if (!stopped()) {
         m_retry.start();
-        Q_EMIT unreachable(reason, int(m_held.size()));
+        Q_EMIT unreachable(reason, detail, int(m_held.size()));
     }
 }
 

@@ -58,7 +58,8 @@ public:
 Q_SIGNALS:
     // The archive could not be reached, for this reason; heldInMemory entries wait in memory
     // only, the rest in the queue.
-    void unreachable(const QString &reason, int heldInMemory);
+    // detail: the server's own words, for whoever looks after it.
+    void unreachable(const QString &reason, const QString &detail, int heldInMemory);
     // Nothing waits any more (entries set aside aside).
     void caughtUp();
     // The archive refused the entry of this file for what it holds; it is kept aside.

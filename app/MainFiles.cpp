@@ -34,6 +34,7 @@
 namespace {
 
 const QString kFailure = QStringLiteral("خطا در ذخيره");
+const QString kOpenFailure = QStringLiteral("خطا در باز کردن");
 const QString kOpenQuestion =
     QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن فايل را ذخيره كنيد؟");
 const QString kFilter = QStringLiteral("فايل تولوکس |*.KVT");
@@ -365,7 +366,7 @@ void TfrmTolvexMain::testArchiveConnection()
             (waiting && *waiting > 0 ? QStringLiteral(" %1 فاکتور در نوبت بایگانی مانده است.").arg(*waiting)
                                      : QString()));
     } else {
-        m_messages->showError(QStringLiteral("بایگانی باز نشد: %1.").arg(m_archiveSession->errorString()));
+        m_messages->showError(m_archiveSession->openFailureMessage());
     }
 }
 
@@ -386,7 +387,7 @@ void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
     const bool read = InvoiceFile::loadFromFile(path, content, &records, &error);
     m_document.load(content, records, command(Command::actPersianLetters)->isChecked());
     if (!read) {
-        m_messages->showError(kFailure + QLatin1Char('\n') + openReason(path, error));
+        m_messages->showError(kOpenFailure + QLatin1Char('\n') + openReason(path, error));
         return;
     }
     m_document.setCurrentFile(path);

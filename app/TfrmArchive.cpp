@@ -6,6 +6,7 @@
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
 #include "report/ExportFormats.h"
+#include "widgets/DigitKeysOnly.h"
 #include "widgets/FigureDelegate.h"
 #include "widgets/TKVCalendarEdit.h"
 
@@ -66,11 +67,92 @@ std::optional<qint64> typedAmount(const QString &typed, const QLocale &locale)
 
 } // namespace
 
+ArchiveResultsModel::ArchiveResultsModel(QObject *parent)
+    : QAbstractTableModel(parent), m_collator(QLocale(QLocale::Persian, QLocale::Iran))
+{
+    // Numbers inside texts by their value: "صورتحساب 9" before "صورتحساب 10".
+    m_collator.setNumericMode(true);
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
 void ArchiveResultsModel::setInvoices(const QList<ArchivedInvoice> &invoices)
 {
     beginResetModel();
     m_invoices = invoices;
+    sortInvoices();
     endResetModel();
+}
+
+void ArchiveResultsModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= ColumnCount)
+        return;
+    m_sortColumn = column;
+    m_sortOrder = order;
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // The selection follows its invoice to its new row.
+    const QModelIndexList before = persistentIndexList();
+    QList<qint64> ids;
+    for (const QModelIndex &index : before)
+        ids.append(m_invoices.at(index.row()).id);
+    sortInvoices();
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const auto found =
+            std::find_if(m_invoices.cbegin(), m_invoices.cend(),
+                         [&](const ArchivedInvoice &invoice) { return invoice.id == ids.at(i); });
+        after.append(index(int(found - m_invoices.cbegin()), before.at(i).column()));
+    }
+    changePersistentIndexList(before, after);
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void ArchiveResultsModel::sortInvoices()
+{
+    std::sort(m_invoices.begin(), m_invoices.end(),
+              [this](const ArchivedInvoice &a, const ArchivedInvoice &b) {
+                  return m_sortOrder == Qt::AscendingOrder ? lessThan(a, b) : lessThan(b, a);
+              });
+}
+
+bool ArchiveResultsModel::lessThan(const ArchivedInvoice &a, const ArchivedInvoice &b) const
+{
+    for (const int column : {m_sortColumn, int(Date), int(Number)}) {
+        if (const int order = compareBy(column, a, b))
+            return order < 0;
+    }
+    return a.id < b.id;
+}
+
+int ArchiveResultsModel::compareBy(int column, const ArchivedInvoice &a, const ArchivedInvoice &b) const
+{
+    const auto compare = [](const auto &x, const auto &y) { return x < y ? -1 : y < x ? 1 : 0; };
+    switch (column) {
+    case Number:
+        // Persian digits are the same figures as ASCII ones.
+        return m_collator.compare(PersianText::withAsciiDigits(a.number),
+                                  PersianText::withAsciiDigits(b.number));
+    case Date:
+        // Invoices without a valid date come before every dated one, by what they hold.
+        if (const int byDate = compare(a.date, b.date))
+            return byDate;
+        return a.date.isEmpty() ? compare(a.dateText, b.dateText) : 0;
+    case Customer:
+        return m_collator.compare(a.customer, b.customer);
+    case Company:
+        return m_collator.compare(a.company, b.company);
+    case Rows:
+        return compare(a.rowCount, b.rowCount);
+    case FinalAmount:
+        // An amount beyond the fixed-point range is larger than any other.
+        if (a.finalAmount.has_value() != b.finalAmount.has_value())
+            return a.finalAmount ? -1 : 1;
+        return a.finalAmount ? compare(*a.finalAmount, *b.finalAmount) : 0;
+    case Mark:
+        return m_collator.compare(markOf(a), markOf(b));
+    default:
+        return 0;
+    }
 }
 
 int ArchiveResultsModel::rowCount(const QModelIndex &parent) const
@@ -220,6 +302,8 @@ TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &
     header->resizeSection(ArchiveResultsModel::Rows, 60);
     header->resizeSection(ArchiveResultsModel::FinalAmount, 140);
     header->resizeSection(ArchiveResultsModel::Mark, 130);
+    header->setSortIndicator(ArchiveResultsModel::Date, Qt::DescendingOrder);
+    m_view->setSortingEnabled(true);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->installEventFilter(this);
     connect(m_view, &QWidget::customContextMenuRequested, this, &TfrmArchive::showContextMenu);
@@ -267,8 +351,16 @@ QWidget *TfrmArchive::buildSearchFields()
     m_rowTextEdit = addField(QStringLiteral("archiveRowText"));
     m_amountFromEdit = addField(QStringLiteral("archiveAmountFrom"));
     m_amountToEdit = addField(QStringLiteral("archiveAmountTo"));
-    for (QLineEdit *amount : {m_amountFromEdit, m_amountToEdit})
+    // Digits (Persian or ASCII) and the decimal separator; a grouping comma pasted in still reads.
+    auto *amountKeys = new DigitKeysOnly(this);
+    amountKeys->setDecimalPoint(m_locale);
+    amountKeys->setRefusalTip(
+        QStringLiteral("مبلغ فقط رقم و یک «%1» برای اعشار می‌پذیرد.")
+            .arg(m_locale.decimalPoint()));
+    for (QLineEdit *amount : {m_amountFromEdit, m_amountToEdit}) {
         amount->setLayoutDirection(Qt::LeftToRight);
+        amount->installEventFilter(amountKeys);
+    }
     m_rowTextEdit->setPlaceholderText(QStringLiteral("شرح یا توضیح کالا"));
 
     const auto dateField = [this](const QString &name) {
@@ -289,7 +381,8 @@ QWidget *TfrmArchive::buildSearchFields()
     QHBoxLayout *rows[2] = {new QHBoxLayout, new QHBoxLayout};
     const auto place = [&](int row, const QString &caption, QWidget *field, int width) {
         auto *label = new QLabel(caption, box);
-        label->setBuddy(field);
+        // A date field's key letter reaches the text box inside it.
+        label->setBuddy(field->focusProxy() ? field->focusProxy() : field);
         rows[row]->addWidget(label);
         if (width > 0)
             field->setFixedWidth(width);
@@ -439,7 +532,8 @@ void TfrmArchive::search()
     }
     const std::optional<ArchivedInvoice> selected = selectedInvoice();
     Archive *archive = m_archive();
-    const auto found = archive ? archive->search(*wanted, kListLimit) : std::nullopt;
+    const auto found =
+        archive ? archive->search(*wanted, kListLimit, Archive::Order::NewestFirst) : std::nullopt;
     // Void entries are listed when asked for, but never counted or added up.
     ArchiveCriteria counted = *wanted;
     counted.includeVoid = false;
@@ -467,7 +561,7 @@ void TfrmArchive::search()
     if (summary->invoices > found->size())
         m_note->setText(
             QStringLiteral(
-                "تنها %1 صورتحساب نخست (به ترتیب تاریخ) فهرست شده است؛ "
+                "تنها %1 صورتحساب تازه‌تر فهرست شده است؛ "
                 "برای دیدن بقیه، جستجو را دقیق‌تر کنید. شمار و جمع بالا "
                 "همه %2 صورتحساب را در بر دارد.")
                 .arg(figures(found->size()), figures(summary->invoices)));
@@ -480,10 +574,11 @@ void TfrmArchive::search()
             "بیاورید."));
     else
         m_note->clear();
-    // The same invoice stays selected when it is still found.
-    int row = found->isEmpty() ? -1 : 0;
-    for (int i = 0; selected && i < found->size(); ++i) {
-        if (found->at(i).id == selected->id)
+    // The same invoice stays selected when it is still found; otherwise the first listed.
+    const QList<ArchivedInvoice> &listed = m_results.invoices();
+    int row = listed.isEmpty() ? -1 : 0;
+    for (int i = 0; selected && i < listed.size(); ++i) {
+        if (listed.at(i).id == selected->id)
             row = i;
     }
     if (row >= 0)

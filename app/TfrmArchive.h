@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <QAbstractTableModel>
+#include <QCollator>
 #include <QDialog>
 #include <QLocale>
 #include <QTimer>
@@ -30,8 +31,9 @@ public:
     // for an entry that is none of these.
     static QString markOf(const ArchivedInvoice &invoice);
 
-    explicit ArchiveResultsModel(QObject *parent = nullptr) : QAbstractTableModel(parent) {}
+    explicit ArchiveResultsModel(QObject *parent = nullptr);
 
+    // Kept in the order last asked for (sort), newest first until then.
     void setInvoices(const QList<ArchivedInvoice> &invoices);
     const QList<ArchivedInvoice> &invoices() const { return m_invoices; }
     void setLocale(const QLocale &locale) { m_locale = locale; }
@@ -40,17 +42,26 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Figures and dates by their value, texts in Persian order; ties by date and number.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
 private:
+    void sortInvoices();
+    bool lessThan(const ArchivedInvoice &a, const ArchivedInvoice &b) const;
+    int compareBy(int column, const ArchivedInvoice &a, const ArchivedInvoice &b) const;
+
     QList<ArchivedInvoice> m_invoices;
     QLocale m_locale;
+    QCollator m_collator;
+    int m_sortColumn = Date;
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
 };
 
 // The archive window: finds filed invoices by number, customer, company, text in their rows,
-// a Solar date range and a final-amount range while the user types, lists them by date with
-// their count and sum, and hands the chosen one to the main window to open, print or export.
-// It also files a folder of existing invoice files. It works on the Archive it is given,
-// never on a connection of its own.
+// a Solar date range and a final-amount range while the user types, lists them newest first
+// (a click on a column's header sorts by it) with their count and sum, and hands the chosen one to the main
+// window to open, print or export. It also files a folder of existing invoice files. It works on the Archive
+// it is given, never on a connection of its own.
 //
 // The archive comes from a source asked at each use, since a connection that drops may be
 // opened again as another object; a source that gives none leaves the window empty.

@@ -79,6 +79,7 @@ TfrmTolvexMain::TfrmTolvexMain(UserMessages *messages, const Options &options, Q
     m_archiveSession->setQueueUrl(m_options.queueUrl);
     connect(m_archiveSession.get(), &ArchiveSession::numberTaken, this,
             [this](const QString &notice) { m_messages->showInformation(notice); });
+    watchFilingQueue();
     createStores();
 
     resize(837, 535);

@@ -236,6 +236,14 @@ public:
     // Opens a filed invoice: its file when that still holds what was filed, else the
     // archive's copy, which then belongs to no file (the next save asks for a name).
     bool openArchived(Archive &archive, const ArchivedInvoice &invoice);
+    // Whether the invoice being edited is that filed invoice: from its file or its copy.
+    bool holdsArchived(const ArchivedInvoice &invoice) const;
+    QString alreadyOpenNotice(const ArchivedInvoice &invoice) const;
+    // After another window handed over an invoice: this window in front, typing on the edit page.
+    void showEditPageInFront();
+    // The status bar tells how many saves wait for the archive's server; nothing when none.
+    void watchFilingQueue();
+    void showFilingQueue();
 
     // Pages and windows.
     void acExitPreviewExecute();
@@ -317,6 +325,7 @@ private:
     QList<QLabel *> m_statusPanels;
     SplashScreen *m_splash = nullptr;
     QPointer<TfrmArchive> m_archiveWindow;
+    QLabel *m_queueLabel = nullptr;
     // The path of the archived entry the invoice was opened from when its file could not be
     // used; empty otherwise.
     QString m_archivedFrom;

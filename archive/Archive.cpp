@@ -345,7 +345,7 @@ bool Archive::searchCondition(const ArchiveCriteria &criteria, QString *sql, QVa
     return true;
 }
 
-std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &criteria, int limit)
+std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &criteria, int limit, Order order)
 {
     m_error.clear();
     QString sql = QStringLiteral("SELECT %1 FROM invoices i").arg(kInvoiceColumns);
@@ -353,7 +353,10 @@ std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &cri
     if (!searchCondition(criteria, &sql, &values))
         return std::nullopt;
     // Numbers are mostly figures: a shorter one is a smaller one.
-    sql += QStringLiteral(" ORDER BY i.invoice_date, LENGTH(i.number_key), i.number_key, i.id");
+    sql += order == Order::OldestFirst
+               ? QStringLiteral(" ORDER BY i.invoice_date, LENGTH(i.number_key), i.number_key, i.id")
+               : QStringLiteral(" ORDER BY i.invoice_date DESC, LENGTH(i.number_key) DESC, i.number_key DESC,"
+                                " i.id DESC");
     if (limit > 0) {
         sql += QStringLiteral(" LIMIT ?");
         values.append(limit);

@@ -140,9 +140,12 @@ public:
     // same invoice again). Empty list when date is not a date; empty on a database error.
     std::optional<QList<ArchivedInvoice>> sameNumber(const QString &number, const QString &date,
                                                      const QString &path, const QString &checksum);
-    // Sorted by date, then number; empty on a database error (an invalid date bound included).
-    // A limit above 0 gives only the first that many.
-    std::optional<QList<ArchivedInvoice>> search(const ArchiveCriteria &criteria, int limit = 0);
+    // Sorted by date, then number (invoices without a valid date before every dated one), or
+    // the other way round; empty on a database error (an invalid date bound included). A
+    // limit above 0 gives only the first that many.
+    enum class Order { OldestFirst, NewestFirst };
+    std::optional<QList<ArchivedInvoice>> search(const ArchiveCriteria &criteria, int limit = 0,
+                                                 Order order = Order::OldestFirst);
     // Counted and added up by the database over every match, however many there are.
     std::optional<ArchiveSummary> summary(const ArchiveCriteria &criteria);
     // The invoice as it was filed: header fields as the file held them, and its rows.

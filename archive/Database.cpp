@@ -9,7 +9,9 @@
 #include <functional>
 #include <optional>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
@@ -32,6 +34,19 @@ const QString kPostgresDriver = QStringLiteral("QPSQL");
 const QString kServerTimeouts = QStringLiteral(
     "keepalives=1 keepalives_idle=30 keepalives_interval=10 keepalives_count=3 tcp_user_timeout=30000");
 constexpr int kStatementSeconds = 60;
+
+QString engineTextOf(const QSqlError &error)
+{
+    return (error.databaseText() + QLatin1Char(' ') + error.driverText()).trimmed();
+}
+
+// A value in libpq's connection string: quoted, its quotes and backslashes escaped.
+QString conninfoValue(QString value)
+{
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
 
 // Two counters opening an old database at the same moment wait for each other here instead
 // of both trying to add the same tables; the number only has to be ours.
@@ -451,6 +466,8 @@ int Database::versionOf(bool (*migration)(Database &))
 bool Database::open(const QString &url, int upToVersion)
 {
     close();
+    m_outage = Outage::None;
+    m_engineText.clear();
     m_error = checkUrl(url);
     if (!m_error.isEmpty())
         return false;
@@ -508,8 +525,16 @@ bool Database::openSqlite(const QString &path)
     db.setDatabaseName(m_path);
     // Another counter's write holds the file for a moment; wait for it rather than fail.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!db.open())
-        return fail(db.lastError());
+    if (!db.open()) {
+        // What a server's refusals are to a file: missing, or not ours to read.
+        const int code = db.lastError().nativeErrorCode().toInt() & 0xff;
+        failConnection(db.lastError(),
+                       code == 14 && !info.exists()            ? Outage::MissingDatabase
+                       : code == 14 || code == 3 || code == 23 ? Outage::Authentication
+                                                               : Outage::Other,
+                       Engine::SQLite);
+        return false;
+    }
     m_engine = Engine::SQLite;
     if (!exec(QStringLiteral("PRAGMA foreign_keys = ON")))
         return false;
@@ -547,8 +572,22 @@ bool Database::openPostgres(const QString &text)
     db.setDatabaseName(address->database);
     db.setUserName(address->user);
     db.setConnectOptions(address->connectOptions() + QLatin1Char(' ') + kServerTimeouts);
-    if (!db.open())
-        return fail(db.lastError());
+    QElapsedTimer waited;
+    waited.start();
+    if (!db.open()) {
+        // A server that answered no sooner than libpq's shortest wait did not answer at all;
+        // asking it again would only wait as long once more.
+        const QSqlError error = db.lastError();
+        const Outage outage =
+            waited.elapsed() >= ServerAddress::kMinConnectTimeout * 1000 - 100
+                ? Outage::Unreachable
+                : probeServer(QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 %5")
+                                  .arg(conninfoValue(address->host), QString::number(address->port),
+                                       conninfoValue(address->database), conninfoValue(address->user),
+                                       address->connectOptions()));
+        failConnection(error, outage, Engine::PostgreSQL);
+        return false;
+    }
     m_engine = Engine::PostgreSQL;
     rememberSocket(db);
     // The server's notices ("already exists, skipping") are for a person at psql, not for us.
@@ -735,7 +774,23 @@ bool Database::fail(const QSqlError &error)
     m_error = reason(error);
     m_errorCode = error.nativeErrorCode();
     m_failure = kindOf(error);
+    m_engineText = engineTextOf(error);
+    m_outage = outageOf(error);
+    // A connection that went away mid-statement: said in our words, the engine's in engineText.
+    if (m_outage != Outage::None && m_error == m_engineText)
+        m_error = outageReason(m_engine, m_outage);
     return false;
+}
+
+void Database::failConnection(const QSqlError &error, Outage outage, Engine engine)
+{
+    fail(error);
+    m_outage = outage;
+    const bool codeSaysWhy = outage == Outage::Authentication || outage == Outage::MissingDatabase;
+    // The engine's text named something more precise (a certificate, a host name) only when
+    // the code did not say why.
+    if (codeSaysWhy || m_error == m_engineText || m_error.isEmpty())
+        m_error = outageReason(engine, outage);
 }
 
 Database::Failure Database::kindOf(const QSqlError &error) const
@@ -759,7 +814,7 @@ Database::Failure Database::kindOf(const QSqlError &error) const
 
 QString Database::reason(const QSqlError &error) const
 {
-    const QString engineText = (error.databaseText() + QLatin1Char(' ') + error.driverText()).trimmed();
+    const QString engineText = engineTextOf(error);
     const QString text = engineText.toLower();
     const auto has = [&text](const char *part) { return text.contains(QLatin1String(part)); };
     // Encryption first: these texts also speak of a connection that failed.

@@ -71,13 +71,24 @@ public:
     enum class Failure { Other, UniqueViolation, Conflict };
     Failure lastFailure() const { return m_failure; }
 
+    // Why the database cannot be used at all now, when that is what the last failure means:
+    // told by the engine's codes (SQLSTATE, SQLite's result codes, libpq's connection state),
+    // whatever language the server speaks. None for a failure of one statement.
+    enum class Outage { None, Unreachable, Authentication, MissingDatabase, Other };
+    Outage outage() const { return m_outage; }
+    // The engine's own words for the last failure, for whoever looks after the server; empty
+    // when the engine said nothing.
+    QString engineText() const { return m_engineText; }
+
     // The Persian reason for an engine error; the engine's text when none fits.
     QString reason(const QSqlError &error) const;
     void setError(const QString &reason)
     {
         m_error = reason;
         m_errorCode.clear();
+        m_engineText.clear();
         m_failure = Failure::Other;
+        m_outage = Outage::None;
     }
     // Whether the last failure was the engine refusing the statement for the values it held
     // (a value it cannot take, a constraint): the same values would be refused again, unlike
@@ -104,6 +115,14 @@ private:
     static QString contentRefusal(Engine engine, const QString &errorCode);
     void rememberSocket(const QSqlDatabase &db);
     Failure kindOf(const QSqlError &error) const;
+    // A failure of the connection itself, from the code the engine gave and, on PostgreSQL,
+    // the state of the connection.
+    Outage outageOf(const QSqlError &error) const;
+    // Qt's driver gives no SQLSTATE for a connection that failed: libpq is asked once more,
+    // in its verbose form, which names the server's code.
+    Outage probeServer(const QString &conninfo) const;
+    void failConnection(const QSqlError &error, Outage outage, Engine engine);
+    static QString outageReason(Engine engine, Outage outage);
 
     QString m_connectionName;
     QString m_path;
@@ -111,6 +130,8 @@ private:
     QString m_error;
     QString m_errorCode; // the engine's code of the last failure (SQLSTATE on PostgreSQL)
     Failure m_failure = Failure::Other;
+    Outage m_outage = Outage::None;
+    QString m_engineText;
     int m_version = 0;
     // The server connection's socket, for interrupt from another thread; -1 when none.
     std::mutex m_socketLock;

@@ -747,7 +747,9 @@ private Q_SLOTS:
                 QVERIFY(session.value(0).toBool());
                 QVERIFY(!session.next());
             } else {
-                QCOMPARE(m_messages.errors, QStringList{error});
+                // Our reason first; the server's own words, when it said any, on the next line.
+                QCOMPARE(m_messages.errors.size(), 1);
+                QCOMPARE(m_messages.errors.first().section('\n', 0, 0), error);
             }
             dialog->close();
         }
@@ -768,7 +770,9 @@ private Q_SLOTS:
         QCOMPARE(again.findChild<QSpinBox *>("spnDbTimeout")->value(), 30);
         QCOMPARE(again.findChild<QLineEdit *>("edtDbAppName")->text(), applicationName);
         tryConnection(again);
-        QCOMPARE(m_messages.errors, error.isEmpty() ? QStringList() : QStringList{error});
+        QCOMPARE(m_messages.errors.size(), error.isEmpty() ? 0 : 1);
+        if (!error.isEmpty())
+            QCOMPARE(m_messages.errors.first().section('\n', 0, 0), error);
         again.findChild<QDialog *>("dlgDatabase")->close();
     }
 

@@ -154,29 +154,29 @@ void TestArchiveWindow::typingNarrowsResults_data()
     QTest::addColumn<QString>("totals");
     const QString all = "4 صورتحساب، جمع مبلغ نهایی: 5,001,920";
     const QList<std::tuple<const char *, QStringList, QStringList, QString>> cases{
-        {"nothing typed", {}, {"101", "102", "۱۰۳", "2001"}, all},
+        {"nothing typed", {}, {"2001", "۱۰۳", "102", "101"}, all},
         {"customer, Persian yeh finds Arabic",
          {"archiveCustomer=رضای"},
          {"101"},
          "1 صورتحساب، جمع مبلغ نهایی: 1,500"},
-        {"customer part", {"archiveCustomer=رضا"}, {"101", "۱۰۳"}, "2 صورتحساب، جمع مبلغ نهایی: 1,620"},
+        {"customer part", {"archiveCustomer=رضا"}, {"۱۰۳", "101"}, "2 صورتحساب، جمع مبلغ نهایی: 1,620"},
         {"company, Persian kaf finds Arabic", {"archiveCompany=شرکت"}, {"101"}, ""},
-        {"number, ASCII digits find Persian", {"archiveNumber=10"}, {"101", "102", "۱۰۳"}, ""},
+        {"number, ASCII digits find Persian", {"archiveNumber=10"}, {"۱۰۳", "102", "101"}, ""},
         {"number, Persian digits", {"archiveNumber=۱۰۳"}, {"۱۰۳"}, ""},
         {"text in rows", {"archiveRowText=طلا"}, {"2001"}, ""},
         {"text in remarks", {"archiveRowText=سخت"}, {"۱۰۳"}, ""},
-        {"date from", {"archiveDateFrom=1402/02/01"}, {"102", "۱۰۳", "2001"}, ""},
+        {"date from", {"archiveDateFrom=1402/02/01"}, {"2001", "۱۰۳", "102"}, ""},
         {"date range, Persian digits",
          {"archiveDateFrom=۱۴۰۲/۰۲/۰۱", "archiveDateTo=1402/12/29"},
-         {"102", "۱۰۳"},
+         {"۱۰۳", "102"},
          "2 صورتحساب، جمع مبلغ نهایی: 420"},
         {"a date not yet complete keeps the list",
          {"archiveDateFrom=1402/0"},
-         {"101", "102", "۱۰۳", "2001"},
+         {"2001", "۱۰۳", "102", "101"},
          all},
-        {"amount from, grouped", {"archiveAmountFrom=1,000"}, {"101", "2001"}, ""},
-        {"amount to, Persian digits", {"archiveAmountTo=۳۰۰"}, {"102", "۱۰۳"}, ""},
-        {"amount range", {"archiveAmountFrom=200", "archiveAmountTo=2000"}, {"101", "102"}, ""},
+        {"amount from, grouped", {"archiveAmountFrom=1,000"}, {"2001", "101"}, ""},
+        {"amount to, Persian digits", {"archiveAmountTo=۳۰۰"}, {"۱۰۳", "102"}, ""},
+        {"amount range", {"archiveAmountFrom=200", "archiveAmountTo=2000"}, {"102", "101"}, ""},
         {"two fields", {"archiveCustomer=رضا", "archiveDateFrom=1402/02/01"}, {"۱۰۳"}, ""},
         {"nothing found", {"archiveCustomer=ناشناس"}, {}, "0 صورتحساب، جمع مبلغ نهایی: 0"},
         {"wildcards are letters", {"archiveCustomer=%"}, {}, ""},
@@ -212,7 +212,8 @@ void TestArchiveWindow::typingNarrowsResults()
     TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(shownNumbers(window), QStringList({"101", "102", "۱۰۳", "2001"}));
+    // Newest first.
+    QCOMPARE(shownNumbers(window), QStringList({"2001", "۱۰۳", "102", "101"}));
     for (const QString &pair : typing) {
         const QString field = pair.section('=', 0, 0);
         QLineEdit *edit = typingField(window, field);
@@ -473,7 +474,7 @@ void TestArchiveWindow::voidAndRestoreByKeys()
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTableView *view = window.resultsView();
-    const QRect second = view->visualRect(window.results()->index(1, ArchiveResultsModel::Customer));
+    const QRect second = view->visualRect(window.results()->index(2, ArchiveResultsModel::Customer));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(window.selectedInvoice()->number, QString("102"));
 
@@ -483,7 +484,7 @@ void TestArchiveWindow::voidAndRestoreByKeys()
     QTRY_VERIFY((dialog = window.findChild<VoidEntryDialog *>()) && dialog->isVisible());
     QTest::keyClick(dialog->reasonEdit(), Qt::Key_Escape);
     QTRY_VERIFY(!window.findChild<VoidEntryDialog *>());
-    QCOMPARE(shownNumbers(window), QStringList({"101", "102", "۱۰۳", "2001"}));
+    QCOMPARE(shownNumbers(window), QStringList({"2001", "۱۰۳", "102", "101"}));
 
     // No reason, no voiding: Enter does nothing until one is typed.
     QTest::keyClick(view, Qt::Key_Delete);
@@ -497,7 +498,7 @@ void TestArchiveWindow::voidAndRestoreByKeys()
     QTest::keyClick(dialog->reasonEdit(), Qt::Key_Return);
     QTRY_VERIFY(!window.findChild<VoidEntryDialog *>());
     QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.join('\n')));
-    QCOMPARE(shownNumbers(window), QStringList({"101", "۱۰۳", "2001"}));
+    QCOMPARE(shownNumbers(window), QStringList({"2001", "۱۰۳", "101"}));
     QCOMPARE(window.totalsLabel()->text(), QString("3 صورتحساب، جمع مبلغ نهایی: 5,001,620"));
 
     // Shown when asked for, marked, and restored after a question.
@@ -505,15 +506,15 @@ void TestArchiveWindow::voidAndRestoreByKeys()
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(window.findChild<QCheckBox *>("archiveShowVoid")->isChecked());
-    QTRY_COMPARE(shownNumbers(window), QStringList({"101", "102", "۱۰۳", "2001"}));
+    QTRY_COMPARE(shownNumbers(window), QStringList({"2001", "۱۰۳", "102", "101"}));
     // Listed, but still out of the count and the sum.
     QCOMPARE(
         window.totalsLabel()->text(),
         QString(
             "3 صورتحساب، جمع مبلغ نهایی: 5,001,620 (باطل‌شده‌ها در شمار و جمع نیستند)"));
-    QCOMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString("باطل: فروش لغو شد"));
+    QCOMPARE(shownCell(window, 2, ArchiveResultsModel::Mark), QString("باطل: فروش لغو شد"));
     QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Mark), QString());
-    QVERIFY(window.results()->index(1, 0).data(Qt::ToolTipRole).toString().contains("فروش لغو شد"));
+    QVERIFY(window.results()->index(2, 0).data(Qt::ToolTipRole).toString().contains("فروش لغو شد"));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(window.selectedInvoice()->number, QString("102"));
     QVERIFY(!window.findChild<QPushButton *>("archiveVoid")->isEnabled());
@@ -521,14 +522,14 @@ void TestArchiveWindow::voidAndRestoreByKeys()
     messages.answer = UserMessages::Answer::No;
     QTest::keyClick(&window, Qt::Key_U, Qt::AltModifier);
     QTRY_COMPARE(messages.questions.size(), 1);
-    QCOMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString("باطل: فروش لغو شد"));
+    QCOMPARE(shownCell(window, 2, ArchiveResultsModel::Mark), QString("باطل: فروش لغو شد"));
     messages.answer = UserMessages::Answer::Yes;
     QTest::keyClick(&window, Qt::Key_U, Qt::AltModifier);
     QTRY_COMPARE(messages.questions.size(), 2);
-    QTRY_COMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString());
+    QTRY_COMPARE(shownCell(window, 2, ArchiveResultsModel::Mark), QString());
     QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
     QTRY_VERIFY(!window.findChild<QCheckBox *>("archiveShowVoid")->isChecked());
-    QCOMPARE(shownNumbers(window), QStringList({"101", "102", "۱۰۳", "2001"}));
+    QCOMPARE(shownNumbers(window), QStringList({"2001", "۱۰۳", "102", "101"}));
     QCOMPARE(window.totalsLabel()->text(), QString("4 صورتحساب، جمع مبلغ نهایی: 5,001,920"));
     QVERIFY(messages.errors.isEmpty());
 }
@@ -556,18 +557,19 @@ void TestArchiveWindow::flaggedEntriesAreMarked()
     TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
-    QCOMPARE(shownNumbers(window), QStringList({"3", "4", "1", "2"}));
+    // Newest first; those without a date last.
+    QCOMPARE(shownNumbers(window), QStringList({"2", "1", "3", "4"}));
     // The date the invoice holds, and why it counts in no period.
-    QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Date), QString("1404/12/30"));
-    QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Mark), QString("بی‌تاریخ"));
-    QCOMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString("بی‌تاریخ"));
-    QCOMPARE(shownCell(window, 2, ArchiveResultsModel::Mark), QString());
-    QCOMPARE(shownCell(window, 3, ArchiveResultsModel::Mark), QString("ناقص"));
-    QVERIFY(window.results()->index(3, 0).data(Qt::BackgroundRole).isValid());
-    QVERIFY(!window.results()->index(2, 0).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(shownCell(window, 2, ArchiveResultsModel::Date), QString("1404/12/30"));
+    QCOMPARE(shownCell(window, 3, ArchiveResultsModel::Mark), QString("بی‌تاریخ"));
+    QCOMPARE(shownCell(window, 2, ArchiveResultsModel::Mark), QString("بی‌تاریخ"));
+    QCOMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString());
+    QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Mark), QString("ناقص"));
+    QVERIFY(window.results()->index(0, 0).data(Qt::BackgroundRole).isValid());
+    QVERIFY(!window.results()->index(1, 0).data(Qt::BackgroundRole).isValid());
     // A mnemonic presses its button as a click the user sees: the search follows.
     QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
-    QTRY_COMPARE(shownNumbers(window), QStringList({"3", "4", "2"}));
+    QTRY_COMPARE(shownNumbers(window), QStringList({"2", "3", "4"}));
     QCOMPARE(window.totalsLabel()->text(), QString("3 صورتحساب، جمع مبلغ نهایی: 30"));
 }
 

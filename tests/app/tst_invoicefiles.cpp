@@ -25,6 +25,7 @@
 namespace {
 
 const QString kFailure = "خطا در ذخيره";
+const QString kOpenFailure = "خطا در باز کردن";
 const QString kOpenQuestion = "فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن فايل را ذخيره كنيد؟";
 const QString kCloseQuestion = "فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن را ذخيره كنيد؟";
 const QString kFilter = "فايل تولوکس |*.KVT";
@@ -337,7 +338,8 @@ void TestInvoiceFiles::openOfAMissingRecentFile()
     m_window->document()->setModified(false);
     m_window->rbn1RecentItemClick(m_folder.filePath("gone.KVT"));
     QCOMPARE(m_messages.errors.size(), 1);
-    QVERIFY(m_messages.errors.first().startsWith(kFailure + "\n"));
+    QVERIFY2(m_messages.errors.first().startsWith(kOpenFailure + "\n"),
+             qPrintable(m_messages.errors.first()));
     QVERIFY(m_messages.errors.first().contains("gone.KVT"));
     // As New left it: one empty row, the next number, the other fields unchanged.
     QCOMPARE(m_window->document()->items()->rowCount(), 1);
@@ -561,7 +563,8 @@ void TestInvoiceFiles::commandLineOpensTheFile()
     TfrmTolvexMain missing(&m_messages,
                            TestSupport::options({m_folder.filePath("none.KVT")}, false, m_settings));
     QCOMPARE(m_messages.errors.size(), 1);
-    QVERIFY(m_messages.errors.first().startsWith(kFailure));
+    QVERIFY2(m_messages.errors.first().startsWith(kOpenFailure + "\n"),
+             qPrintable(m_messages.errors.first()));
     QCOMPARE(missing.document()->items()->rowCount(), 1);
 }
 

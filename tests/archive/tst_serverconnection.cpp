@@ -23,6 +23,7 @@ QString option(const QString &name, const QString &value)
 } // namespace
 
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Database::Outage)
 
 // The connection options of a server's URL reach libpq as written, and no further: TLS as the
 // shop asks for it (checked by the server itself), the reasons it is refused in Persian, and
@@ -49,6 +50,14 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(odd));
         m_oddCa = odd + "/ca.crt";
         QVERIFY(QFile::copy(m_tls.caCertificate(), m_oddCa));
+        // A user who must give a password, and one whom an access rule turns away.
+        QVERIFY2(m_plain.runSql("CREATE ROLE wary LOGIN PASSWORD 'right'"),
+                 qPrintable(m_plain.errorString()));
+        QVERIFY2(m_plain.runSql("CREATE ROLE barred LOGIN"), qPrintable(m_plain.errorString()));
+        QVERIFY2(m_plain.addAccessRule("host all wary 127.0.0.1/32 scram-sha-256"),
+                 qPrintable(m_plain.errorString()));
+        QVERIFY2(m_plain.addAccessRule("host all barred 127.0.0.1/32 reject"),
+                 qPrintable(m_plain.errorString()));
     }
 
     void cleanupTestCase()
@@ -154,6 +163,82 @@ private Q_SLOTS:
             << Outcome::Refused
             << "پرونده گواهی ریشه (sslrootcert) پیدا نشد: " + PersianText::displayPath(missing) << "";
     }
+    // Why a server cannot be used, told by its codes in Persian; its own words kept apart.
+    void outageReasons_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("password"); // in the password file; empty: no file
+        QTest::addColumn<bool>("stopped");     // the server was stopped before
+        QTest::addColumn<Database::Outage>("outage");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("serverSaid"); // a part of the engine's words
+        const QString auth =
+            "کارگزار پایگاه داده نام کاربر یا گذرواژه را نپذیرفت (گذرواژه از ‎~/.pgpass "
+            "خوانده می‌شود)";
+        QTest::newRow("wrong password")
+            << "wary"
+            << "shop"
+            << "wrong" << false << Database::Outage::Authentication << auth << "wary";
+        QTest::newRow("no password to give")
+            << "wary"
+            << "shop"
+            << "" << false << Database::Outage::Authentication << auth << "password";
+        QTest::newRow("an access rule turns the user away")
+            << "barred"
+            << "shop"
+            << "" << false << Database::Outage::Authentication << auth << "barred";
+        QTest::newRow("unknown user")
+            << "nobody_here"
+            << "shop"
+            << "" << false << Database::Outage::Authentication << auth << "nobody_here";
+        QTest::newRow("missing database")
+            << TestSupport::PostgresServer::user() << "no_such_shop"
+            << "" << false << Database::Outage::MissingDatabase
+            << "پایگاه داده‌ای به این نام روی کارگزار نیست"
+            << "no_such_shop";
+        QTest::newRow("stopped server")
+            << TestSupport::PostgresServer::user() << "shop"
+            << "" << true << Database::Outage::Unreachable
+            << "به کارگزار پایگاه داده وصل نشد: کارگزار در دسترس نیست یا پاسخ نمی‌دهد"
+            << "127.0.0.1";
+    }
+    void outageReasons()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, database);
+        QFETCH(QString, password);
+        QFETCH(bool, stopped);
+        QFETCH(Database::Outage, outage);
+        QFETCH(QString, reason);
+        QFETCH(QString, serverSaid);
+        QVERIFY2(m_plain.isRunning(), qPrintable(m_plain.errorString()));
+        int port = m_plain.port();
+        TestSupport::PostgresServer gone;
+        if (stopped) {
+            QVERIFY2(gone.start(), qPrintable(gone.errorString()));
+            port = gone.port();
+            gone.stop();
+        }
+        const QString passwords = m_folder.filePath("pgpass");
+        QFile::remove(passwords);
+        if (!password.isEmpty()) {
+            QFile file(passwords);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QString("127.0.0.1:%1:*:%2:%3\n").arg(port).arg(user, password).toUtf8());
+            file.close();
+            QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+        }
+        qputenv("PGPASSFILE", QFile::encodeName(passwords));
+        Database db;
+        QVERIFY(!db.open(QString("postgresql://%1@127.0.0.1:%2/%3").arg(user).arg(port).arg(database)));
+        qunsetenv("PGPASSFILE");
+        QCOMPARE(db.outage(), outage);
+        QCOMPARE(db.errorString(), reason);
+        QVERIFY2(db.engineText().contains(serverSaid), qPrintable(db.engineText()));
+        QVERIFY(QSqlDatabase::connectionNames().isEmpty());
+    }
+
     void optionsReachTheServer()
     {
         QFETCH(bool, encryptedServer);

@@ -157,6 +157,38 @@ public:
         return true;
     }
 
+    // Runs one statement on the database "postgres" as the trusted user; false with the
+    // reason in errorString.
+    bool runSql(const QString &statement)
+    {
+        QProcess psql;
+        psql.start(m_bin + QStringLiteral("/psql"),
+                   {QStringLiteral("-h"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
+                    QString::number(m_port), QStringLiteral("-U"), user(), QStringLiteral("-d"),
+                    QStringLiteral("postgres"), QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                    QStringLiteral("-c"), statement});
+        if (!psql.waitForFinished(60000) || psql.exitStatus() != QProcess::NormalExit || psql.exitCode() != 0)
+            return fail(QStringLiteral("psql failed: ") +
+                        QString::fromLocal8Bit(psql.readAllStandardError()));
+        return true;
+    }
+
+    // Puts an access rule before every other (pg_hba.conf is read from the top) and has the
+    // server read the file again. Written in place: the server's user must still own it.
+    bool addAccessRule(const QString &rule)
+    {
+        QFile hba(dataDir() + QStringLiteral("/pg_hba.conf"));
+        if (!hba.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("pg_hba.conf not readable"));
+        const QByteArray rules = rule.toUtf8() + '\n' + hba.readAll();
+        hba.close();
+        if (!hba.open(QIODevice::WriteOnly | QIODevice::Truncate) || hba.write(rules) != rules.size() ||
+            !hba.flush())
+            return fail(QStringLiteral("pg_hba.conf not written"));
+        hba.close();
+        return runSql(QStringLiteral("SELECT pg_reload_conf()"));
+    }
+
     QString url(const QString &database) const
     {
         return QStringLiteral("postgresql://%1@127.0.0.1:%2/%3").arg(user()).arg(m_port).arg(database);
