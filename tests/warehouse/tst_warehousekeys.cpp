@@ -125,6 +125,7 @@ void TestWarehouseKeys::runStep(TfrmBank &bank, const QString &step)
         QVERIFY2(target, qPrintable(step));
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     } else if (step.startsWith("type:")) {
+        QVERIFY2(QApplication::focusWidget(), qPrintable(step + ": nothing has the focus"));
         TestSupport::typeText(QApplication::focusWidget(), step.mid(5));
     } else {
         const QKeyCombination key = QKeySequence::fromString(step)[0];
