@@ -1,3 +1,4 @@
+#include "app/MessageBoxMessages.h"
 #include "app/TfrmBank.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Database.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -68,6 +70,8 @@ private Q_SLOTS:
     void keys_data();
     void keys();
     void everyButtonHasItsOwnKeyLetter();
+    void enterGivesThePreferredAnswer_data();
+    void enterGivesThePreferredAnswer();
     void focusIsShown_data();
     void focusIsShown();
     void namesInPersianLetters_data();
@@ -309,6 +313,28 @@ void TestWarehouseKeys::everyButtonHasItsOwnKeyLetter()
         }
         QCOMPARE(taken.size(), database ? 7 : 5);
     }
+}
+
+void TestWarehouseKeys::enterGivesThePreferredAnswer_data()
+{
+    QTest::addColumn<int>("preferred");
+    QTest::newRow("yes") << int(UserMessages::Answer::Yes);
+    QTest::newRow("no") << int(UserMessages::Answer::No);
+}
+
+// The message box the program shows: Enter presses the button of the preferred answer.
+void TestWarehouseKeys::enterGivesThePreferredAnswer()
+{
+    QFETCH(int, preferred);
+    QWidget parent;
+    parent.show();
+    MessageBoxMessages messages(&parent);
+    QTimer::singleShot(0, this, [] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(int(messages.askYesNoCancel(deleteQuestion, UserMessages::Answer(preferred))), preferred);
 }
 
 void TestWarehouseKeys::focusIsShown_data()
