@@ -36,7 +36,8 @@ public:
     // Deducts the order counts and saves; run by the confirm button before the window closes.
     bool DoBuy();
     bool inAddMode() const { return InAddNew; }
-    // Names in Persian letter forms (yeh and kaf), as the invoice shows them; on by default.
+    // Names in Persian letter forms (yeh and kaf), as the invoice shows them with the same
+    // setting; off, names show as stored.
     void setPersianLetters(bool persian);
 
     // The handlers, as the window wires them.

@@ -48,5 +48,5 @@ private:
 
     GoodsCatalogue *m_store;
     QList<int> m_positions; // ascending
-    bool m_persianLetters = true;
+    bool m_persianLetters = false;
 };

@@ -1,6 +1,5 @@
 #include "app/TfrmBank.h"
 #include "app/TfrmTolvexMain.h"
-#include "core/PersianText.h"
 #include "core/Windows1256.h"
 #include "support/MainWindowOptions.h"
 #include "support/RecordingMessages.h"
@@ -25,8 +24,6 @@
 namespace {
 
 const QLocale english(QLocale::English, QLocale::UnitedStates);
-// The catalogue's كتاب as the list shows it: with the Persian kaf.
-const QString shownBook = QStringLiteral("کتاب");
 
 QString cell(QTreeView *list, int row, int column)
 {
@@ -158,7 +155,7 @@ void TestBank::windowLayout()
     auto *list = child<QTreeView>(*bank, "lv1");
     QVERIFY(list->isColumnHidden(0));
     QCOMPARE(list->model()->headerData(5, Qt::Horizontal).toString(), QString("کد"));
-    QCOMPARE(names(list), (QStringList{"Pen", "A12", shownBook}));
+    QCOMPARE(names(list), (QStringList{"Pen", "A12", "كتاب"}));
     QCOMPARE(cell(list, 0, 5), QString("3120"));
     QCOMPARE(cell(list, 0, 3), QString("2500"));
     QCOMPARE(child<QPushButton>(*bank, "btn1")->toolTip(),
@@ -176,7 +173,7 @@ void TestBank::search_data()
     QTest::newRow("in codes and names") << "12" << QStringList{"Pen", "A12"};
     QTest::newRow("letter case matters") << "pen" << QStringList{};
     QTest::newRow("empty finds nothing") << "" << QStringList{};
-    QTest::newRow("persian keyboard finds code-page letters") << "کتاب" << QStringList{shownBook};
+    QTest::newRow("persian keyboard finds code-page letters") << "کتاب" << QStringList{"كتاب"};
     QTest::newRow("persian digits") << "۳۱۲" << QStringList{"Pen"};
 }
 
@@ -369,7 +366,7 @@ void TestBank::tabChangesRefill()
     }
     QCOMPARE(names(list), shown);
     go(0);
-    QCOMPARE(names(list), (QStringList{"Pen", "A12", shownBook}));
+    QCOMPARE(names(list), (QStringList{"Pen", "A12", "كتاب"}));
 }
 
 void TestBank::enterActsWhereItIsPressed_data()
@@ -686,9 +683,9 @@ void TestBank::savedNameTellsOfLostCharacters()
     const qsizetype record = adding ? 3 * 48 : 0;
     QCOMPARE(bytes.size(), (adding ? 4 : 3) * 48);
     QCOMPARE(bytes.mid(record + 5, quint8(bytes.at(record + 4))), nameBytes);
-    // The list shows the name as the file keeps it (in Persian letter forms), not as it was typed.
+    // The list shows the name as the file keeps it, not as it was typed.
     auto *list = child<QTreeView>(*bank, "lv1");
-    QCOMPARE(cell(list, adding ? 3 : 0, 4), PersianText::withPersianLetters(Windows1256::decode(nameBytes)));
+    QCOMPARE(cell(list, adding ? 3 : 0, 4), Windows1256::decode(nameBytes));
 }
 
 void TestBank::deleteAnsweredNo()
@@ -709,7 +706,7 @@ void TestBank::deleteAnsweredNo()
     list->setCurrentIndex(list->model()->index(0, 0));
     m_messages.answer = UserMessages::Answer::Yes;
     QTest::mouseClick(child<QToolButton>(*bank, "btnDelete"), Qt::LeftButton);
-    QCOMPARE(names(list), (QStringList{"A12", shownBook}));
+    QCOMPARE(names(list), (QStringList{"A12", "كتاب"}));
 }
 
 void TestBank::purchase_data()

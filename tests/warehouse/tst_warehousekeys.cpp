@@ -370,19 +370,36 @@ void TestWarehouseKeys::focusIsShown()
 
 void TestWarehouseKeys::namesInPersianLetters_data()
 {
-    QTest::addColumn<bool>("persian");
+    QTest::addColumn<QString>("how"); // the setting given, or opened from the main window
     QTest::addColumn<QString>("shown");
-    QTest::newRow("persian letters") << true << QStringLiteral("کتاب");
-    QTest::newRow("as stored") << false << QStringLiteral("كتاب");
+    QTest::newRow("persian letters") << "on" << QStringLiteral("کتاب");
+    QTest::newRow("as stored") << "off" << QStringLiteral("كتاب");
+    QTest::newRow("from the main window with its settings") << "main" << QStringLiteral("کتاب");
 }
 
 void TestWarehouseKeys::namesInPersianLetters()
 {
-    QFETCH(bool, persian);
+    QFETCH(QString, how);
     QFETCH(QString, shown);
+    if (how == "main") {
+        TfrmTolvexMain::Options options = TestSupport::options();
+        options.goodsPath = m_path;
+        TfrmTolvexMain window(&m_messages, options);
+        QString seen;
+        QTimer::singleShot(0, this, [&seen] {
+            auto *bank = qobject_cast<TfrmBank *>(QApplication::activeModalWidget());
+            QVERIFY(bank);
+            seen =
+                bank->findChild<QTreeView *>("lv1")->model()->index(2, GoodsModel::ColName).data().toString();
+            bank->reject();
+        });
+        window.action("actBank")->trigger();
+        QCOMPARE(seen, shown);
+        return;
+    }
     const QByteArray before = GoodsStore::encode(threeGoods());
     auto bank = open();
-    bank->setPersianLetters(persian);
+    bank->setPersianLetters(how == "on");
     auto *list = bank->findChild<QTreeView *>("lv1");
     QCOMPARE(list->model()->index(2, GoodsModel::ColName).data().toString(), shown);
     runStep(*bank, "row:2");
