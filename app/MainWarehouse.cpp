@@ -5,6 +5,7 @@
 #include "archive/Database.h"
 #include "warehouse/GoodsStore.h"
 #include "warehouse/Purchase.h"
+#include "widgets/InvoiceGrid.h"
 
 #include <QCoreApplication>
 
@@ -35,8 +36,20 @@ void TfrmTolvexMain::actBankExecute()
     } else {
         bank = std::make_unique<TfrmBank>(m_messages, goodsPath(), m_document.numberLocale(), this);
     }
+    bank->setPersianLetters(command(Command::actPersianLetters)->isChecked());
     if (bank->exec() != QDialog::Accepted)
         return;
     // Bought goods are part of the invoice now: closing or opening another asks first.
-    m_document.appendRows(Purchase::invoiceRows(bank->memData(), bank->store()));
+    const QList<std::array<QString, 5>> rows = Purchase::invoiceRows(bank->memData(), bank->store());
+    m_document.appendRows(rows);
+    showAddedRows(int(rows.size()));
+}
+
+void TfrmTolvexMain::showAddedRows(int added)
+{
+    // The goods end the invoice: its last row is the last of them, and the grid goes there.
+    const int rows = m_document.items()->rowCount();
+    if (added <= 0 || rows == 0)
+        return;
+    m_grid->showChangedCell(rows - 1, 0, false);
 }

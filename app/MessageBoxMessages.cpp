@@ -41,7 +41,7 @@ void MessageBoxMessages::showInformation(const QString &message)
     showBox(m_parent, QMessageBox::Information, message);
 }
 
-UserMessages::Answer MessageBoxMessages::askYesNoCancel(const QString &question)
+UserMessages::Answer MessageBoxMessages::askYesNoCancel(const QString &question, Answer preferred)
 {
     QMessageBox box(QMessageBox::Question, title(), question,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, m_parent);
@@ -50,7 +50,9 @@ UserMessages::Answer MessageBoxMessages::askYesNoCancel(const QString &question)
     box.button(QMessageBox::Yes)->setText(QStringLiteral("بله"));
     box.button(QMessageBox::No)->setText(QStringLiteral("خیر"));
     box.button(QMessageBox::Cancel)->setText(QStringLiteral("انصراف"));
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(preferred == Answer::Yes  ? QMessageBox::Yes
+                         : preferred == Answer::No ? QMessageBox::No
+                                                   : QMessageBox::Cancel);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;

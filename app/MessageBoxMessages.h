@@ -13,7 +13,7 @@ public:
 
     void showError(const QString &message) override;
     void showInformation(const QString &message) override;
-    Answer askYesNoCancel(const QString &question) override;
+    Answer askYesNoCancel(const QString &question, Answer preferred = Answer::Yes) override;
     QString askSaveFile(const QString &title, const QString &filter, const QString &proposedName) override;
     QString askOpenFile(const QString &title, const QString &filter) override;
     QString askFolder(const QString &title) override;

@@ -1,6 +1,7 @@
 #include "app/TfrmBank.h"
 
 #include "archive/DatabaseGoodsStore.h"
+#include "core/PersianText.h"
 #include "core/UserMessages.h"
 #include "core/WholeNumber.h"
 #include "core/Windows1256.h"
@@ -18,62 +19,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
 #include <limits>
-
-namespace {
-
-// The maker's logo for the top row: the program's picture and the maker's name.
-QPixmap makerLogo()
-{
-    QPixmap logo(100, 30);
-    logo.fill(Qt::transparent);
-    QPainter painter(&logo);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.drawPixmap(QRect(70, 0, 30, 30), QPixmap(QStringLiteral(":/icons/app-32.png")));
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(13);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(8, 55, 114));
-    painter.drawText(QRect(0, 0, 68, 30), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Quarnel"));
-    return logo;
-}
-
-QToolButton *toolButton(const QString &name, const QString &icon, const QString &hint, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setIcon(QIcon(icon));
-    button->setIconSize(QSize(24, 24));
-    button->setAutoRaise(true);
-    button->setToolTip(hint);
-    return button;
-}
-
-} // namespace
-
-void GoodsList::mousePressEvent(QMouseEvent *event)
-{
-    QTreeView::mousePressEvent(event);
-    Q_EMIT pressed(event->button());
-}
-
-// Quick clicks arrive in pairs, the second as a double-click: each is a press all the same.
-void GoodsList::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    mousePressEvent(event);
-}
-
-void GoodsList::mouseReleaseEvent(QMouseEvent *event)
-{
-    QTreeView::mouseReleaseEvent(event);
-    Q_EMIT released();
-}
 
 TfrmBank::TfrmBank(UserMessages *messages, const QString &dataPath, const QLocale &locale, QWidget *parent)
     : TfrmBank(messages, std::make_unique<GoodsStore>(dataPath, locale), parent)
@@ -102,6 +54,23 @@ TfrmBank::TfrmBank(UserMessages *messages, std::unique_ptr<GoodsCatalogue> store
     if (!m_store->LoadDataFile(&error))
         report(error);
     FillList(true);
+    // Typing finds the goods; with none yet, Enter or Space starts the first.
+    if (m_goods.rowCount() > 0)
+        edtSearch->setFocus();
+    else
+        btnNew->setFocus();
+}
+
+void TfrmBank::setPersianLetters(bool persian)
+{
+    m_goods.setPersianLetters(persian);
+    if (!InAddNew)
+        lv1SelectItem();
+}
+
+QString TfrmBank::shownName(const QString &name) const
+{
+    return m_goods.persianLetters() ? PersianText::withPersianLetters(name) : name;
 }
 
 void TfrmBank::report(const QString &error)
@@ -158,7 +127,9 @@ void TfrmBank::buildWindow()
     m_goodsList->setSortingEnabled(false);
     m_goodsList->header()->setSectionsClickable(false);
     m_goodsList->setUniformRowHeights(true);
-    connect(m_goodsList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+    // The current item, not the selection: the list makes an item current without selecting
+    // it when the keyboard first enters it.
+    connect(m_goodsList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TfrmBank::lv1SelectItem);
     connect(m_goodsList, &GoodsList::pressed, this, [this](Qt::MouseButton button) {
         // Left: one step up at once and every tick; right: down from the first tick.
@@ -195,15 +166,15 @@ QWidget *TfrmBank::buildTopRow()
     layout->setContentsMargins(0, 0, 0, 0);
     m_picture = new QLabel(row);
     m_picture->setObjectName(QStringLiteral("img1"));
-    m_picture->setPixmap(makerLogo());
+    m_picture->setPixmap(WarehouseControls::makerLogo());
     m_picture->setFixedSize(100, 30);
     m_picture->installEventFilter(this);
     layout->addWidget(m_picture);
     layout->addStretch(1);
 
-    m_confirmButton = new QPushButton(QStringLiteral("تائید و اضافه"), row);
+    m_confirmButton = new ConfirmButton(QStringLiteral("تائید و اضافه(&T)"), row);
     m_confirmButton->setObjectName(QStringLiteral("btn1"));
-    m_confirmButton->setFixedSize(122, 24);
+    m_confirmButton->setFixedSize(140, 24);
     m_confirmButton->setFlat(true);
     // No default button: Enter confirms the purchase on this button only, never from a field,
     // the list or another button.
@@ -222,8 +193,13 @@ QWidget *TfrmBank::buildTopRow()
     btnBack->setPicture(QPixmap(QStringLiteral(":/pictures/back-normal.png")));
     btnBack->Pictures()->setPicEnter(QPixmap(QStringLiteral(":/pictures/back-hover.png")));
     btnBack->Pictures()->setPicDown(QPixmap(QStringLiteral(":/pictures/back-down.png")));
-    btnBack->setToolTip(QStringLiteral("بازگشت به تولوکس"));
+    // A picture, not a button: its key letter is a shortcut of the window's.
+    const QKeySequence backKey(Qt::ALT | Qt::Key_B);
+    btnBack->setToolTip(WarehouseControls::hintWithKey(QStringLiteral("بازگشت به تولوکس"), backKey));
     connect(btnBack, &TKVImageBtn::clicked, this, &TfrmBank::btnBackClick);
+    auto *back = new QShortcut(backKey, this);
+    back->setObjectName(QStringLiteral("btnBackKey"));
+    connect(back, &QShortcut::activated, this, &TfrmBank::btnBackClick);
     layout->addWidget(btnBack);
     return row;
 }
@@ -283,6 +259,8 @@ QWidget *TfrmBank::buildEntryRows()
         connect(edit, &QLineEdit::textChanged, this, &TfrmBank::edtCountExChange);
     for (QLineEdit *edit : {edtName, edtCode})
         connect(edit, &QLineEdit::textChanged, this, &TfrmBank::edtCountExChange);
+    // After the check above has held the count to the stock.
+    connect(edtCount, &QLineEdit::textChanged, this, &TfrmBank::edtCountChange);
     return box;
 }
 
@@ -310,12 +288,15 @@ QWidget *TfrmBank::buildToolRow()
     pnllblSearch->adjustSize();
     layout->addWidget(edtSearch, 1);
 
-    btnADD = toolButton(QStringLiteral("btnADD"), QStringLiteral(":/icons/acSave.svg"),
-                        QStringLiteral("ذخیره تغییرات / ذخیره مورد جدید"), row);
-    btnNew = toolButton(QStringLiteral("btnNew"), QStringLiteral(":/icons/acNew.svg"),
-                        QStringLiteral("اضافه کردن کالا/خدمات جدید"), row);
-    btnDelete = toolButton(QStringLiteral("btnDelete"), QStringLiteral(":/icons/actAutoMulti.svg"),
-                           QStringLiteral("حذف مورد انتخابی"), row);
+    btnADD = WarehouseControls::toolButton(QStringLiteral("btnADD"), QStringLiteral(":/icons/acSave.svg"),
+                                           QStringLiteral("ذخیره(&S)"),
+                                           QStringLiteral("ذخیره تغییرات / ذخیره مورد جدید"), row);
+    btnNew = WarehouseControls::toolButton(QStringLiteral("btnNew"), QStringLiteral(":/icons/acNew.svg"),
+                                           QStringLiteral("جدید(&N)"),
+                                           QStringLiteral("اضافه کردن کالا/خدمات جدید"), row);
+    btnDelete =
+        WarehouseControls::toolButton(QStringLiteral("btnDelete"), QStringLiteral(":/icons/actAutoMulti.svg"),
+                                      QStringLiteral("حذف(&D)"), QStringLiteral("حذف مورد انتخابی"), row);
     connect(btnADD, &QToolButton::clicked, this, &TfrmBank::btnADDClick);
     connect(btnNew, &QToolButton::clicked, this, &TfrmBank::btnNewClick);
     connect(btnDelete, &QToolButton::clicked, this, &TfrmBank::btnDeleteClick);
@@ -325,10 +306,13 @@ QWidget *TfrmBank::buildToolRow()
     layout->addWidget(btnNew);
     layout->addWidget(btnDelete);
     if (m_databaseGoods) {
-        m_importButton = toolButton(QStringLiteral("btnImportGoods"), QStringLiteral(":/icons/acOpen.svg"),
-                                    QStringLiteral("وارد کردن کالاها از پرونده کالاها (Data.kvdf)"), row);
-        m_exportButton = toolButton(QStringLiteral("btnExportGoods"), QStringLiteral(":/icons/acSaveAs.svg"),
-                                    QStringLiteral("نوشتن کالاها در پرونده کالاها (Data.kvdf)"), row);
+        m_importButton = WarehouseControls::toolButton(
+            QStringLiteral("btnImportGoods"), QStringLiteral(":/icons/acOpen.svg"),
+            QStringLiteral("وارد کردن(&I)"), QStringLiteral("وارد کردن کالاها از پرونده کالاها (Data.kvdf)"),
+            row);
+        m_exportButton = WarehouseControls::toolButton(
+            QStringLiteral("btnExportGoods"), QStringLiteral(":/icons/acSaveAs.svg"),
+            QStringLiteral("نوشتن(&E)"), QStringLiteral("نوشتن کالاها در پرونده کالاها (Data.kvdf)"), row);
         connect(m_importButton, &QToolButton::clicked, this, &TfrmBank::importGoodsFile);
         connect(m_exportButton, &QToolButton::clicked, this, &TfrmBank::exportGoodsFile);
         for (QToolButton *button : {m_importButton, m_exportButton}) {
@@ -337,14 +321,14 @@ QWidget *TfrmBank::buildToolRow()
         }
     }
 
-    m_countStepper = new QWidget(row);
+    m_countStepper = new CountStepper(row);
     m_countStepper->setObjectName(QStringLiteral("ud1"));
     m_countStepper->setToolTip(QStringLiteral("تغییر مقدار سفارش"));
     // One stop in the focus chain, stepped with the arrow keys.
     m_countStepper->setFocusPolicy(Qt::TabFocus);
     m_countStepper->installEventFilter(this);
     auto *arrows = new QVBoxLayout(m_countStepper);
-    arrows->setContentsMargins(0, 0, 0, 0);
+    arrows->setContentsMargins(2, 2, 2, 2); // room for the focus frame
     arrows->setSpacing(0);
     for (const bool up : {true, false}) {
         auto *arrow = new QToolButton(m_countStepper);
@@ -416,10 +400,10 @@ void TfrmBank::searchToFirstHit()
     }
 }
 
-int TfrmBank::selectedRow() const
+int TfrmBank::currentRow() const
 {
-    const QModelIndexList selected = m_goodsList->selectionModel()->selectedIndexes();
-    return selected.isEmpty() ? -1 : selected.first().row();
+    const QModelIndex current = m_goodsList->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
 void TfrmBank::placeSearchLabel()
@@ -484,7 +468,7 @@ void TfrmBank::pnllblSearchClick()
 
 void TfrmBank::lv1SelectItem()
 {
-    const int position = m_goods.position(selectedRow());
+    const int position = m_goods.position(currentRow());
     if (position < 0 || position >= m_store->memData.size())
         return;
     const TDataMem &item = m_store->memData.at(position);
@@ -494,10 +478,31 @@ void TfrmBank::lv1SelectItem()
     edtCount->setText(QString::number(item.Count));
     edtCountEx->setText(QString::number(item.CountEx));
     edtPrice->setText(m_store->priceText(item.Price));
-    edtName->setText(item.Name);
+    edtName->setText(shownName(item.Name));
     edtCode->setText(QString::number(item.Code));
     m_filling = false;
+    // Shown held to the stock; showing never changes the order itself.
+    const QSignalBlocker showing(edtCount);
     edtCountExChange();
+}
+
+void TfrmBank::edtCountChange()
+{
+    // The order count typed is the current item's at once, as a step of the arrows would be.
+    if (m_filling || InAddNew)
+        return;
+    const int row = currentRow();
+    if (row < 0)
+        return;
+    const auto count = WholeNumber::readWide(edtCount->text());
+    m_goods.setOrderCount(row, count.value_or(0));
+}
+
+void TfrmBank::showOrderCount(qint64 count)
+{
+    m_filling = true;
+    edtCount->setText(QString::number(count));
+    m_filling = false;
 }
 
 void TfrmBank::edtCountExChange()
@@ -545,6 +550,31 @@ void TfrmBank::btnNewClick()
     }
 }
 
+void TfrmBank::cancelAdding()
+{
+    // The typed item is dropped (cleared while still adding, so the current goods' order
+    // count stays), and the fields show the current goods again.
+    for (QLineEdit *edit : {edtName, edtPrice, edtCount, edtCountEx, edtCode})
+        edit->clear();
+    setBrowsingEnabled(true);
+    InAddNew = false;
+    lv1SelectItem();
+    if (m_goods.rowCount() > 0)
+        m_goodsList->setFocus();
+    else
+        btnNew->setFocus();
+}
+
+void TfrmBank::keyPressEvent(QKeyEvent *event)
+{
+    // Escape while adding leaves the item, not the window and the order counts with it.
+    if (InAddNew && event->matches(QKeySequence::Cancel)) {
+        cancelAdding();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TfrmBank::refillShownTab()
 {
     if (PageSel->currentIndex() == 2)
@@ -555,7 +585,7 @@ void TfrmBank::refillShownTab()
 
 void TfrmBank::btnADDClick()
 {
-    const GoodsCatalogue::Entry entry{edtCode->text(), edtName->text(), edtPrice->text(), edtCountEx->text(),
+    const GoodsCatalogue::Entry entry{edtCode->text(), typedName(), edtPrice->text(), edtCountEx->text(),
                                       edtCount->text()};
     QString error;
     if (InAddNew) {
@@ -574,7 +604,7 @@ void TfrmBank::btnADDClick()
         reportLostCharacters(entry.name);
         return;
     }
-    const int position = m_goods.position(selectedRow());
+    const int position = m_goods.position(currentRow());
     if (position < 0)
         return;
     // The list shows what the file holds: the typed values once they are saved, as the file
@@ -588,6 +618,18 @@ void TfrmBank::btnADDClick()
         reportLostCharacters(entry.name);
     else
         report(error);
+}
+
+QString TfrmBank::typedName() const
+{
+    // A name shown with other letter forms but not changed is kept as stored.
+    const int position = InAddNew ? -1 : m_goods.position(currentRow());
+    if (position >= 0 && position < m_store->memData.size()) {
+        const QString &stored = m_store->memData.at(position).Name;
+        if (edtName->text() == shownName(stored))
+            return stored;
+    }
+    return edtName->text();
 }
 
 void TfrmBank::reportLostCharacters(const QString &name)
@@ -604,12 +646,13 @@ void TfrmBank::reportLostCharacters(const QString &name)
 
 void TfrmBank::btnDeleteClick()
 {
-    const int position = m_goods.position(selectedRow());
+    const int position = m_goods.position(currentRow());
     if (position < 0)
         return;
     QString error;
-    const bool saved = m_messages->askYesNoCancel(QStringLiteral("آیا از پاک کردن این آیتم مطمئنید؟")) ==
-                               UserMessages::Answer::Yes
+    // Enter keeps the goods: deleting is the answer that must be chosen.
+    const bool saved = m_messages->askYesNoCancel(QStringLiteral("آیا از پاک کردن این آیتم مطمئنید؟"),
+                                                  UserMessages::Answer::No) == UserMessages::Answer::Yes
                            ? m_store->deleteRecord(position, &error)
                            : m_store->SaveDataFile(&error);
     m_store->takeReloaded();
@@ -620,10 +663,12 @@ void TfrmBank::btnDeleteClick()
 
 void TfrmBank::ud1Click(bool up)
 {
-    const int row = selectedRow();
+    const int row = currentRow();
     if (row < 0)
         return;
-    if (m_goods.stepOrderCount(row, up) == 0)
+    const qint64 count = m_goods.stepOrderCount(row, up);
+    showOrderCount(count);
+    if (count == 0)
         m_stepTimer.stop();
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/WarehouseControls.h"
 #include "warehouse/GoodsModel.h"
 #include "warehouse/GoodsStore.h"
 
 #include <memory>
 #include <QDialog>
 #include <QTimer>
-#include <QTreeView>
 
 class Database;
 class DatabaseGoodsStore;
@@ -17,24 +17,6 @@ class QTabBar;
 class QToolButton;
 class TKVImageBtn;
 class UserMessages;
-
-// The goods list of the warehouse window: reports which mouse button went down on it after
-// the press has selected the item under the mouse.
-class GoodsList : public QTreeView
-{
-    Q_OBJECT
-public:
-    using QTreeView::QTreeView;
-
-Q_SIGNALS:
-    void pressed(Qt::MouseButton button);
-    void released();
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
 
 // The warehouse window: keeps the goods catalogue (every change saved at once) and lets the
 // user pick order counts; on OK the main window turns the ordered goods into invoice rows.
@@ -54,6 +36,9 @@ public:
     // Deducts the order counts and saves; run by the confirm button before the window closes.
     bool DoBuy();
     bool inAddMode() const { return InAddNew; }
+    // Names in Persian letter forms (yeh and kaf), as the invoice shows them with the same
+    // setting; off, names show as stored.
+    void setPersianLetters(bool persian);
 
     // The handlers, as the window wires them.
     void FillList(bool ShowAll);
@@ -63,6 +48,7 @@ public:
     void pnllblSearchClick();
     void lv1SelectItem();
     void edtCountExChange();
+    void edtCountChange();
     void btnNewClick();
     void btnADDClick();
     void btnDeleteClick();
@@ -81,6 +67,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
@@ -92,9 +79,14 @@ private:
     void setBrowsingEnabled(bool enabled);
     void placeSearchLabel();
     void searchToFirstHit();
-    // The list's selected row; -1 for none.
-    int selectedRow() const;
+    // The list's current row; -1 for none.
+    int currentRow() const;
     void refillShownTab();
+    void cancelAdding();
+    void showOrderCount(qint64 count);
+    QString shownName(const QString &name) const;
+    // The name field's text to store.
+    QString typedName() const;
     void report(const QString &error);
     // After a save that wrote "?" for characters of the goods name the file has no place for.
     void reportLostCharacters(const QString &name);

@@ -289,6 +289,8 @@ private:
     // The focused header field, memo or combo text, when the focus is in one (not the grid's).
     QWidget *focusedTextField() const;
     void stepItems(bool redo);
+    // After rows were added at the end of the invoice: the grid shows the last of them.
+    void showAddedRows(int added);
     bool gridHasFocus() const;
     // Asks the save question before the invoice is let go; false: keep it (Cancel, or a save
     // that did not happen).

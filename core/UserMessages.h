@@ -12,7 +12,8 @@ public:
     virtual ~UserMessages() = default;
     virtual void showError(const QString &message) = 0;
     virtual void showInformation(const QString &message) = 0;
-    virtual Answer askYesNoCancel(const QString &question) = 0;
+    // preferred is the answer Enter gives: a question whose Yes loses something prefers No.
+    virtual Answer askYesNoCancel(const QString &question, Answer preferred = Answer::Yes) = 0;
 
     // File dialogs; an empty answer means the user cancelled. Filters are written
     // "description|pattern;pattern".

@@ -1,5 +1,6 @@
 #include "warehouse/GoodsModel.h"
 
+#include "core/PersianText.h"
 #include "core/TextFolding.h"
 #include "warehouse/GoodsCatalogue.h"
 
@@ -69,6 +70,27 @@ qint64 GoodsModel::stepOrderCount(int row, bool up)
     return item.Count;
 }
 
+qint64 GoodsModel::setOrderCount(int row, qint64 count)
+{
+    const int at = position(row);
+    if (at < 0 || at >= m_store->memData.size())
+        return 0;
+    TDataMem &item = m_store->memData[at];
+    item.Count = std::clamp<qint64>(count, 0, qMax<qint64>(item.CountEx, 0));
+    const QModelIndex shown = index(row, ColCount);
+    Q_EMIT dataChanged(shown, shown);
+    return item.Count;
+}
+
+void GoodsModel::setPersianLetters(bool persian)
+{
+    if (persian == m_persianLetters)
+        return;
+    m_persianLetters = persian;
+    if (!m_positions.isEmpty())
+        Q_EMIT dataChanged(index(0, ColName), index(rowCount() - 1, ColName));
+}
+
 int GoodsModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_positions.size());
@@ -99,7 +121,7 @@ QVariant GoodsModel::data(const QModelIndex &index, int role) const
     case ColPrice:
         return m_store->priceText(item.Price);
     case ColName:
-        return item.Name;
+        return m_persianLetters ? PersianText::withPersianLetters(item.Name) : item.Name;
     case ColCode:
         return QString::number(item.Code);
     }

@@ -30,6 +30,12 @@ public:
     void goodsChanged(int position);
     // One step up (held to the stock) or down (held to none); the new order count.
     qint64 stepOrderCount(int row, bool up);
+    // The order count held between none and the stock; the count set.
+    qint64 setOrderCount(int row, qint64 count);
+
+    // Names shown with Persian yeh and kaf; the store keeps them as they are.
+    void setPersianLetters(bool persian);
+    bool persianLetters() const { return m_persianLetters; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -42,4 +48,5 @@ private:
 
     GoodsCatalogue *m_store;
     QList<int> m_positions; // ascending
+    bool m_persianLetters = false;
 };

@@ -11,9 +11,10 @@ class RecordingMessages : public UserMessages
 public:
     void showError(const QString &message) override { errors.append(message); }
     void showInformation(const QString &message) override { informations.append(message); }
-    Answer askYesNoCancel(const QString &question) override
+    Answer askYesNoCancel(const QString &question, Answer preferred = Answer::Yes) override
     {
         questions.append(question);
+        preferredAnswers.append(preferred);
         return answer;
     }
     QString askSaveFile(const QString &title, const QString &filter, const QString &proposedName) override
@@ -46,6 +47,7 @@ public:
     QStringList errors;
     QStringList informations;
     QStringList questions;
+    QList<Answer> preferredAnswers; // the answer Enter would give, one per question
     QStringList dialogs;
     QStringList saveAnswers;
     QStringList openAnswers;

@@ -160,7 +160,8 @@ void TestBank::windowLayout()
     QCOMPARE(cell(list, 0, 3), QString("2500"));
     QCOMPARE(child<QPushButton>(*bank, "btn1")->toolTip(),
              QString("تایید خرید کالا از انبار و اضافه کردن آنها به تولوکس"));
-    QCOMPARE(child<TKVImageBtn>(*bank, "btnBack")->toolTip(), QString("بازگشت به تولوکس"));
+    QCOMPARE(child<TKVImageBtn>(*bank, "btnBack")->toolTip(),
+             QString("بازگشت به تولوکس (\u2068Alt+B\u2069)"));
     QCOMPARE(child<TKVImageBtn>(*bank, "btnBack")->displayed().size(), QSize(30, 30));
     QVERIFY(child<QLabel>(*bank, "pnllblSearch")->isVisible());
 }

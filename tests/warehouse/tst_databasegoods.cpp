@@ -470,6 +470,50 @@ private Q_SLOTS:
         QCOMPARE(store.memData.at(0).CountEx, 70000);
     }
 
+    // The window shows names with Persian yeh and kaf; a goods saved with its name untouched
+    // keeps the letters the database holds, and a changed name is kept as typed.
+    void windowKeepsStoredLetterForms_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<bool>("changed");
+        for (const QString engine : {"sqlite", "postgresql"}) {
+            QTest::addRow("%s, name untouched", qPrintable(engine)) << engine << false;
+            QTest::addRow("%s, name changed", qPrintable(engine)) << engine << true;
+        }
+    }
+    void windowKeepsStoredLetterForms()
+    {
+        QFETCH(bool, changed);
+        const QString stored = QStringLiteral("كتاب يك");
+        const QString shown = QStringLiteral("کتاب یک");
+        auto db = openWith({{8, stored, 10000, 10, 0}});
+        QVERIFY(db);
+        RecordingMessages messages;
+        TfrmBank bank(&messages, *db, english);
+        bank.setPersianLetters(true);
+        bank.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bank));
+        auto *list = bank.findChild<QTreeView *>("lv1");
+        list->setCurrentIndex(list->model()->index(0, 0));
+        auto *name = bank.findChild<QLineEdit *>("edtName");
+        QCOMPARE(name->text(), shown);
+        const QString typed = QStringLiteral("کتاب دو");
+        if (changed) {
+            name->selectAll();
+            TestSupport::typeText(name, typed);
+        }
+        auto *price = bank.findChild<QLineEdit *>("edtPrice");
+        price->selectAll();
+        QTest::keyClicks(price, "3");
+        QTest::mouseClick(bank.findChild<QToolButton *>("btnADD"), Qt::LeftButton);
+        QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.value(0)));
+        DatabaseGoodsStore store(*db, english);
+        QString error;
+        QVERIFY(store.LoadDataFile(&error));
+        QCOMPARE(store.memData.at(0).Price, qint64(30000));
+        QCOMPARE(store.memData.at(0).Name, changed ? typed : stored);
+    }
+
     // The settings tab's switch sends the purchase to the database, and is kept at once; the
     // goods file is left alone.
     void mainWindowBuysFromTheChosenStore_data() { addEngines(); }
