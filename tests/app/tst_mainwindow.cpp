@@ -516,7 +516,7 @@ void TestMainWindow::keyTipsReachEveryTab()
     QTest::keyClick(m_window, Qt::Key_Escape);
     QVERIFY(tips->isShown());
     QCOMPARE(tips->shownTips().mid(0, 5), (QStringList{"F", "1", "2", "3", "4"}));
-    QCOMPARE(tips->shownTips().mid(5), tabTips + QStringList{"N", "C"});
+    QCOMPARE(tips->shownTips().mid(5), (tabTips + QStringList{"N", "C"}));
     QCOMPARE(ribbon->currentPage(), tab);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QVERIFY(!tips->isShown());
