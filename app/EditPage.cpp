@@ -3,6 +3,7 @@
 #include "core/PersianText.h"
 #include "widgets/DigitKeysOnly.h"
 #include "widgets/InvoiceGrid.h"
+#include "widgets/Ribbon.h"
 #include "widgets/TKVCalendarEdit.h"
 #include "widgets/VerticalLabel.h"
 
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -74,11 +76,62 @@ QWidget *TfrmTolvexMain::createEditPage()
     m_grid->setAsciiDigitColumns(figureColumns);
     m_grid->setNoCompletionColumns(figureColumns);
     m_grid->setUndoStack(m_document.undoStack());
+    m_grid->setStatusTip(QStringLiteral("Tab و Shift+Tab: خانه بعدی و قبلی جدول؛ Ctrl+Tab و Ctrl+Shift+Tab: "
+                                        "بیرون رفتن از جدول به کادر بعدی و قبلی"));
     layout->addWidget(m_grid, 1);
 
     layout->addWidget(createBottomPanel());
     createGridPopupMenu();
+    setEditPageTabOrder();
     return page;
+}
+
+void TfrmTolvexMain::setEditPageTabOrder()
+{
+    // As the page reads: the header (the fields of its shown tab only), the items, the notes,
+    // then the amounts.
+    const QList<QWidget *> order{
+        edtNumber, edtDate->lineEdit(), edtCustName, edtCompany,  txtimgArm, edtAdr, m_grid,
+        memNote,   m_discountEdit,      m_costsEdit, m_statusEdit};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order.at(i), order.at(i + 1));
+}
+
+void TfrmTolvexMain::addHeaderTabKeys(QTabWidget *tabs)
+{
+    struct TabKeys
+    {
+        int tab;
+        QString objectName;
+        QString keyTip;
+        QString shortcut;
+        QString toolTip;
+        QWidget *firstField;
+    };
+    const TabKeys keys[] = {
+        {0, QStringLiteral("actCustomerTab"), QStringLiteral("N"), QStringLiteral("Ctrl+Shift+N"),
+         QStringLiteral("مشخصات مشتری: شماره، تاریخ و نام صورتحساب (Ctrl+Shift+N)"), edtNumber},
+        {1, QStringLiteral("actCompanyTab"), QStringLiteral("C"), QStringLiteral("Ctrl+Shift+C"),
+         QStringLiteral("مشخصات شرکت: نام شرکت، لوگو و آدرس (Ctrl+Shift+C)"), edtCompany},
+    };
+    QTabBar *bar = tabs->tabBar();
+    for (const TabKeys &key : keys) {
+        auto *action = new QAction(tabs->tabText(key.tab), this);
+        action->setObjectName(key.objectName);
+        action->setShortcut(QKeySequence(key.shortcut));
+        addAction(action);
+        tabs->setTabToolTip(key.tab, key.toolTip);
+        connect(action, &QAction::triggered, tabs, [tabs, tab = key.tab, field = key.firstField] {
+            // Not from the preview page, where the header is out of sight.
+            if (!tabs->isVisible())
+                return;
+            tabs->setCurrentIndex(tab);
+            field->setFocus(Qt::ShortcutFocusReason);
+        });
+        m_ribbon->addKeyTip(
+            key.keyTip, bar, [bar, tab = key.tab] { return bar->tabRect(tab); },
+            [action] { action->trigger(); });
+    }
 }
 
 QWidget *TfrmTolvexMain::createHeaderPanel()
@@ -105,6 +158,8 @@ QWidget *TfrmTolvexMain::createHeaderPanel()
     tabs->tabBar()->setFont(tabFont);
     tabs->tabBar()->setUsesScrollButtons(false);
     tabs->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 1px; }"));
+    // A tab bar shows no focus here and takes no typing: its tabs have keys of their own.
+    tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     row->addWidget(tabs, 1);
 
     auto *customer = new QWidget;
@@ -165,6 +220,7 @@ QWidget *TfrmTolvexMain::createHeaderPanel()
     companyGrid->addWidget(edtAdr, 1, 1, 1, 3);
     companyGrid->setColumnStretch(1, 1);
     tabs->addTab(company, QStringLiteral("شرکت"));
+    addHeaderTabKeys(tabs);
     return panel;
 }
 
@@ -180,6 +236,8 @@ QWidget *TfrmTolvexMain::createBottomPanel()
     memNote = new QPlainTextEdit(panel);
     memNote->setObjectName(QStringLiteral("memNote"));
     memNote->setFixedWidth(269);
+    // Tab goes on to the amounts, as from every other field of the page.
+    memNote->setTabChangesFocus(true);
     // The memo's 60-pixel right margin holds its label; more would widen the window.
     QLabel *noteLabel = makeLabel(QStringLiteral("توضیحات"), memNote, panel);
     noteLabel->setFixedWidth(60 - row->spacing() - row->contentsMargins().right());

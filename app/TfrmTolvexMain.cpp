@@ -299,6 +299,10 @@ void TfrmTolvexMain::showEvent(QShowEvent *event)
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+    // The keys typed first go to the invoice number: the window asks for the keyboard
+    // itself, as a display without a window manager (or one busy with the splash) would
+    // not hand it over.
+    activateWindow();
 }
 
 void TfrmTolvexMain::acExitExecute()

@@ -31,6 +31,7 @@ class QPlainTextEdit;
 class QSpinBox;
 class QStackedWidget;
 class QStatusBar;
+class QTabWidget;
 class QToolButton;
 class Ribbon;
 class SplashScreen;
@@ -265,6 +266,10 @@ private:
     QWidget *createEditPage();
     QWidget *createHeaderPanel();
     QWidget *createBottomPanel();
+    // Ctrl+Shift+N and Ctrl+Shift+C, with their key tips, show the header's customer and
+    // company tabs: the tab bar is no stop of the Tab key.
+    void addHeaderTabKeys(QTabWidget *tabs);
+    void setEditPageTabOrder();
     void createGridPopupMenu();
     void createStatusBar();
     void createArchiveSettings();

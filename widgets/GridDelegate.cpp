@@ -90,6 +90,14 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 bool GridDelegate::handleEditorKey(QWidget *editor, QKeyEvent *event)
 {
     auto *cell = static_cast<CellEditor *>(editor);
+    // Tab and Shift+Tab go from cell to cell; with Ctrl they leave the grid, as in any
+    // item view that keeps Tab for itself.
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (tab && (event->modifiers() & Qt::ControlModifier)) {
+        Q_EMIT commitData(editor);
+        Q_EMIT leaveRequested(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -5,7 +5,7 @@
 class LookupHistory;
 
 // Opens a CellEditor over a cell, paints the fixed row-number column and the current cell,
-// and turns Enter and the clipboard keys inside the editor into grid commands.
+// and turns Enter, Ctrl+Tab and the clipboard keys inside the editor into grid commands.
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -39,6 +39,8 @@ Q_SIGNALS:
     void editTextChanged(const QModelIndex &index, const QString &text);
     void clipboardCommand(GridDelegate::ClipboardCommand command);
     void editorLeft(const QString &text);
+    // Ctrl+Tab (forwards) or Ctrl+Shift+Tab in the editor: the focus is to leave the grid.
+    void leaveRequested(bool forwards);
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;

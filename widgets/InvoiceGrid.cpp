@@ -36,7 +36,9 @@ InvoiceGrid::InvoiceGrid(QWidget *parent) : QTableView(parent), m_delegate(new G
     verticalHeader()->setMinimumSectionSize(GridLook::rowHeight);
     verticalHeader()->setDefaultSectionSize(GridLook::rowHeight);
     horizontalHeader()->setMinimumSectionSize(16);
-    horizontalHeader()->setStretchLastSection(true);
+    // The last column is fitted to the width left by the others (fitLastColumn): a header
+    // that stretches it would not let it give up width when another column grows.
+    horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setSectionsMovable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setFixedHeight(GridLook::rowHeight);
@@ -78,6 +80,7 @@ InvoiceGrid::InvoiceGrid(QWidget *parent) : QTableView(parent), m_delegate(new G
             m_frozen->setColumnWidth(0, size);
             placeFrozenColumn();
         }
+        fitLastColumn();
     });
 
     m_footer = new GridFooter(horizontalHeader(), FooterRole, this);
@@ -90,6 +93,7 @@ InvoiceGrid::InvoiceGrid(QWidget *parent) : QTableView(parent), m_delegate(new G
             });
     connect(m_delegate, &GridDelegate::editorLeft, this,
             [this](const QString &text) { m_history.add(text); });
+    connect(m_delegate, &GridDelegate::leaveRequested, this, &InvoiceGrid::leaveGrid);
     connect(m_delegate, &GridDelegate::clipboardCommand, this,
             [this](GridDelegate::ClipboardCommand command) {
                 switch (command) {
@@ -125,6 +129,7 @@ void InvoiceGrid::setModel(QAbstractItemModel *model)
         connect(model, &QAbstractItemModel::columnsInserted, m_frozen, showFirstColumnOnly);
         connect(model, &QAbstractItemModel::headerDataChanged, m_footer, qOverload<>(&QWidget::update));
         connect(model, &QAbstractItemModel::modelReset, m_footer, qOverload<>(&QWidget::update));
+        fitLastColumn();
     }
 }
 
@@ -132,6 +137,7 @@ void InvoiceGrid::setColumnWidths(const QList<int> &widths)
 {
     for (int column = 0; column < widths.size(); ++column)
         setColumnWidth(column, widths.at(column));
+    fitLastColumn();
 }
 
 void InvoiceGrid::setAutoCompletion(bool on)
@@ -464,6 +470,11 @@ void InvoiceGrid::keyPressEvent(QKeyEvent *event)
         cutCells();
     } else if (event->matches(QKeySequence::Paste)) {
         pasteCells();
+    } else if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) &&
+               (event->modifiers() & Qt::ControlModifier)) {
+        leaveGrid(event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier));
+    } else if (startFirstRow(event)) {
+        return;
     } else {
         QTableView::keyPressEvent(event);
         return;
@@ -541,7 +552,14 @@ int InvoiceGrid::dropRowAt(int y) const
 void InvoiceGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
+    const bool byKeyboard =
+        event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (byKeyboard)
+        landOnEditableCell();
     openCurrentEditor();
+    // An editor left open when the focus went elsewhere takes the keys again.
+    if (QWidget *editor = cellEditor(); editor && byKeyboard)
+        editor->setFocus(event->reason());
 }
 
 void InvoiceGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
@@ -645,9 +663,15 @@ bool InvoiceGrid::viewportEvent(QEvent *event)
 {
     // A scroll bar that comes or goes resizes the viewport after the geometries were
     // updated: the footer follows the viewport itself.
-    if (event->type() == QEvent::Resize)
+    const bool handled = QTableView::viewportEvent(event);
+    if (event->type() == QEvent::Resize) {
         placeFooter();
-    return QTableView::viewportEvent(event);
+        fitLastColumn();
+        // A scroll bar that came with a grown column must not hide the row being edited.
+        if (hasFocusWithin())
+            keepCurrentRowInView();
+    }
+    return handled;
 }
 
 void InvoiceGrid::placeFooter()

@@ -11,6 +11,7 @@ class QUndoStack;
 
 // A table of text cells whose current cell is always open for typing, with a fixed
 // row-number column at the start and a footer row that stays visible under the items.
+// Tab and Shift+Tab move from cell to cell; Ctrl+Tab and Ctrl+Shift+Tab leave the grid.
 // Rows are added, inserted, deleted and moved through the model's row operations, so the
 // same grid serves any QAbstractItemModel that implements them.
 class InvoiceGrid : public QTableView
@@ -21,6 +22,8 @@ public:
     static constexpr int FooterRole = Qt::UserRole + 1;
     // data(index, RowModifiedRole): the row's cells were edited; marked in the row-number cell.
     static constexpr int RowModifiedRole = Qt::UserRole + 2;
+    // The last column takes the width the others leave, down to this.
+    static constexpr int LastColumnMinimum = 150;
 
     explicit InvoiceGrid(QWidget *parent = nullptr);
 
@@ -72,6 +75,10 @@ public:
     QWidget *footer() const;
     QWidget *cellEditor() const;
 
+    // The focus goes to the next (or previous) field of the window outside the grid, as
+    // Ctrl+Tab (Ctrl+Shift+Tab) does.
+    void leaveGrid(bool forwards);
+
 Q_SIGNALS:
     void clickCell(int row, int column);
     void editChange(int column, int row, const QString &value);
@@ -108,6 +115,13 @@ private:
     int firstEditableColumn() const;
     QList<QPair<int, int>> targetCells() const;
     bool hasFocusWithin() const;
+    // Coming in by the keyboard: the current cell is one that takes typing.
+    void landOnEditableCell();
+    // Text typed into a grid without rows goes into a first row; false for other keys.
+    bool startFirstRow(QKeyEvent *event);
+    QWidget *fieldBeside(bool forwards) const;
+    void fitLastColumn();
+    void keepCurrentRowInView();
     void beginStep(const QString &text);
     void endStep();
 
@@ -125,4 +139,5 @@ private:
     bool m_dragging = false;
     int m_dropRow = -1;
     Qt::KeyboardModifiers m_clickModifiers;
+    bool m_fittingLastColumn = false;
 };

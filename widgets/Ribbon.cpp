@@ -126,8 +126,21 @@ Ribbon::Ribbon(QWidget *parent) : QWidget(parent)
             targets.append(target);
         }
         targets.append(pageTargets());
+        for (const OuterTip &tip : std::as_const(m_outerTips)) {
+            KeyTips::Target target(tip.letter, nullptr);
+            target.widget = tip.widget;
+            target.area = tip.area();
+            target.chosen = tip.chosen;
+            targets.append(target);
+        }
         return targets;
     });
+}
+
+void Ribbon::addKeyTip(const QString &letter, QWidget *widget, std::function<QRect()> area,
+                       std::function<void()> chosen)
+{
+    m_outerTips.append({letter, widget, std::move(area), std::move(chosen)});
 }
 
 QToolButton *Ribbon::makeTitleButton(const QString &objectName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QWidget>
 
 class KeyTips;
@@ -37,6 +38,10 @@ public:
     QToolButton *applicationButton() const { return m_appButton; }
     QToolButton *helpButton() const { return m_helpButton; }
     KeyTips *keyTips() const { return m_keyTips; }
+    // A key tip at the top level for a control of the window beside the ribbon (a tab of its
+    // own): shown over area() of widget while the widget shows; typing it calls chosen.
+    void addKeyTip(const QString &letter, QWidget *widget, std::function<QRect()> area,
+                   std::function<void()> chosen);
 
     // The screen tip of a ribbon command: bold header, the description under it, and for
     // commands that ask for it, the command's image beside the description.
@@ -60,4 +65,12 @@ private:
     QToolButton *m_helpButton;
     QStackedWidget *m_pages;
     KeyTips *m_keyTips;
+    struct OuterTip
+    {
+        QString letter;
+        QWidget *widget;
+        std::function<QRect()> area;
+        std::function<void()> chosen;
+    };
+    QList<OuterTip> m_outerTips;
 };

@@ -446,7 +446,9 @@ void TestMainWindow::keyTips()
     QTest::keyPress(m_window, Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(m_window, Qt::Key_Alt);
     QVERIFY(tips->isShown());
-    QCOMPARE(tips->shownTips(), (QStringList{"F", "1", "2", "3", "4", "Y1", "Z", "K", "D", "G", "Y2", "B"}));
+    // The header's customer and company tabs come last, whichever ribbon tab shows.
+    QCOMPARE(tips->shownTips(),
+             (QStringList{"F", "1", "2", "3", "4", "Y1", "Z", "K", "D", "G", "Y2", "B", "N", "C"}));
 
     QTest::keyClick(m_window, Qt::Key_Z);
     QVERIFY(!tips->isShown());
@@ -516,7 +518,7 @@ void TestMainWindow::keyTipsReachEveryTab()
     QTest::keyClick(m_window, Qt::Key_Escape);
     QVERIFY(tips->isShown());
     QCOMPARE(tips->shownTips().mid(0, 5), (QStringList{"F", "1", "2", "3", "4"}));
-    QCOMPARE(tips->shownTips().mid(5), tabTips);
+    QCOMPARE(tips->shownTips().mid(5), (tabTips + QStringList{"N", "C"}));
     QCOMPARE(ribbon->currentPage(), tab);
     QTest::keyClick(m_window, Qt::Key_Escape);
     QVERIFY(!tips->isShown());
