@@ -331,7 +331,10 @@ void InvoiceGrid::showChangedCell(int row, int column, bool edit)
     if (QWidget *editor = cellEditor())
         m_delegate->setEditorData(editor, currentIndex());
     const int at = column > 0 ? column : qMax(currentIndex().column(), firstEditableColumn());
+    // Rows just added are laid out first, so the scroll range reaches them.
+    executeDelayedItemsLayout();
     setCurrentIndex(model()->index(row, at));
+    scrollTo(currentIndex());
     if (edit) {
         setFocus(Qt::OtherFocusReason);
         openCurrentEditor();
