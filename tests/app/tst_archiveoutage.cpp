@@ -129,7 +129,8 @@ private Q_SLOTS:
 
         QVERIFY(save(*main, messages, m_folder.filePath("counted-1.KVT"), "1"));
         QTRY_COMPARE(main->archiveSession()->waiting(), std::optional<qint64>(0));
-        QVERIFY(!count->isVisible());
+        // The queue is read as the filing thread leaves it; its word that it has filed comes after.
+        QTRY_VERIFY(!count->isVisible());
 
         m_server.stop();
         QVERIFY(save(*main, messages, m_folder.filePath("counted-2.KVT"), "2"));
