@@ -4,6 +4,7 @@
 #include "support/MainWindowOptions.h"
 #include "support/RecordingMessages.h"
 #include "support/TestSupport.h"
+#include "support/WarehouseWindow.h"
 #include "warehouse/GoodsStore.h"
 #include "widgets/TKVImageBtn.h"
 
@@ -116,18 +117,12 @@ void TestBank::init()
 
 void TestBank::writeCatalogue(const QList<TDataMem> &goods)
 {
-    QFile file(m_path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(GoodsStore::encode(goods));
+    QVERIFY(TestSupport::writeCatalogue(m_path, goods));
 }
 
 std::unique_ptr<TfrmBank> TestBank::open()
 {
-    auto bank = std::make_unique<TfrmBank>(&m_messages, m_path, english);
-    bank->show();
-    if (!QTest::qWaitForWindowActive(bank.get()))
-        qWarning("the warehouse window did not become active");
-    return bank;
+    return TestSupport::openWarehouse(&m_messages, m_path, english);
 }
 
 QModelIndex TestBank::itemNamed(TfrmBank &bank, const QString &name)

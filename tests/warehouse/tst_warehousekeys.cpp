@@ -6,6 +6,7 @@
 #include "support/MainWindowOptions.h"
 #include "support/RecordingMessages.h"
 #include "support/TestSupport.h"
+#include "support/WarehouseWindow.h"
 #include "warehouse/GoodsStore.h"
 #include "widgets/InvoiceGrid.h"
 
@@ -103,18 +104,12 @@ void TestWarehouseKeys::init()
 
 void TestWarehouseKeys::writeCatalogue(const QList<TDataMem> &goods)
 {
-    QFile file(m_path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(GoodsStore::encode(goods));
+    QVERIFY(TestSupport::writeCatalogue(m_path, goods));
 }
 
 std::unique_ptr<TfrmBank> TestWarehouseKeys::open()
 {
-    auto bank = std::make_unique<TfrmBank>(&m_messages, m_path, english);
-    bank->show();
-    if (!QTest::qWaitForWindowActive(bank.get()))
-        qWarning("the warehouse window did not become active");
-    return bank;
+    return TestSupport::openWarehouse(&m_messages, m_path, english);
 }
 
 // One step of a user: "row:N" clicks the list's row N, "click:NAME" clicks a control,
