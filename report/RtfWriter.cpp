@@ -613,11 +613,14 @@ QByteArray PageTable::textCell(const Block &cell, int width) const
                              : text.align == HAlign::Right ? "\\qr"
                                                            : "\\qc";
     // Arabic letters take the font, size and weight after \rtlch\fcs1, the others those after
-    // \ltrch\fcs0, in Word and LibreOffice alike; both say the same.
+    // \ltrch\fcs0, in Word and LibreOffice alike; both say the same. The right-to-left runs are
+    // Persian (\alang1065): without a language a reader picks its fallback fonts for its own
+    // default complex script, and may set spaces, slashes and digits in a Devanagari font.
     QByteArray out = QByteArray("\\pard\\plain\\intbl") + (text.rightToLeft ? "\\rtlpar" : "\\ltrpar") +
                      align + "\\sb" + before + "\\sl-" + number(twips(text.lineHeight)) +
-                     "\\slmult0{\\rtlch\\fcs1\\af" + font + "\\afs" + size + (text.font.bold ? "\\ab" : "") +
-                     "\\ltrch\\fcs0\\f" + font + "\\fs" + size + (text.font.bold ? "\\b" : "") + ' ';
+                     "\\slmult0{\\rtlch\\fcs1\\alang1065\\af" + font + "\\afs" + size +
+                     (text.font.bold ? "\\ab" : "") + "\\ltrch\\fcs0\\f" + font + "\\fs" + size +
+                     (text.font.bold ? "\\b" : "") + ' ';
     for (qsizetype i = 0; i < text.lines.size(); ++i) {
         if (i > 0)
             out += "\\line ";

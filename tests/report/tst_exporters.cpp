@@ -207,10 +207,12 @@ Prepared salesInvoice(bool a4, int rows, const QString &price, const QString &to
     return LayoutEngine::prepare(layout, rows, resolve);
 }
 
-QByteArray output(const QString &program, const QStringList &arguments, const QString &folder = QString())
+QByteArray output(const QString &program, const QStringList &arguments, const QString &folder = QString(),
+                  const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setWorkingDirectory(folder);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     process.waitForFinished(180000);
     return process.readAllStandardOutput();
@@ -250,6 +252,31 @@ struct FoundWord
     bool taken = false;
 };
 
+// pdftotext ends a word where the font changes, so a word printed in two fonts (digits from one,
+// a slash from a fallback) comes as runs whose boxes touch on one line. They are one word on the
+// page: the runs are joined, in their order from left to right, before the word is read. Runs
+// apart by a space's width or overlapping stay apart.
+QList<FoundWord> joinedRuns(QList<FoundWord> runs)
+{
+    constexpr double touching = 0.05; // mm
+    std::stable_sort(runs.begin(), runs.end(), [](const FoundWord &a, const FoundWord &b) {
+        return a.line != b.line ? a.line < b.line : a.box.left() < b.box.left();
+    });
+    QList<FoundWord> words;
+    for (const FoundWord &run : std::as_const(runs)) {
+        if (!words.isEmpty() && words.last().line == run.line &&
+            std::abs(run.box.left() - words.last().box.right()) <= touching) {
+            words.last().text += run.text;
+            words.last().box |= run.box;
+        } else {
+            words.append(run);
+        }
+    }
+    for (FoundWord &word : words)
+        word.text = pdfWord(word.text);
+    return words;
+}
+
 // The words on each page of a PDF, with the lines pdftotext reads them in.
 QList<QList<FoundWord>> wordsOnPages(const QString &pdf)
 {
@@ -257,9 +284,16 @@ QList<QList<FoundWord>> wordsOnPages(const QString &pdf)
     QXmlStreamReader reader(output("pdftotext", {"-bbox-layout", pdf, "-"}));
     constexpr double mm = 25.4 / 72;
     int line = 0;
+    QList<FoundWord> runs;
+    const auto endPage = [&] {
+        if (!pages.isEmpty())
+            pages.last() = joinedRuns(runs);
+        runs.clear();
+    };
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement() && reader.name() == QLatin1String("page")) {
+            endPage();
             pages.append(QList<FoundWord>());
         } else if (reader.isStartElement() && reader.name() == QLatin1String("line")) {
             ++line;
@@ -267,10 +301,33 @@ QList<QList<FoundWord>> wordsOnPages(const QString &pdf)
             const QXmlStreamAttributes a = reader.attributes();
             const QRectF box(QPointF(a.value("xMin").toDouble() * mm, a.value("yMin").toDouble() * mm),
                              QPointF(a.value("xMax").toDouble() * mm, a.value("yMax").toDouble() * mm));
-            pages.last().append({pdfWord(reader.readElementText()), box, line});
+            runs.append({reader.readElementText(), box, line});
         }
     }
+    endPage();
     return pages;
+}
+
+// Whether fontconfig here knows a font of the Noto family, whose many scripts a reader may
+// fall back on for a text whose language it does not know.
+bool notoInstalled()
+{
+    return QString::fromUtf8(output("fc-list", {":", "file"})).contains("/noto/", Qt::CaseInsensitive);
+}
+
+// A fontconfig set-up that is the system's without the Noto fonts, for one process.
+QProcessEnvironment withoutNoto(const QString &folder)
+{
+    QFile config(folder + "/fonts.conf");
+    if (!config.open(QIODevice::WriteOnly))
+        return QProcessEnvironment::systemEnvironment();
+    config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+                 "  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n"
+                 "  <selectfont><rejectfont><glob>*/noto/*</glob></rejectfont></selectfont>\n"
+                 "</fontconfig>\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("FONTCONFIG_FILE", config.fileName());
+    return environment;
 }
 
 // pdftotext's lines of a page, each its words in reading order: from the right for a
@@ -734,24 +791,42 @@ void TestExporters::rtfThroughLibreOffice_data()
     QTest::addColumn<QString>("total");
     QTest::addColumn<int>("pages"); // at least
     QTest::addColumn<bool>("persianDigits");
-    QTest::newRow("A4, 3 rows") << true << 3 << "25,000"
-                                << "75,000" << 1 << false;
-    QTest::newRow("A5, 3 rows") << false << 3 << "25,000"
-                                << "75,000" << 1 << false;
-    // Figures as wide as their columns, beside each other on every row.
-    QTest::newRow("A4, 13-digit figures, pages") << true << 100 << "3,292,181,070,329"
-                                                 << "9,876,543,210,987" << 3 << false;
-    QTest::newRow("A5, 9-digit figures, pages") << false << 50 << "45,000,000"
-                                                << "135,000,000" << 3 << false;
-    // Persian digits, narrow in our fonts, are printed in wider ones.
-    QTest::newRow("A4, 3 rows, Persian digits") << true << 3 << "25,000"
-                                                << "75,000" << 1 << true;
-    QTest::newRow("A5, 3 rows, Persian digits") << false << 3 << "25,000"
-                                                << "75,000" << 1 << true;
-    QTest::newRow("A4, 13-digit figures, pages, Persian digits") << true << 100 << "3,292,181,070,329"
-                                                                 << "9,876,543,210,987" << 3 << true;
-    QTest::newRow("A5, 9-digit figures, pages, Persian digits") << false << 50 << "45,000,000"
-                                                                << "135,000,000" << 3 << true;
+    QTest::addColumn<bool>("hideNoto");
+    struct Case
+    {
+        const char *name;
+        bool a4;
+        int rows;
+        const char *price;
+        const char *total;
+        int pages;
+        bool persianDigits;
+    };
+    const Case cases[] = {
+        {"A4, 3 rows", true, 3, "25,000", "75,000", 1, false},
+        {"A5, 3 rows", false, 3, "25,000", "75,000", 1, false},
+        // Figures as wide as their columns, beside each other on every row.
+        {"A4, 13-digit figures, pages", true, 100, "3,292,181,070,329", "9,876,543,210,987", 3, false},
+        {"A5, 9-digit figures, pages", false, 50, "45,000,000", "135,000,000", 3, false},
+        // Persian digits, narrow in our fonts, are printed in wider ones.
+        {"A4, 3 rows, Persian digits", true, 3, "25,000", "75,000", 1, true},
+        {"A5, 3 rows, Persian digits", false, 3, "25,000", "75,000", 1, true},
+        {"A4, 13-digit figures, pages, Persian digits", true, 100, "3,292,181,070,329", "9,876,543,210,987",
+         3, true},
+        {"A5, 9-digit figures, pages, Persian digits", false, 50, "45,000,000", "135,000,000", 3, true},
+    };
+    // With the system's fonts, and, where the Noto fonts are installed, once more without them:
+    // what a reader falls back on must not change a word.
+    const bool noto = notoInstalled();
+    for (const Case &c : cases) {
+        for (const bool hide : {false, true}) {
+            if (hide && !noto)
+                continue;
+            QTest::newRow(qPrintable(QString::fromUtf8(c.name) + (hide ? ", fonts without Noto" : "")))
+                << c.a4 << c.rows << QString::fromUtf8(c.price) << QString::fromUtf8(c.total) << c.pages
+                << c.persianDigits << hide;
+        }
+    }
 }
 
 // What LibreOffice prints of our RTF: every word whole, apart from its neighbours and inside
@@ -766,6 +841,7 @@ void TestExporters::rtfThroughLibreOffice()
     QFETCH(QString, total);
     QFETCH(int, pages);
     QFETCH(bool, persianDigits);
+    QFETCH(bool, hideNoto);
     const QString office = QStandardPaths::findExecutable("soffice");
     if (office.isEmpty())
         QSKIP("LibreOffice is not installed here (scripts/setup.sh installs it)");
@@ -784,11 +860,12 @@ void TestExporters::rtfThroughLibreOffice()
         QVERIFY(writeReport(report, "pdf", folder.filePath("ours.pdf"), 100, "t", &error));
     }
     QVERIFY2(writeRtf(report, folder.filePath("invoice.rtf"), &error), qPrintable(error));
+    // Only LibreOffice sees the fonts without Noto; pdftotext reads what it wrote.
     output(office,
            {"--headless",
             "-env:UserInstallation=" + QUrl::fromLocalFile(folder.filePath("profile")).toString(),
             "--convert-to", "pdf", "invoice.rtf"},
-           folder.path());
+           folder.path(), hideNoto ? withoutNoto(folder.path()) : QProcessEnvironment::systemEnvironment());
     const QString pdf = folder.filePath("invoice.pdf");
     QVERIFY2(QFile::exists(pdf), "LibreOffice wrote no PDF");
 
