@@ -461,6 +461,8 @@ private Q_SLOTS:
     void gifIsCloseToThePage();
     void rtfThroughLibreOffice_data();
     void rtfThroughLibreOffice();
+    void rtfTextIsPersianToLibreOffice_data();
+    void rtfTextIsPersianToLibreOffice();
     void failedWritesLeaveNothing();
     void lateFailuresReplaceNothing_data();
     void lateFailuresReplaceNothing();
@@ -996,6 +998,74 @@ void TestExporters::rtfThroughLibreOffice()
             qWarning("%s", qPrintable(problem));
     }
     QVERIFY2(problems.isEmpty(), qPrintable(QString("%1 problems").arg(problems.size())));
+}
+
+void TestExporters::rtfTextIsPersianToLibreOffice_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::newRow("A4") << true;
+    QTest::newRow("A5") << false;
+}
+
+// A right-to-left run that names no language takes LibreOffice's default for complex text,
+// Hindi under the C locale, and with it a Devanagari font for spaces and digits. Read back
+// as LibreOffice keeps it, every span or paragraph with Persian letters must say Persian.
+void TestExporters::rtfTextIsPersianToLibreOffice()
+{
+    QFETCH(bool, a4);
+    const QString office = QStandardPaths::findExecutable("soffice");
+    if (office.isEmpty())
+        QSKIP("LibreOffice is not installed here (scripts/setup.sh installs it)");
+    QTemporaryDir folder;
+    QString error;
+    QVERIFY2(writeRtf(salesInvoice(a4, 3, "25,000", "75,000", false), folder.filePath("invoice.rtf"), &error),
+             qPrintable(error));
+    output(office,
+           {"--headless",
+            "-env:UserInstallation=" + QUrl::fromLocalFile(folder.filePath("profile")).toString(),
+            "--convert-to", "fodt", "invoice.rtf"},
+           folder.path());
+    QFile document(folder.filePath("invoice.fodt"));
+    QVERIFY2(document.open(QIODevice::ReadOnly), "LibreOffice wrote no document");
+
+    static const QRegularExpression persianLetter("[\\x{0621}-\\x{064A}\\x{067E}-\\x{06CC}]");
+    QMap<QString, QString> languageOfStyle; // automatic style -> its complex text's language
+    QString currentStyle;
+    QStringList styleStack; // of the open paragraphs and spans
+    QStringList unnamed;
+    int persianRuns = 0;
+    QXmlStreamReader xml(&document);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            if (xml.qualifiedName() == u"style:style")
+                currentStyle = attributes.value("style:name").toString();
+            else if (xml.qualifiedName() == u"style:text-properties" && !currentStyle.isEmpty() &&
+                     attributes.hasAttribute("style:language-complex"))
+                languageOfStyle[currentStyle] = attributes.value("style:language-complex").toString();
+            if (xml.qualifiedName() == u"text:p" || xml.qualifiedName() == u"text:span") {
+                const QString style = attributes.value("text:style-name").toString();
+                // A span without a language of its own speaks its paragraph's.
+                styleStack.append(
+                    languageOfStyle.contains(style) || styleStack.isEmpty() ? style : styleStack.last());
+            }
+        } else if (xml.isEndElement()) {
+            if (xml.qualifiedName() == u"style:style")
+                currentStyle.clear();
+            if (xml.qualifiedName() == u"text:p" || xml.qualifiedName() == u"text:span")
+                styleStack.removeLast();
+        } else if (xml.isCharacters() && !styleStack.isEmpty() && xml.text().contains(persianLetter)) {
+            ++persianRuns;
+            if (languageOfStyle.value(styleStack.last()) != u"fa")
+                unnamed.append(QString("«%1» in %2 (%3)")
+                                   .arg(xml.text().toString(), styleStack.last(),
+                                        languageOfStyle.value(styleStack.last(), "default")));
+        }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QVERIFY(persianRuns > 5);
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.mid(0, 8).join("; ")));
 }
 
 void TestExporters::failedWritesLeaveNothing()
