@@ -777,7 +777,9 @@ bool Database::fail(const QSqlError &error)
     m_engineText = engineTextOf(error);
     m_outage = outageOf(error);
     // A connection that went away mid-statement: said in our words, the engine's in engineText.
-    if (m_outage != Outage::None && m_error == m_engineText)
+    // Once libpq has found the connection gone, Qt's driver refuses statements and
+    // transactions without a word of its own, which would read as an unknown error.
+    if (m_outage != Outage::None && (m_error == m_engineText || m_engineText.isEmpty()))
         m_error = outageReason(m_engine, m_outage);
     return false;
 }

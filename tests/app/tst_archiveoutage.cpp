@@ -139,8 +139,12 @@ private Q_SLOTS:
         QVERIFY(save(*main, messages, m_folder.filePath("counted-3.KVT"), "3"));
         QTRY_COMPARE(count->text(), "در نوبت بایگانی: 2 صورتحساب");
         QTRY_COMPARE(messages.informations.size(), 1);
-        QVERIFY2(messages.informations.first().contains("\nپیام کارگزار: "),
-                 qPrintable(messages.informations.first()));
+        // The server's words when it said any; when libpq found the connection gone while
+        // freeing a statement, nothing is left to quote but our own words for it.
+        const QString told = messages.informations.first();
+        QVERIFY2(!told.contains("ناشناخته") &&
+                     (told.contains("\nپیام کارگزار: ") || told.contains("به کارگزار پایگاه داده وصل نشد")),
+                 qPrintable(told));
 
         // Back: what waited is filed once the archive is reached again, and the count goes.
         QVERIFY2(m_server.restart(), qPrintable(m_server.errorString()));

@@ -125,6 +125,38 @@ private Q_SLOTS:
         QCOMPARE(show.value(0).toString(), QString("1min"));
     }
 
+    // A server that stops under an open connection: every statement after it, and the
+    // transactions Qt's driver refuses without a word once libpq has found the connection
+    // gone, fail as the server being away, in our words, never as an unknown error.
+    void stoppedServerIsAnOutage()
+    {
+        TestSupport::PostgresServer server;
+        if (!server.start())
+            QSKIP(qPrintable("no PostgreSQL server here: " + server.errorString()));
+        QVERIFY2(server.createDatabase("stopping"), qPrintable(server.errorString()));
+        Database db;
+        QVERIFY2(db.open(server.url("stopping")), qPrintable(db.errorString()));
+        QSqlQuery prepared = db.query();
+        QVERIFY(prepared.prepare("SELECT version FROM schema_version WHERE version > :least"));
+        prepared.bindValue(":least", 0);
+        QVERIFY(db.exec(prepared));
+        server.stop();
+
+        QStringList unexplained;
+        const auto check = [&](const char *what, bool done) {
+            if (done)
+                unexplained.append(QString("%1 succeeded").arg(what));
+            else if (db.outage() != Database::Outage::Unreachable ||
+                     !db.errorString().startsWith("به کارگزار"))
+                unexplained.append(QString("%1: %2").arg(what, db.errorString()));
+        };
+        check("statement", db.exec(prepared));
+        check("transaction", db.begin());
+        check("statement again", db.exec(QStringLiteral("SELECT 1")));
+        check("commit", db.commit());
+        QVERIFY2(unexplained.isEmpty(), qPrintable(unexplained.join("; ")));
+    }
+
     // An entry the archive refuses for what it holds, and one that cannot be read back, wait
     // before good ones: they are set aside with their reasons, kept, and the good ones are
     // filed. Set aside, an entry is not tried again until its file is saved again.
