@@ -28,6 +28,12 @@ test_packages=(
   xvfb xauth x11-utils
 )
 
+# The PDF tests run pdf.js and PDFium under node, installed by npm into the build tree. A
+# machine that has node and npm from elsewhere keeps them: Debian's npm conflicts with those.
+if ! command -v npm >/dev/null 2>&1; then
+  test_packages+=(nodejs npm)
+fi
+
 packages=("${run_packages[@]}")
 case "${TOLVEX_PACKAGES:-test}" in
   run) ;;

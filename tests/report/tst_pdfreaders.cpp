@@ -66,6 +66,13 @@ bool hasLatin(const QString &word)
     return std::any_of(word.begin(), word.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
+bool isLatinWithDigits(const QString &word)
+{
+    return std::any_of(word.begin(), word.end(),
+                       [](QChar c) { return c.unicode() < 0x80 && c.isLetter(); }) &&
+           std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+}
+
 } // namespace
 
 class TestPdfReaders : public QObject
@@ -97,7 +104,7 @@ void TestPdfReaders::wordsAndPhrasesReadBack_data()
     QTest::addColumn<QString>("reader");
     for (const bool a4 : {true, false}) {
         for (const bool printed : {false, true}) {
-            for (const char *reader : {"pdf.js", "pdftotext -raw"})
+            for (const char *reader : {"pdf.js", "PDFium", "pdftotext -raw"})
                 QTest::addRow("%s, %s, %s", a4 ? "A4" : "A5", printed ? "printed to a file" : "exported",
                               reader)
                     << a4 << printed << QString::fromLatin1(reader);
@@ -106,23 +113,27 @@ void TestPdfReaders::wordsAndPhrasesReadBack_data()
 }
 
 // Every word of the invoice comes back whole, and the words of a phrase come back side by
-// side with a space between, as a viewer's search needs them. pdf.js gives each line in the
-// order it is read; it sets apart, in paper order, text in Latin letters or digits, which the
-// PDF keeps in a font of its own, so there a phrase is looked for where both words are of one
-// kind. pdftotext -raw gives the words of a line in the order they stand on the paper, left to
-// right, so there a phrase is found either way round.
+// side with a space between, as a viewer's search needs them. PDFium gives each line in the
+// order it is read. So does pdf.js, but it sets apart, in paper order, text in Latin letters
+// or digits, which the PDF keeps in a font of its own: there a phrase is looked for where both
+// words are of one kind. pdftotext -raw gives the words of a line in the order they stand on
+// the paper, left to right, so there a phrase is found either way round.
 void TestPdfReaders::wordsAndPhrasesReadBack()
 {
     QFETCH(bool, a4);
     QFETCH(bool, printed);
     QFETCH(QString, reader);
     const bool pdfjs = reader == "pdf.js";
-    if (pdfjs && m_node.isEmpty())
-        QSKIP("node is not installed: pdf.js cannot be run (scripts/setup.sh installs nodejs)");
-    const QString script = QStringLiteral(TOLVEX_PDFJS_DIR) + "/text.mjs";
-    if (pdfjs)
-        QVERIFY2(QFile::exists(QStringLiteral(TOLVEX_PDFJS_DIR) + "/node_modules/pdfjs-dist/package.json"),
-                 "pdf.js is installed into the build tree by npm when the tests are built (target pdfjs)");
+    const bool poppler = reader == "pdftotext -raw";
+    const QString script = QStringLiteral(TOLVEX_PDF_READERS_DIR) + (pdfjs ? "/pdfjs.mjs" : "/pdfium.mjs");
+    if (!poppler) {
+        if (m_node.isEmpty())
+            QSKIP(
+                "node is not installed: pdf.js and PDFium cannot be run (scripts/setup.sh installs nodejs)");
+        QVERIFY2(QFile::exists(QStringLiteral(TOLVEX_PDF_READERS_DIR) + "/node_modules/.package-lock.json"),
+                 "pdf.js and PDFium are installed into the build tree by npm when the tests are built "
+                 "(target pdfreaders)");
+    }
 
     const Prepared report = LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), 5, invoiceValues());
     QTemporaryDir folder;
@@ -139,14 +150,14 @@ void TestPdfReaders::wordsAndPhrasesReadBack()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY2(writePdf(report, &file, "invoice", &error), qPrintable(error));
     }
-    const QString read = folded(pdfjs ? output(m_node, {script, path})
-                                      : output("pdftotext", {"-raw", "-enc", "UTF-8", path, "-"}));
+    const QString read = folded(poppler ? output("pdftotext", {"-raw", "-enc", "UTF-8", path, "-"})
+                                        : output(m_node, {script, path}));
     QVERIFY2(!read.trimmed().isEmpty(), qPrintable(reader + " read nothing"));
     const QStringList words = read.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
     const QSet<QString> found(words.begin(), words.end());
     // Phrases as the reader gives them: two neighbours on one line.
     QSet<QString> pairs;
-    for (const QString &line : read.split(QRegularExpression("[\\n\\f]"))) {
+    for (const QString &line : read.split(QRegularExpression("[\\r\\n\\f]"))) {
         const QStringList onLine = line.split(' ', Qt::SkipEmptyParts);
         for (qsizetype i = 0; i + 1 < onLine.size(); ++i)
             pairs.insert(onLine.at(i) + ' ' + onLine.at(i + 1));
@@ -157,15 +168,23 @@ void TestPdfReaders::wordsAndPhrasesReadBack()
         for (const TextItem &item : page.texts) {
             for (const QString &line : item.lines) {
                 const QStringList typed = folded(line).split(' ', Qt::SkipEmptyParts);
-                for (const QString &word : typed)
+                for (const QString &word : typed) {
+                    // PDFium turns a word of Latin letters and digits round in a right-to-left
+                    // line («4A» for «A4»), in LibreOffice's PDF as in ours.
+                    if (reader == "PDFium" && isLatinWithDigits(word))
+                        continue;
                     QVERIFY2(found.contains(word),
                              qPrintable(QString("%1 lost «%2» in:\n%3").arg(reader, word, read)));
+                }
                 for (qsizetype i = 0; i + 1 < typed.size(); ++i) {
                     const QString phrase = typed.at(i) + ' ' + typed.at(i + 1);
                     if (pdfjs && hasLatin(typed.at(i)) != hasLatin(typed.at(i + 1)))
                         continue;
+                    if (reader == "PDFium" &&
+                        (isLatinWithDigits(typed.at(i)) || isLatinWithDigits(typed.at(i + 1))))
+                        continue;
                     const bool side = pairs.contains(phrase) ||
-                                      (!pdfjs && pairs.contains(typed.at(i + 1) + ' ' + typed.at(i)));
+                                      (poppler && pairs.contains(typed.at(i + 1) + ' ' + typed.at(i)));
                     QVERIFY2(side, qPrintable(
                                        QString("%1 lost the phrase «%2» in:\n%3").arg(reader, phrase, read)));
                     checked.insert(phrase);
