@@ -137,10 +137,15 @@ void orderVisually(std::vector<Run> &runs)
 class PdfFont
 {
 public:
-    explicit PdfFont(const QRawFont &font) : raw(font), file(new QByteArray(fontFileOf(font)))
+    explicit PdfFont(const QRawFont &font) : raw(font)
     {
-        FT_New_Memory_Face(freeType(), reinterpret_cast<const FT_Byte *>(file->constData()),
-                           FT_Long(file->size()), 0, &face);
+        auto *file = new QByteArray(fontFileOf(font));
+        if (FT_New_Memory_Face(freeType(), reinterpret_cast<const FT_Byte *>(file->constData()),
+                               FT_Long(file->size()), 0, &face) != 0) {
+            face = nullptr;
+            delete file;
+            return;
+        }
         hb_blob_t *blob = hb_blob_create(file->constData(), unsigned(file->size()), HB_MEMORY_MODE_READONLY,
                                          nullptr, nullptr);
         hb_face_t *shapingFace = hb_face_create(blob, 0);
@@ -148,30 +153,26 @@ public:
         shaping = hb_font_create(shapingFace);
         hb_face_destroy(shapingFace);
         upem = std::max(1u, hb_face_get_upem(hb_font_get_face(shaping)));
-        if (face) {
-            cairo = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
-            // The face and its bytes go when Cairo lets the font go, which may be after this
-            // object.
-            static cairo_user_data_key_t key;
-            struct Owned
-            {
-                FT_Face face;
-                QByteArray *file;
-            };
-            cairo_font_face_set_user_data(cairo, &key, new Owned{face, file}, [](void *data) {
-                auto *owned = static_cast<Owned *>(data);
-                FT_Done_Face(owned->face);
-                delete owned->file;
-                delete owned;
-            });
-        } else {
-            delete file;
-        }
-        file = nullptr;
+        cairo = cairo_ft_font_face_create_for_ft_face(face, FT_LOAD_NO_HINTING);
+        // The face and its bytes go when Cairo lets the font go, which may be after this object;
+        // this object holds the Cairo font while HarfBuzz reads the same bytes.
+        static cairo_user_data_key_t key;
+        struct Owned
+        {
+            FT_Face face;
+            QByteArray *file;
+        };
+        cairo_font_face_set_user_data(cairo, &key, new Owned{face, file}, [](void *data) {
+            auto *owned = static_cast<Owned *>(data);
+            FT_Done_Face(owned->face);
+            delete owned->file;
+            delete owned;
+        });
     }
     ~PdfFont()
     {
-        hb_font_destroy(shaping);
+        if (shaping)
+            hb_font_destroy(shaping);
         if (cairo)
             cairo_font_face_destroy(cairo);
     }
@@ -194,7 +195,6 @@ public:
     }
 
     QRawFont raw;
-    QByteArray *file = nullptr;
     FT_Face face = nullptr;
     hb_font_t *shaping = nullptr;
     cairo_font_face_t *cairo = nullptr;
