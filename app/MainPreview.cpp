@@ -219,6 +219,8 @@ void TfrmTolvexMain::acPrintExecute()
         return;
     QPrinter printer(QPrinter::HighResolution);
     Report::setUpPrinter(Preview1->report(), &printer);
+    // The print queue names the job by it, and a PDF printed to a file carries it as its title.
+    printer.setDocName(InvoicePrinting::documentTitle(m_document));
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("چاپ"));
     dialog.setLayoutDirection(Qt::RightToLeft);

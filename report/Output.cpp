@@ -1,15 +1,13 @@
 #include "report/Output.h"
 
-#include "report/PdfText.h"
+#include "report/PdfWriter.h"
 #include "report/Renderer.h"
 
 #include "core/SafeFile.h"
 
-#include <QBuffer>
 #include <QIODevice>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 
 #include <algorithm>
@@ -42,6 +40,26 @@ bool paintPages(const Prepared &report, QPagedPaintDevice *device, QPainter &pai
     return true;
 }
 
+bool printToPdfFile(const Prepared &report, const QPrinter &printer, QString *error)
+{
+    const QString path = printer.outputFileName();
+    const QString problem = SafeFile::targetProblem(path);
+    if (!problem.isEmpty()) {
+        *error = path + QStringLiteral(": ") + problem;
+        return false;
+    }
+    QByteArray pdf;
+    QString reason;
+    const QSizeF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    if (!pdfDocument(report, paper, printer.docName(), &pdf, error))
+        return false;
+    if (!SafeFile::write(path, pdf, &reason)) {
+        *error = path + QStringLiteral(": ") + reason;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QRectF placeOnPaper(const Page &page, const QPaintDevice &device)
@@ -63,27 +81,10 @@ QString cancelledReason()
 bool writePdf(const Prepared &report, QIODevice *device, const QString &title, QString *error,
               const Progress &progress)
 {
-    // Written whole first, so that the fonts' text maps are corrected before any byte goes out.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setResolution(600);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Tolvex"));
-    writer.setPageLayout(QPageLayout(pageSizeOf(report), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        *error = buffer.errorString();
+    // Written whole first, so that nothing of a failed or cancelled PDF goes out.
+    QByteArray pdf;
+    if (!pdfDocument(report, {}, title, &pdf, error, progress))
         return false;
-    }
-    const bool done = paintPages(report, &writer, painter, progress);
-    painter.end();
-    if (!done) {
-        *error = cancelledReason();
-        return false;
-    }
-    QByteArray pdf = buffer.data();
-    plainLettersInPdf(&pdf);
     if ((!device->isOpen() && !device->open(QIODevice::WriteOnly)) || device->write(pdf) != pdf.size()) {
         *error = device->errorString();
         return false;
@@ -110,14 +111,10 @@ void setUpPrinter(const Prepared &report, QPrinter *printer)
 
 bool print(const Prepared &report, QPrinter *printer, QString *error)
 {
-    // Printed to a file, Qt writes it itself: a device or a pipe of that name is refused here.
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        const QString problem = SafeFile::targetProblem(printer->outputFileName());
-        if (!problem.isEmpty()) {
-            *error = printer->outputFileName() + QStringLiteral(": ") + problem;
-            return false;
-        }
-    }
+    // Printed to a file, the PDF is the export's, on the printer's paper, so that its text reads
+    // back as words; a device or a pipe of that name is refused.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        return printToPdfFile(report, *printer, error);
     QPainter painter;
     if (!painter.begin(printer)) {
         *error = QStringLiteral("چاپگر آماده چاپ نشد");
@@ -129,17 +126,6 @@ bool print(const Prepared &report, QPrinter *printer, QString *error)
     if (!done) {
         *error = QStringLiteral("صفحه بعد به چاپگر فرستاده نشد");
         return false;
-    }
-    // Printed to a PDF file, Qt wrote it straight to disk; its text maps are put right there.
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
-        QByteArray pdf;
-        QString reason;
-        const QString path = printer->outputFileName();
-        if (SafeFile::read(path, qint64(1) << 31, &pdf, &reason) == SafeFile::ReadResult::Read &&
-            plainLettersInPdf(&pdf) > 0 && !SafeFile::write(path, pdf, &reason)) {
-            *error = path + QStringLiteral(": ") + reason;
-            return false;
-        }
     }
     return true;
 }

@@ -11,11 +11,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Building and running the program: the compiler and build tools, Qt with its platform,
-# database and chart modules, and the image libraries of the exports.
+# database and chart modules, the image libraries of the exports, and what writes the PDF
+# (Cairo, with HarfBuzz and FriBidi to shape and order its lines).
 run_packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins qt6-wayland qt6-translations-l10n libgl-dev
-  libgif-dev libpng-dev
+  libgif-dev libpng-dev libcairo2-dev libharfbuzz-dev libfribidi-dev libfreetype-dev
   libqt6sql6-sqlite libqt6sql6-psql libpq-dev qt6-charts-dev libqt6opengl6-dev libqt6charts6
 )
 # The tests and benchmarks only: the formatting check, certificates and a PostgreSQL server
@@ -26,6 +27,12 @@ test_packages=(
   desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
   xvfb xauth x11-utils
 )
+
+# The PDF tests run pdf.js and PDFium under node, installed by npm into the build tree. A
+# machine that has node and npm from elsewhere keeps them: Debian's npm conflicts with those.
+if ! command -v npm >/dev/null 2>&1; then
+  test_packages+=(nodejs npm)
+fi
 
 packages=("${run_packages[@]}")
 case "${TOLVEX_PACKAGES:-test}" in

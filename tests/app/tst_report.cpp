@@ -726,10 +726,12 @@ void TestReport::printDialogKeepsThePaper()
     QVERIFY(!printed.isEmpty());
     QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.join('\n')));
     QProcess info;
-    info.start("pdfinfo", {printed});
+    info.start("pdfinfo", {"-enc", "UTF-8", printed});
     QVERIFY(info.waitForFinished(30000));
     const QString text = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(text.contains("Page size:       " + paper), qPrintable(text));
+    // Named as the exported PDF is.
+    QVERIFY2(text.contains("Title:           تولوکس57\n"), qPrintable(text));
 }
 
 QTEST_MAIN(TestReport)

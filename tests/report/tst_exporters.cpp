@@ -730,8 +730,9 @@ void TestExporters::reasonsArePersian_data()
                                                << "تصویر صفحه 1 ساخته نشد";
     QTest::newRow("GIF page without an image") << "gif"
                                                << "تصویر صفحه 1 ساخته نشد";
-    QTest::newRow("printer that does not start") << "printer"
-                                                 << "چاپگر آماده چاپ نشد";
+    // Printed to a file, the PDF is written as an export is, and the reason names the file.
+    QTest::newRow("printer to a file in no folder") << "printer"
+                                                    << "پوشه آن وجود ندارد";
 }
 
 void TestExporters::reasonsArePersian()
@@ -749,6 +750,9 @@ void TestExporters::reasonsArePersian()
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(folder.filePath("no/such/folder/x.pdf"));
         QVERIFY(!print(invoice(true, 1), &printer, &error));
+        QCOMPARE(error, printer.outputFileName() + ": " + reason);
+        QVERIFY(QDir(folder.path()).isEmpty());
+        return;
     } else {
         Prepared empty;
         empty.pages.append(Page());
