@@ -32,21 +32,25 @@ QTextOption lineOption(const TextItem &text)
     return option;
 }
 
+const QImage &measuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = int(std::lround(LayoutEngine::MeasuringDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
 // Where a run of one line is drawn, across the line's box, in millimetres from its left edge.
 std::pair<double, double> runAcross(const TextItem &item, const QString &line, qsizetype first,
                                     qsizetype last)
 {
-    constexpr double dpi = 96;
-    constexpr double mmPerPx = 25.4 / dpi;
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
-        return image;
-    }();
-    QFont font = printFont(item.font);
-    font.setPointSizeF(item.font.pointSize);
-    QTextLayout layout(line, font, &device);
+    // Measured as the line is drawn.
+    constexpr double mmPerPx = 25.4 / LayoutEngine::MeasuringDpi;
+    QTextLayout layout(line, printFont(item.font), &measuringDevice());
     layout.setTextOption(lineOption(item));
     layout.beginLayout();
     QTextLine drawn = layout.createLine();
@@ -61,18 +65,6 @@ std::pair<double, double> runAcross(const TextItem &item, const QString &line, q
         right = std::max(right, x);
     }
     return {left * mmPerPx, right * mmPerPx};
-}
-
-const QImage &measuringDevice()
-{
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        const int dotsPerMeter = int(std::lround(LayoutEngine::MeasuringDpi / 0.0254));
-        image.setDotsPerMeterX(dotsPerMeter);
-        image.setDotsPerMeterY(dotsPerMeter);
-        return image;
-    }();
-    return device;
 }
 
 // Draws a text's lines where the layout measured them. Each line is laid out on the device the
