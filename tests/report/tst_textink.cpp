@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -19,7 +20,7 @@ using namespace Report;
 // box allows.
 namespace {
 
-enum class Fixture { A5LongUnitPrice, A4FifteenDigits, A5SampleDate, A4SampleDate };
+enum class Fixture { A5LongUnitPrice, A5PersianUnitPrice, A4FifteenDigits, A5SampleDate, A4SampleDate };
 
 // A small invoice of one row whose figures are the fixture's.
 Resolver fixtureValues(Fixture fixture)
@@ -27,6 +28,8 @@ Resolver fixtureValues(Fixture fixture)
     QString figure = QStringLiteral("25000");
     if (fixture == Fixture::A5LongUnitPrice)
         figure = QStringLiteral("3292181070329");
+    else if (fixture == Fixture::A5PersianUnitPrice)
+        figure = QStringLiteral("۳۲۹۲۱۸۱۰۷۰۳۲۹");
     else if (fixture == Fixture::A4FifteenDigits)
         figure = QStringLiteral("333333333333333");
     return [figure](const QString &name, int record) -> std::optional<QString> {
@@ -234,6 +237,7 @@ void TestTextInk::lettersAreWholeInEveryOutput_data()
     QTest::addColumn<int>("resolution"); // dots per inch; the preview's zoom in per cent
     const QList<std::pair<Fixture, const char *>> fixtures{
         {Fixture::A5LongUnitPrice, "A5, 13-digit unit price"},
+        {Fixture::A5PersianUnitPrice, "A5, 13-digit unit price in Persian digits"},
         {Fixture::A4FifteenDigits, "A4, 15-digit amounts"},
         {Fixture::A5SampleDate, "A5, the sample's date"},
         {Fixture::A4SampleDate, "A4, the sample's date"},
@@ -266,8 +270,15 @@ void TestTextInk::lettersAreWholeInEveryOutput()
                                                     : imagePages(report, output, resolution, &error);
     QVERIFY2(pages.size() == report.pages.size(), qPrintable(error));
 
+    // The same for every output of a fixture: drawn once.
+    static QHash<int, QList<QRectF>> wholeInks;
+    if (!wholeInks.contains(fixture)) {
+        for (const Placed &at : placed)
+            wholeInks[fixture].append(wholeInk(at.text).translated(at.text.rect.topLeft()));
+    }
     QStringList problems;
-    for (const Placed &at : placed) {
+    for (qsizetype i = 0; i < placed.size(); ++i) {
+        const Placed &at = placed.at(i);
         const TextItem &text = at.text;
         const QImage &image = pages.at(at.page);
         const double pxPerMm = image.width() / report.pageWidth;
@@ -275,7 +286,7 @@ void TestTextInk::lettersAreWholeInEveryOutput()
             return QRectF(mm.topLeft() * pxPerMm, mm.bottomRight() * pxPerMm).toAlignedRect();
         };
         const QRect ink = inkIn(image, toPixels(lookedAt(text)));
-        const QRectF whole = wholeInk(text).translated(text.rect.topLeft());
+        const QRectF whole = wholeInks.value(fixture).at(i);
         QVERIFY2(!whole.isNull(), qPrintable(text.text()));
         // Antialiasing and rounding to the output's pixels, and the shapes of letters drawn
         // small, or by poppler: a pixel and a half and a tenth of a millimetre either way. A
