@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -193,14 +194,25 @@ QList<QImage> imagePages(const Prepared &report, const QString &format, int dots
     return pages;
 }
 
-QList<QImage> pdfPages(const Prepared &report, int dotsPerInch, QString *error)
+// The PDF export, or the pages printed to a PDF file through the printer's path, as poppler
+// shows them.
+QList<QImage> pdfPages(const Prepared &report, int dotsPerInch, bool printed, QString *error)
 {
     QTemporaryDir folder;
     QFile file(folder.filePath("pages.pdf"));
     QList<QImage> pages;
-    if (!file.open(QIODevice::WriteOnly) || !writePdf(report, &file, "ink", error))
-        return pages;
-    file.close();
+    if (printed) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file.fileName());
+        setUpPrinter(report, &printer);
+        if (!print(report, &printer, error))
+            return pages;
+    } else {
+        if (!file.open(QIODevice::WriteOnly) || !writePdf(report, &file, "ink", error))
+            return pages;
+        file.close();
+    }
     QProcess poppler;
     poppler.start("pdftoppm",
                   {"-r", QString::number(dotsPerInch), "-gray", file.fileName(), folder.filePath("page")});
@@ -251,6 +263,9 @@ void TestTextInk::lettersAreWholeInEveryOutput_data()
         }
         for (const int dots : {72, 150, 300})
             QTest::addRow("%s, PDF through poppler at %d dpi", name, dots) << int(fixture) << "pdf" << dots;
+        for (const int dots : {96, 300})
+            QTest::addRow("%s, printed to a PDF file, at %d dpi", name, dots)
+                << int(fixture) << "printer" << dots;
     }
 }
 
@@ -259,15 +274,16 @@ void TestTextInk::lettersAreWholeInEveryOutput()
     QFETCH(int, fixture);
     QFETCH(QString, output);
     QFETCH(int, resolution);
-    if (output == "pdf")
+    if (output == "pdf" || output == "printer")
         QVERIFY2(!QStandardPaths::findExecutable("pdftoppm").isEmpty(),
                  "poppler-utils comes with scripts/setup.sh");
     QList<Placed> placed;
     const Prepared report = textsApart(fixtureReport(Fixture(fixture)), &placed);
     QString error;
     const QList<QImage> pages = output == "preview" ? previewPages(report, resolution)
-                                : output == "pdf"   ? pdfPages(report, resolution, &error)
-                                                    : imagePages(report, output, resolution, &error);
+                                : output == "pdf" || output == "printer"
+                                    ? pdfPages(report, resolution, output == "printer", &error)
+                                    : imagePages(report, output, resolution, &error);
     QVERIFY2(pages.size() == report.pages.size(), qPrintable(error));
 
     // The same for every output of a fixture: drawn once.
@@ -281,9 +297,16 @@ void TestTextInk::lettersAreWholeInEveryOutput()
         const Placed &at = placed.at(i);
         const TextItem &text = at.text;
         const QImage &image = pages.at(at.page);
-        const double pxPerMm = image.width() / report.pageWidth;
+        // Printed, the page is at its true size in the middle of the paper.
+        const bool onPaper = output == "printer";
+        const double pxPerMm = onPaper ? resolution / 25.4 : image.width() / report.pageWidth;
+        const QPointF origin = onPaper ? QPointF(image.width() / pxPerMm - report.pageWidth,
+                                                 image.height() / pxPerMm - report.pageHeight) /
+                                             2
+                                       : QPointF();
         auto toPixels = [&](const QRectF &mm) {
-            return QRectF(mm.topLeft() * pxPerMm, mm.bottomRight() * pxPerMm).toAlignedRect();
+            return QRectF((mm.topLeft() + origin) * pxPerMm, (mm.bottomRight() + origin) * pxPerMm)
+                .toAlignedRect();
         };
         const QRect ink = inkIn(image, toPixels(lookedAt(text)));
         const QRectF whole = wholeInks.value(fixture).at(i);
@@ -297,8 +320,8 @@ void TestTextInk::lettersAreWholeInEveryOutput()
         if (ink.isNull()) {
             fault = "no ink";
         } else {
-            const QRectF drawn(ink.left() / pxPerMm, ink.top() / pxPerMm, (ink.width()) / pxPerMm,
-                               ink.height() / pxPerMm);
+            const QRectF drawn(ink.left() / pxPerMm - origin.x(), ink.top() / pxPerMm - origin.y(),
+                               ink.width() / pxPerMm, ink.height() / pxPerMm);
             if (drawn.left() < allowed.left() - slack || drawn.right() > allowed.right() + slack)
                 fault = "past its box";
             else if (std::abs(drawn.left() - whole.left()) > slack ||
