@@ -7,7 +7,6 @@
 #include <limits>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -95,11 +94,12 @@ void drawText(QPainter &painter, const TextItem &text, const Page &page, const Q
         layout.endLayout();
         const double top = text.rect.top() + text.gapY + i * text.lineHeight - shift;
         // A line that fits its box is drawn whole: its letters may reach a little past their
-        // advance, into the box's margin or beyond, but never off the page. Only a line wider than its box is
-        // cut at the box's sides, so that it is not printed over the next cell. Lines are as high as in the
-        // screen font, and the printing font's tails reach further below them (ح, ج, ع): a line whose
-        // baseline is in the box is drawn whole, above and below. Only a line the box shows just the top of
-        // is cut at the box's foot, rather than printed over what lies under it.
+        // advance, into the box's margin or beyond, but never off the page. Only a line wider
+        // than its box is cut at the box's sides, so that it is not printed over the next cell.
+        // Lines are as high as in the screen font, and the printing font's tails reach further
+        // below them (ح, ج, ع): a line whose baseline is in the box is drawn whole, above and
+        // below. Only a line the box shows just the top of is cut at the box's foot, rather
+        // than printed over what lies under it.
         const bool fits = line.naturalTextWidth() * mmPerPx <= inner + 1e-6;
         const bool whole = top + ascent <= text.rect.bottom() + 1e-9;
         const QRectF clip(fits ? 0 : text.rect.left(), 0, fits ? page.width : text.rect.width(),

@@ -4,6 +4,8 @@
 #include "report/ReportPreview.h"
 #include "support/TestSupport.h"
 
+#include <algorithm>
+#include <climits>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -16,9 +18,9 @@
 using namespace Report;
 
 // Every output draws every letter of a laid-out text: the ink of each text, in the preview at
-// several zooms, in each image format at several resolutions and in the PDF as poppler shows
-// it, reaches as far as the same text drawn with nothing to cut it, and no further than its
-// box allows.
+// several zooms, in each image format at several resolutions and in the exported and the
+// printed PDF as poppler shows them, reaches as far as the same text drawn with nothing to cut
+// it, and no further than its box allows.
 namespace {
 
 enum class Fixture { A5LongUnitPrice, A5PersianUnitPrice, A4FifteenDigits, A5SampleDate, A4SampleDate };
@@ -154,7 +156,7 @@ QRectF wholeInk(const TextItem &text)
     if (ink.isNull())
         return QRectF();
     const double pxPerMm = image.width() / page.width;
-    return QRectF(ink.left() / pxPerMm - room, ink.top() / pxPerMm - room, (ink.width()) / pxPerMm,
+    return QRectF(ink.left() / pxPerMm - room, ink.top() / pxPerMm - room, ink.width() / pxPerMm,
                   ink.height() / pxPerMm);
 }
 
