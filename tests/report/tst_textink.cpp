@@ -257,7 +257,7 @@ void TestTextInk::lettersAreWholeInEveryOutput_data()
         {Fixture::A4SampleDate, "A4, the sample's date"},
     };
     for (const auto &[fixture, name] : fixtures) {
-        for (const int percent : {75, 100, 150, 200, 300})
+        for (const int percent : {50, 75, 100, 150, 200, 300, 400})
             QTest::addRow("%s, preview at %d %%", name, percent) << int(fixture) << "preview" << percent;
         for (const char *format : {"jpg", "gif", "bmp"}) {
             for (const int dots : {72, 96, 150, 300})
