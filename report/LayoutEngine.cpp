@@ -15,8 +15,7 @@ namespace Report {
 
 namespace {
 
-// Text is measured once, at this resolution, whatever it is later drawn on.
-constexpr double kReferenceDpi = 600;
+constexpr double kReferenceDpi = LayoutEngine::MeasuringDpi;
 constexpr double kMmPerPx = 25.4 / kReferenceDpi;
 
 const QImage &referenceDevice()

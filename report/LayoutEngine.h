@@ -33,6 +33,9 @@ public:
     };
     static TextLayout layoutText(const QString &text, const Font &font, double width, int flags);
 
+    // Texts are measured at this resolution whatever they are drawn on; the renderer draws the
+    // glyphs where this measure puts them, so that no output draws a text wider than measured.
+    static constexpr double MeasuringDpi = 600;
     static constexpr double GapX = 0.5;
     static constexpr double GapY = 0.3;
 };

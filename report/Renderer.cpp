@@ -1,12 +1,12 @@
 #include "report/Renderer.h"
 
+#include "report/LayoutEngine.h"
 #include "report/PrintFont.h"
 
 #include <cmath>
 #include <limits>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
@@ -31,21 +31,25 @@ QTextOption lineOption(const TextItem &text)
     return option;
 }
 
+const QImage &measuringDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32);
+        const int dotsPerMeter = int(std::lround(LayoutEngine::MeasuringDpi / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    return device;
+}
+
 // Where a run of one line is drawn, across the line's box, in millimetres from its left edge.
 std::pair<double, double> runAcross(const TextItem &item, const QString &line, qsizetype first,
                                     qsizetype last)
 {
-    constexpr double dpi = 96;
-    constexpr double mmPerPx = 25.4 / dpi;
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
-        return image;
-    }();
-    QFont font = printFont(item.font);
-    font.setPointSizeF(item.font.pointSize);
-    QTextLayout layout(line, font, &device);
+    // Measured as the line is drawn.
+    constexpr double mmPerPx = 25.4 / LayoutEngine::MeasuringDpi;
+    QTextLayout layout(line, printFont(item.font), &measuringDevice());
     layout.setTextOption(lineOption(item));
     layout.beginLayout();
     QTextLine drawn = layout.createLine();
@@ -60,6 +64,53 @@ std::pair<double, double> runAcross(const TextItem &item, const QString &line, q
         right = std::max(right, x);
     }
     return {left * mmPerPx, right * mmPerPx};
+}
+
+// Draws a text's lines where the layout measured them. Each line is laid out on the device the
+// layout measured on and drawn scaled to the target: hinted glyphs of a small raster font are
+// wider than measured, and a figure that just fits its cell would otherwise outgrow it.
+void drawText(QPainter &painter, const TextItem &text, const Page &page, const QRectF &target)
+{
+    constexpr double mmPerPx = 25.4 / LayoutEngine::MeasuringDpi;
+    if (text.lines.isEmpty())
+        return;
+    const double sx = target.width() / page.width;
+    const double sy = target.height() / page.height;
+    auto map = [&](const QPointF &mm) {
+        return QPointF(target.left() + mm.x() * sx, target.top() + mm.y() * sy);
+    };
+    const QFont font = printFont(text.font);
+    // The line's baseline where the layout put it, whatever the printing font's own ascent.
+    const double ascent = QFontMetricsF(font, &measuringDevice()).ascent() * mmPerPx;
+    const double shift = text.ascent > 0 ? ascent - text.ascent : 0;
+    const double inner = text.rect.width() - 2 * text.gapX;
+    for (qsizetype i = 0; i < text.lines.size(); ++i) {
+        QTextLayout layout(text.lines.at(i), font, &measuringDevice());
+        layout.setTextOption(lineOption(text));
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(std::max(1.0, inner / mmPerPx));
+        line.setPosition(QPointF(0, 0));
+        layout.endLayout();
+        const double top = text.rect.top() + text.gapY + i * text.lineHeight - shift;
+        // A line that fits its box is drawn whole: its letters may reach a little past their
+        // advance, into the box's margin or beyond, but never off the page. Only a line wider
+        // than its box is cut at the box's sides, so that it is not printed over the next cell.
+        // Lines are as high as in the screen font, and the printing font's tails reach further
+        // below them (ح, ج, ع): a line whose baseline is in the box is drawn whole, above and
+        // below. Only a line the box shows just the top of is cut at the box's foot, rather
+        // than printed over what lies under it.
+        const bool fits = line.naturalTextWidth() * mmPerPx <= inner + 1e-6;
+        const bool whole = top + ascent <= text.rect.bottom() + 1e-9;
+        const QRectF clip(fits ? 0 : text.rect.left(), 0, fits ? page.width : text.rect.width(),
+                          whole ? page.height : text.rect.bottom());
+        painter.save();
+        painter.setClipRect(QRectF(map(clip.topLeft()), map(clip.bottomRight())), Qt::IntersectClip);
+        painter.translate(map(QPointF(text.rect.left() + text.gapX, top)));
+        painter.scale(sx * mmPerPx, sy * mmPerPx);
+        layout.draw(&painter, QPointF(0, 0));
+        painter.restore();
+    }
 }
 
 } // namespace
@@ -123,41 +174,9 @@ void renderPage(QPainter &painter, const Page &page, const QRectF &target)
     for (const LineItem &line : page.lines)
         painter.drawLine(map(line.from), map(line.to));
 
-    // Font sizes are in points of the device; the page may be drawn larger or smaller.
-    const QPaintDevice *device = painter.device();
-    const double deviceMmPx = device ? device->logicalDpiY() / 25.4 : sy;
-    const double fontScale = sy / deviceMmPx;
     painter.setPen(Qt::black);
-    for (const TextItem &text : page.texts) {
-        if (text.lines.isEmpty())
-            continue;
-        QFont font = printFont(text.font);
-        font.setPointSizeF(text.font.pointSize * fontScale);
-        painter.setFont(font);
-        // The line's baseline where the layout put it, whatever the printing font's own ascent.
-        const double ascent = QFontMetricsF(font, painter.device()).ascent() / sy;
-        const double shift = text.ascent > 0 ? ascent - text.ascent : 0;
-        const QTextOption option = lineOption(text);
-        for (qsizetype i = 0; i < text.lines.size(); ++i) {
-            const double top = text.rect.top() + text.gapY + i * text.lineHeight - shift;
-            // A text is kept to its box sideways, so that a line too long for its cell is not
-            // printed over the next one. Lines are as high as in the screen font, and the
-            // printing font's tails reach further below them (ح, ج, ع): a line whose baseline
-            // is in the box is drawn whole, above and below. Only a line the box shows just
-            // the top of is cut at the box's foot, rather than printed over what lies under it.
-            const bool whole = top + ascent <= text.rect.bottom() + 1e-9;
-            const QRectF clip(text.rect.left(), 0, text.rect.width(),
-                              whole ? page.height : text.rect.bottom());
-            // drawText cuts a line to the rectangle it is given when the line's fonts reach
-            // beyond it; given the rest of the page below, it leaves cutting to the clip.
-            const QRectF line(text.rect.left() + text.gapX, top, text.rect.width() - 2 * text.gapX,
-                              std::max(text.lineHeight + shift, page.height - top));
-            painter.save();
-            painter.setClipRect(mapRect(clip), Qt::IntersectClip);
-            painter.drawText(mapRect(line), text.lines.at(i), option);
-            painter.restore();
-        }
-    }
+    for (const TextItem &text : page.texts)
+        drawText(painter, text, page, target);
     painter.restore();
 }
 

@@ -885,8 +885,11 @@ void TestLayout::textsStayInTheirBoxes()
     text.rect = QRectF(kInkRoom, kInkRoom, width, height);
     QVERIFY(layout.naturalWidth > width || shortfall > 0);
     Prepared report;
-    report.pageWidth = std::max(width, layout.naturalWidth) + 2 * kInkRoom;
-    report.pageHeight = height + 2 * kInkRoom + 10;
+    // In steps of 3 points, which are whole pixels here: the PDF's page, in whole points, is
+    // then this page, neither scaled nor moved, and the box is where the image shows it.
+    auto wholeSteps = [](double mm) { return std::ceil(mm / (25.4 / 24)) * (25.4 / 24); };
+    report.pageWidth = wholeSteps(std::max(width, layout.naturalWidth) + 2 * kInkRoom);
+    report.pageHeight = wholeSteps(height + 2 * kInkRoom + 10);
     report.pages.append({report.pageWidth, report.pageHeight, {}, {}, {}, {text}});
     const QList<QImage> drawn = drawnPages(report, pdf);
     QCOMPARE(drawn.size(), 1);
