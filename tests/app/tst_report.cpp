@@ -194,7 +194,10 @@ void TestReport::variables()
 void TestReport::notesVariable()
 {
     fill(1);
-    const QString words = m_window->findChild<QLabel *>("lblSamAllStr")->text();
+    // The amount in words as the window shows it, on paper in the letters the setting chooses.
+    QString words = m_window->findChild<QLabel *>("lblSamAllStr")->text();
+    if (m_window->action("actPersianLetters")->isChecked())
+        words = PersianText::withPersianLetters(words);
     QCOMPARE(*m_window->Report1GetValue("memNote", -1), words + "\r\n");
     m_window->findChild<QPlainTextEdit *>("memNote")->setPlainText("first\nsecond");
     QCOMPARE(*m_window->Report1GetValue("memNote", -1), words + "\r\nfirst\r\nsecond\r\n");
