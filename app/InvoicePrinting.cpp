@@ -1,5 +1,6 @@
 #include "app/InvoicePrinting.h"
 
+#include "core/PersianText.h"
 #include "invoice/InvoiceVariables.h"
 #include "report/LayoutEngine.h"
 
@@ -9,6 +10,14 @@ Report::Template chosenTemplate(const Choices &choices)
 {
     Report::Template chosen = Report::invoiceTemplate(choices.a4, choices.logo, choices.margins);
     chosen.persianDigits = choices.persianDigits;
+    // The template's own labels («قیمت كل») follow the letters of the texts printed beside them;
+    // the names of its variables are Latin and stay as they are.
+    if (choices.persianLetters) {
+        for (Report::Band &band : chosen.bands) {
+            for (Report::Object &object : band.objects)
+                object.text = PersianText::withPersianLetters(object.text);
+        }
+    }
     return chosen;
 }
 

@@ -16,8 +16,9 @@ struct Choices
     bool a4 = true;
     QString logo;
     Report::PageMargins margins{5, 5, 5, 5};
-    bool persianLetters = true; // the invoice's own texts with Persian yeh and kaf
-    bool persianDigits = false; // figures, dates and page numbers in Persian digits
+    bool persianLetters = true; // every printed text with Persian yeh and kaf
+    // Figures, dates, page numbers and digits among Persian words in Persian digits.
+    bool persianDigits = false;
 };
 
 Report::Template chosenTemplate(const Choices &choices);

@@ -29,6 +29,83 @@ QString withPersianDigits(QString text)
     return text;
 }
 
+namespace {
+
+enum class Script { None, Arabic, Other };
+
+Script scriptOf(QChar c)
+{
+    if (!c.isLetter())
+        return Script::None;
+    return c.script() == QChar::Script_Arabic ? Script::Arabic : Script::Other;
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The script of the nearest letter from a position on, walking by step, on the same line.
+Script nearestLetter(const QString &text, qsizetype from, int step)
+{
+    for (qsizetype i = from; i >= 0 && i < text.size(); i += step) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            break;
+        if (const Script script = scriptOf(c); script != Script::None)
+            return script;
+    }
+    return Script::None;
+}
+
+// The end of the digit run starting at from: digits, with a separator only between two digits.
+qsizetype digitRunEnd(const QString &text, qsizetype from)
+{
+    qsizetype end = from;
+    while (end < text.size()) {
+        const QChar c = text.at(end);
+        if (isAsciiDigit(c)) {
+            ++end;
+        } else if ((c == QLatin1Char(',') || c == QLatin1Char('.') || c == QLatin1Char('/')) &&
+                   end + 1 < text.size() && isAsciiDigit(text.at(end + 1))) {
+            end += 2;
+        } else {
+            break;
+        }
+    }
+    return end;
+}
+
+bool belongsToOtherScript(const QString &text, qsizetype start, qsizetype end)
+{
+    const bool touching = (start > 0 && scriptOf(text.at(start - 1)) == Script::Other) ||
+                          (end < text.size() && scriptOf(text.at(end)) == Script::Other);
+    if (touching)
+        return true;
+    const Script before = nearestLetter(text, start - 1, -1);
+    const Script after = nearestLetter(text, end, 1);
+    return before != Script::Arabic && after != Script::Arabic &&
+           (before == Script::Other || after == Script::Other);
+}
+
+} // namespace
+
+QString withPersianDigitsInText(QString text)
+{
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (!isAsciiDigit(text.at(i))) {
+            ++i;
+            continue;
+        }
+        const qsizetype end = digitRunEnd(text, i);
+        if (!belongsToOtherScript(text, i, end))
+            text.replace(i, end - i, withPersianDigits(text.mid(i, end - i)));
+        i = end;
+    }
+    return text;
+}
+
 QString withAsciiDigits(QString text)
 {
     for (QChar &c : text) {

@@ -9,6 +9,11 @@ namespace PersianText {
 QString withPersianLetters(QString text);
 // ASCII digits as Persian ones, with the Persian thousands and decimal separators.
 QString withPersianDigits(QString text);
+// The digits of a text in Persian ones where they stand among Persian words: «پلاک 12» reads
+// «پلاک ۱۲», with Persian separators between digits. Digits that belong to text in another
+// script keep their form: those touching its letters («A4», «MP3») and those whose nearest
+// letters on the line are all of it («Item 12»).
+QString withPersianDigitsInText(QString text);
 // Persian and Arabic-Indic digits as ASCII ones, as figures are stored and counted.
 QString withAsciiDigits(QString text);
 // A figure (see isFigure) as every screen and page shows it: in Persian digits when the

@@ -28,17 +28,12 @@ std::optional<QString> resolveInvoiceVariable(const InvoiceView &view, const QSt
         return value;
     if (PersianText::isFigure(*value))
         return PersianText::shownFigure(*value, view.persianDigits);
-    // The invoice's own texts; numbers, the date and the amount in words are the program's.
-    const bool ownText = name == QLatin1String("C1") || name == QLatin1String("C5") ||
-                         name == QLatin1String("R3") || name == QLatin1String("edtCustName") ||
-                         name == QLatin1String("edtCompany") || name == QLatin1String("edtAdr");
-    if (view.persianLetters && ownText)
-        return PersianText::withPersianLetters(*value);
-    if (view.persianLetters && name.startsWith(QLatin1String("mem"))) {
-        // The amount in words keeps its letters; the notes after it take the Persian forms.
-        const qsizetype wordsEnd = view.finalWords.size();
-        return value->left(wordsEnd) + PersianText::withPersianLetters(value->mid(wordsEnd));
-    }
+    // Every other printed text takes both settings: the invoice's own texts, the labels and
+    // the amount in words alike, so no line of the page is left in the other forms.
+    if (view.persianLetters)
+        value = PersianText::withPersianLetters(*value);
+    if (view.persianDigits)
+        value = PersianText::withPersianDigitsInText(*value);
     return value;
 }
 

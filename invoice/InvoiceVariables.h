@@ -21,8 +21,8 @@ struct InvoiceView
     QHash<QString, QString> fields; // edtNumber, edtCustName, edtCompany, edtAdr
     QHash<QString, QString> memos;  // memNote, lines separated by "\n"
     QLocale locale;
-    bool persianLetters = false; // the invoice's own texts with Persian yeh and kaf
-    bool persianDigits = false;  // figures and the date in Persian digits
+    bool persianLetters = false; // every printed text with Persian yeh and kaf
+    bool persianDigits = false;  // figures, the date and digits among Persian words in Persian digits
 };
 
 // Answers a report variable for the item row recNo (from 0):
@@ -31,6 +31,6 @@ struct InvoiceView
 //   edtDate the date, MN the final amount as shown, edt... a named field,
 //   mem... the amount in words, CR LF, then the memo's lines each ended by CR LF.
 // Anything else has no answer, so the engine's own variables keep their values.
-// The view's switches turn the invoice's own texts (not the labels or the amount in words)
-// to Persian yeh and kaf, and its figures and date to Persian digits.
+// The view's switches turn every text it answers (the amount in words too) to Persian yeh and
+// kaf, and its figures, its date and the digits among Persian words to Persian digits.
 std::optional<QString> resolveInvoiceVariable(const InvoiceView &view, const QString &name, int recNo);

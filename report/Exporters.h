@@ -11,8 +11,9 @@
 namespace Report {
 
 // One UTF-8 page with the given title: each report page a block of its size in the middle of
-// the window, every text absolutely placed with its lines, lines and rectangles as borders;
-// pictures as PNG files in NAME_files/ beside it, each distinct picture once.
+// the window, printed on a sheet of that size with no margin; every text absolutely placed with
+// its lines, in the bundled print fonts, which the page carries as data; lines and rectangles
+// as borders; pictures as PNG files in NAME_files/ beside it, each distinct picture once.
 bool writeHtml(const Prepared &report, const QString &path, const QString &title, QString *error,
                const Progress &progress = {});
 

@@ -4,10 +4,14 @@
 #include "core/SafeFile.h"
 #include "report/PrintFont.h"
 
+#include <algorithm>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
+#include <QRawFont>
 #include <QUrl>
 
 namespace Report {
@@ -25,15 +29,101 @@ QString box(const QRectF &rect)
         .arg(mm(rect.left()), mm(rect.top()), mm(rect.width()), mm(rect.height()));
 }
 
+// The bundled faces the printed page falls back on. They go into the page itself, so that a
+// browser without them draws the letters the layout measured instead of wider ones of its own,
+// which the boxes would cut.
+struct BundledFace
+{
+    QLatin1StringView family;
+    bool bold;
+    QLatin1StringView resource;
+};
+
+constexpr BundledFace kBundledFaces[] = {
+    {QLatin1StringView("Noto Sans Arabic"), false, QLatin1StringView(":/fonts/NotoSansArabic-Regular.ttf")},
+    {QLatin1StringView("Noto Sans Arabic"), true, QLatin1StringView(":/fonts/NotoSansArabic-Bold.ttf")},
+    {QLatin1StringView("Noto Sans"), false, QLatin1StringView(":/fonts/NotoSans-Regular.ttf")},
+    {QLatin1StringView("Noto Sans"), true, QLatin1StringView(":/fonts/NotoSans-Bold.ttf")},
+};
+
+const BundledFace *bundledFace(const QString &family, bool bold)
+{
+    for (const BundledFace &face : kBundledFaces) {
+        if (face.bold == bold && family == face.family)
+            return &face;
+    }
+    return nullptr;
+}
+
+// The families a text is drawn in: those the printed page used, then the bundled ones, which
+// the page carries, for what the first do not have on the reader's machine.
+QStringList pageFamilies(const QString &family)
+{
+    QStringList families = printFamilies(family);
+    for (const BundledFace &face : kBundledFaces) {
+        if (!families.contains(face.family))
+            families.append(face.family);
+    }
+    return families;
+}
+
 QString fontFamily(const QString &family)
 {
-    // The named font where the reader has it, else the one the printed page used.
-    QStringList families{family};
-    for (const QString &standIn : printFamilies(family)) {
-        if (!families.contains(standIn))
-            families.append(standIn);
+    return QLatin1Char('\'') + pageFamilies(family).join(QStringLiteral("','")) +
+           QStringLiteral("',sans-serif");
+}
+
+struct LoadedFace
+{
+    QByteArray data;
+    QRawFont font;
+};
+
+// The @font-face rules of the bundled faces that draw some letter of the report: each letter
+// goes to the first bundled face of its text's families that has it, as in the browser. False
+// with a reason when a face cannot be read.
+bool embedFaces(const Prepared &report, QString *rules, QString *error)
+{
+    QHash<const BundledFace *, LoadedFace> loaded;
+    for (const BundledFace &face : kBundledFaces) {
+        QFile file(face.resource);
+        LoadedFace entry;
+        if (file.open(QIODevice::ReadOnly))
+            entry.data = file.readAll();
+        entry.font.loadFromData(entry.data, 12, QFont::PreferDefaultHinting);
+        if (!entry.font.isValid()) {
+            *error = QStringLiteral("قلم چاپ «%1» در برنامه پیدا نشد").arg(face.family);
+            return false;
+        }
+        loaded.insert(&face, entry);
     }
-    return QLatin1Char('\'') + families.join(QStringLiteral("','")) + QStringLiteral("',sans-serif");
+    QMap<int, const BundledFace *> used; // in the table's order
+    for (const Page &page : report.pages) {
+        for (const TextItem &text : page.texts) {
+            QList<const BundledFace *> faces;
+            for (const QString &family : pageFamilies(text.font.family)) {
+                if (const BundledFace *face = bundledFace(family, text.font.bold))
+                    faces.append(face);
+            }
+            for (const QString &line : text.lines) {
+                for (const char32_t letter : line.toUcs4()) {
+                    const auto drawing =
+                        std::find_if(faces.cbegin(), faces.cend(), [&](const BundledFace *face) {
+                            return loaded.find(face)->font.supportsCharacter(letter);
+                        });
+                    if (drawing != faces.cend())
+                        used.insert(int(*drawing - kBundledFaces), *drawing);
+                }
+            }
+        }
+    }
+    for (const BundledFace *face : std::as_const(used)) {
+        *rules += QStringLiteral("@font-face{font-family:'%1';font-weight:%2;font-style:normal;"
+                                 "src:url(data:font/ttf;base64,%3) format('truetype');}\n")
+                      .arg(face->family, face->bold ? QStringLiteral("700") : QStringLiteral("400"),
+                           QString::fromLatin1(loaded.find(face)->data.toBase64()));
+    }
+    return true;
 }
 
 } // namespace
@@ -46,14 +136,26 @@ bool writeHtml(const Prepared &report, const QString &path, const QString &title
     // The pictures' links are relative URLs, which a '#', '?' or '%' in the name would cut
     // short or change.
     const QString folderLink = QString::fromLatin1(QUrl::toPercentEncoding(folderName));
+    QString faces;
+    if (!embedFaces(report, &faces, error))
+        return false;
+    const QSizeF sheet = report.pages.isEmpty()
+                             ? QSizeF(report.pageWidth, report.pageHeight)
+                             : QSizeF(report.pages.first().width, report.pages.first().height);
+    // Each page prints on a sheet of its size with no margin of the browser's, which would
+    // shrink it, and starts a sheet of its own; on screen the pages stand apart on grey.
     QString html =
         QStringLiteral("<!DOCTYPE html>\n<html dir=\"rtl\"><head><meta charset=\"utf-8\"/><title>%1</title>\n"
-                       "<style>body{margin:0;background:#808080;}"
-                       ".page{position:relative;background:#fff;margin:0 auto 4mm auto;overflow:hidden;}"
+                       "<style>\n%2@page{size:%3 %4;margin:0;}\n"
+                       "body{margin:0;background:#808080;}"
+                       ".page{position:relative;background:#fff;margin:0 auto 4mm auto;overflow:hidden;"
+                       "break-after:page;}"
+                       ".page:last-of-type{break-after:auto;}"
+                       "@media print{body{background:none;}.page{margin:0;}}"
                        ".page div{position:absolute;box-sizing:border-box;}"
                        ".t{overflow:hidden;white-space:pre;color:#000;}"
                        ".page img{position:absolute;}</style></head>\n<body>\n")
-            .arg(title.toHtmlEscaped());
+            .arg(title.toHtmlEscaped(), faces, mm(sheet.width()), mm(sheet.height()));
     // The page and its pictures are written as one; the pictures' folder is made only in a
     // folder that exists, and taken away again when the export fails.
     const QString folder = target.dir().filePath(folderName);

@@ -20,10 +20,10 @@ run_packages=(
   libqt6sql6-sqlite libqt6sql6-psql libpq-dev qt6-charts-dev libqt6opengl6-dev libqt6charts6
 )
 # The tests and benchmarks only: the formatting check, certificates and a PostgreSQL server
-# of their own, PDF text and RTF conversion, Google Benchmark, the install and package
-# checks, and a virtual display for the window tests.
+# of their own, PDF text, RTF conversion and printing HTML with a browser, Google Benchmark,
+# the install and package checks, and a virtual display for the window tests.
 test_packages=(
-  clang-format openssl postgresql poppler-utils libreoffice-writer-nogui libbenchmark-dev
+  clang-format openssl postgresql poppler-utils libreoffice-writer-nogui chromium libbenchmark-dev
   desktop-file-utils shared-mime-info libxml2-utils dpkg-dev
   xvfb xauth x11-utils
 )

@@ -194,7 +194,10 @@ void TestReport::variables()
 void TestReport::notesVariable()
 {
     fill(1);
-    const QString words = m_window->findChild<QLabel *>("lblSamAllStr")->text();
+    // The amount in words as the window shows it, on paper in the letters the setting chooses.
+    QString words = m_window->findChild<QLabel *>("lblSamAllStr")->text();
+    if (m_window->action("actPersianLetters")->isChecked())
+        words = PersianText::withPersianLetters(words);
     QCOMPARE(*m_window->Report1GetValue("memNote", -1), words + "\r\n");
     m_window->findChild<QPlainTextEdit *>("memNote")->setPlainText("first\nsecond");
     QCOMPARE(*m_window->Report1GetValue("memNote", -1), words + "\r\nfirst\r\nsecond\r\n");
@@ -622,15 +625,17 @@ void TestReport::persianFormsOnPaper_data()
     QTest::addColumn<bool>("digits");       // «ارقام فارسی»
     QTest::addColumn<QStringList>("shown"); // words of the PDF, from the window and from --export
     QTest::addColumn<QStringList>("notShown");
-    // The file holds "مركزي" and "كتاب فوري" with the code page's Arabic yeh and kaf.
-    QTest::newRow("as installed") << true << false
-                                  << QStringList{"مرکزی", "کتاب", "فوری", "57", "1,500", "1405/09/21", "يك"}
-                                  << QStringList{"مركزي", "كتاب", "فوري", "۵۷"};
+    // The file holds "مركزي" and "كتاب فوري" with the code page's Arabic yeh and kaf; the amount
+    // in words is the program's, in the same forms; the address has a number among its words.
+    QTest::newRow("as installed") << true << false << QStringList{"مرکزی", "کتاب",       "فوری", "57",
+                                                                  "1,500", "1405/09/21", "یک",   "12"}
+                                  << QStringList{"مركزي", "كتاب", "فوري", "۵۷", "يك", "۱۲"};
     QTest::newRow("both") << true << true
-                          << QStringList{"مرکزی", "کتاب", "۵۷", "۱٬۵۰۰", "۳", "۱۴۰۵/۰۹/۲۱", "۱", "يك"}
-                          << QStringList{"مركزي", "57", "1,500", "1405/09/21"};
-    QTest::newRow("neither") << false << false << QStringList{"مركزي", "كتاب", "فوري", "57", "1,500"}
-                             << QStringList{"مرکزی", "کتاب", "۵۷"};
+                          << QStringList{"مرکزی", "کتاب", "۵۷", "۱٬۵۰۰", "۳", "۱۴۰۵/۰۹/۲۱", "۱", "یک", "۱۲"}
+                          << QStringList{"مركزي", "57", "1,500", "1405/09/21", "يك", "12"};
+    QTest::newRow("neither") << false << false
+                             << QStringList{"مركزي", "كتاب", "فوري", "57", "1,500", "يك", "12"}
+                             << QStringList{"مرکزی", "کتاب", "۵۷", "یک"};
 }
 
 void TestReport::persianFormsOnPaper()
@@ -642,6 +647,7 @@ void TestReport::persianFormsOnPaper()
     QTemporaryDir folder;
     InvoiceContent content;
     content.customerName = "فروشگاه مركزي";
+    content.address = "تهران پلاک 12";
     content.number = "57";
     content.date = "1405/09/21";
     content.discount = "0";
