@@ -147,13 +147,16 @@ void drawLine(cairo_t *cr, PdfFonts &fonts, const Page &page, const PlacedLine &
 {
     const TextItem &text = *line.text;
     const double right = line.left + line.shaped.width * kMmPerPoint;
-    // Kept to its box as the painter keeps it: sideways always, and at the box's foot only
-    // a line the box shows just the top of.
+    // Kept to its box as the painter keeps it: at the sides only a line wider than its box
+    // (letters of one that fits may reach a little past their advance), and at the box's foot
+    // only a line the box shows just the top of.
     const bool whole = line.baseline <= text.rect.bottom() + 1e-9;
-    const bool cut = !whole || line.left < text.rect.left() || right > text.rect.right();
+    const bool fits = line.left >= text.rect.left() - 1e-6 && right <= text.rect.right() + 1e-6;
+    const bool cut = !whole || !fits;
     if (cut) {
         cairo_save(cr);
-        cairo_rectangle(cr, text.rect.left(), 0, text.rect.width(), whole ? page.height : text.rect.bottom());
+        cairo_rectangle(cr, fits ? 0 : text.rect.left(), 0, fits ? page.width : text.rect.width(),
+                        whole ? page.height : text.rect.bottom());
         cairo_clip(cr);
     }
     for (const GlyphRun &run : line.shaped.runs)
