@@ -55,10 +55,10 @@ struct MemoLayout
 {
     LayoutEngine::TextLayout text;
     Font font;          // the object's, or smaller for a figure that would not fit
-    double lowered = 0; // a smaller figure sits on the line its full size would have
+    double lowered = 0; // a smaller figure or name sits on the line its full size would have
     double width = 0;
     double textHeight = 0;
-    bool overflowed = false; // grew to the edge of the paper and wraps there
+    bool overflowed = false; // wraps where one line does not fit: the paper's edge or its box
 };
 
 // Objects of a band that start at or below `from` move down by `by`: a text kept to its box

@@ -275,7 +275,7 @@ void TestLayout::templatesMatchTheirTables()
     const Template a5 = a5Invoice();
     QCOMPARE(a5.paperCode, 256);
     QCOMPARE(QSizeF(a5.pageWidth, a5.pageHeight), QSizeF(145, 210));
-    QCOMPARE(a5.band(BandKind::PageHeader)->height, 23.0);
+    QCOMPARE(a5.band(BandKind::PageHeader)->height, 24.0);
     QVERIFY(a5.band(BandKind::ReportSummary)->stretch);
     QVERIFY(!const_cast<Template &>(a5).findObject("imgArm"));
     QCOMPARE(const_cast<Template &>(a4).findObject("imgArm")->picture.size(), QSize(237, 189));
@@ -351,7 +351,7 @@ void TestLayout::pagesAndPageLines_data()
     QTest::newRow("A4, one row") << true << 1 << 1;
     QTest::newRow("A4, 40 rows: the summary moves on") << true << 40 << 2;
     QTest::newRow("A4, 200 rows") << true << 200 << 5;
-    // A5: 29 rows under a 23 mm header; 32 mm of summary.
+    // A5: 29 rows under a 24 mm header; 37 mm of summary.
     QTest::newRow("A5, no rows") << false << 0 << 1;
     QTest::newRow("A5, one row") << false << 1 << 1;
     QTest::newRow("A5, 40 rows") << false << 40 << 2;
