@@ -30,23 +30,59 @@ const QImage &referenceDevice()
     return device;
 }
 
+// How far the printing font's deepest tails (ج, ح, ع, غ) reach below the baseline: further
+// than the screen font's descent that the lines are measured in.
+double tailDepth(const QFont &font)
+{
+    thread_local QHash<QString, double> depths;
+    const QString key = font.key();
+    auto found = depths.constFind(key);
+    if (found == depths.constEnd()) {
+        const QFontMetricsF metrics(font, &referenceDevice());
+        found =
+            depths.insert(key, metrics.tightBoundingRect(QStringLiteral("ج ح خ ع غ")).bottom() * kMmPerPx);
+    }
+    return found.value();
+}
+
 // Figures smaller than this are not read reliably on paper.
 constexpr double kSmallestFigure = 6;
+// A name kept to its box is printed no smaller than this, the size of the page line.
+constexpr double kSmallestText = 8;
 
 struct MemoLayout
 {
     LayoutEngine::TextLayout text;
     Font font;          // the object's, or smaller for a figure that would not fit
-    double lowered = 0; // a smaller figure sits on the line its full size would have
+    double lowered = 0; // a smaller figure or name sits on the line its full size would have
     double width = 0;
     double textHeight = 0;
-    bool overflowed = false; // grew to the edge of the paper and wraps there
+    bool overflowed = false; // wraps where one line does not fit: the paper's edge or its box
+};
+
+// Objects of a band that start at or below `from` move down by `by`: a text kept to its box
+// has grown onto more lines.
+struct Push
+{
+    double from = 0;
+    double by = 0;
 };
 
 struct BandLayout
 {
     double height = 0;
     QList<MemoLayout> memos; // one per object; empty for objects that are not memos
+    QList<Push> pushes;
+
+    double shiftAt(double top) const
+    {
+        double shift = 0;
+        for (const Push &push : pushes) {
+            if (top >= push.from - 1e-9)
+                shift += push.by;
+        }
+        return shift;
+    }
 };
 
 class Run
@@ -70,6 +106,7 @@ private:
     double roomFor(const Object &object) const; // widest an auto-width memo may grow
     BandLayout measure(const Band &band, int record) const;
     MemoLayout fitFigure(const QString &text, const Object &object, double room, bool autoWidth) const;
+    MemoLayout fitToBox(const QString &text, const Object &object) const;
     void place(const Band &band, const BandLayout &layout, double y);
     void newPage();
     void placeFooter();
@@ -134,12 +171,14 @@ BandLayout Run::measure(const Band &band, int record) const
                 // A figure keeps to its own cell, even where the template lets a text grow:
                 // grown, it would run over its neighbours.
                 memo = fitFigure(text, object, object.width, auto_);
+            } else if (object.flags & KeepsToBox) {
+                memo = fitToBox(text, object);
             } else {
                 memo.text = LayoutEngine::layoutText(text, object.font, object.width - 2 * LayoutEngine::GapX,
                                                      auto_ ? (object.flags | NoWrap) : object.flags);
                 memo.width = auto_ ? memo.text.naturalWidth + 2 * LayoutEngine::GapX : object.width;
             }
-            if (auto_ && !PersianText::isFigure(text)) {
+            if (auto_ && !PersianText::isFigure(text) && !(object.flags & KeepsToBox)) {
                 // A growing memo stops at the edge of the paper and wraps there instead of
                 // running off it: a very long name is printed whole, on more lines.
                 const double room = roomFor(object);
@@ -150,11 +189,21 @@ BandLayout Run::measure(const Band &band, int record) const
                                                          (object.flags & ~NoWrap) | WordBreak);
                 }
             }
-            memo.textHeight = memo.text.lines.size() * memo.text.lineHeight + 2 * LayoutEngine::GapY;
-            if (band.stretch)
-                layout.height = std::max(layout.height, object.top + memo.textHeight);
+            memo.textHeight =
+                memo.text.lines.size() * memo.text.lineHeight + LayoutEngine::GapY + memo.text.below;
+            if ((object.flags & KeepsToBox) && memo.overflowed && memo.textHeight > object.height)
+                layout.pushes.append({object.top + object.height, memo.textHeight - object.height});
         }
         layout.memos.append(memo);
+    }
+    layout.height += layout.shiftAt(band.height);
+    if (band.stretch) {
+        for (qsizetype i = 0; i < band.objects.size(); ++i) {
+            const Object &object = band.objects.at(i);
+            if (object.kind == ObjectKind::Memo)
+                layout.height = std::max(layout.height, object.top + layout.shiftAt(object.top) +
+                                                            layout.memos.at(i).textHeight);
+        }
     }
     return layout;
 }
@@ -188,13 +237,39 @@ MemoLayout Run::fitFigure(const QString &text, const Object &object, double room
     return memo;
 }
 
+MemoLayout Run::fitToBox(const QString &text, const Object &object) const
+{
+    // Smaller while one line does not fit, down to a size that still reads well, on the line
+    // its full size would have; then on as many lines as it needs at that size.
+    MemoLayout memo;
+    memo.font = object.font;
+    const double available = object.width - 2 * LayoutEngine::GapX;
+    memo.text = LayoutEngine::layoutText(text, memo.font, available, NoWrap);
+    while (memo.text.naturalWidth > available && memo.font.pointSize > kSmallestText) {
+        memo.font.pointSize = std::max(kSmallestText, memo.font.pointSize - 0.5);
+        memo.text = LayoutEngine::layoutText(text, memo.font, available, NoWrap);
+    }
+    if (memo.text.naturalWidth > available) {
+        memo.text = LayoutEngine::layoutText(text, memo.font, available, WordBreak);
+        memo.overflowed = true;
+    } else if (memo.font.pointSize < object.font.pointSize) {
+        memo.lowered =
+            LayoutEngine::layoutText(text, object.font, available, NoWrap).ascent - memo.text.ascent;
+    }
+    memo.width = (object.flags & AutoWidth)
+                     ? std::min(object.width, memo.text.naturalWidth + 2 * LayoutEngine::GapX)
+                     : object.width;
+    return memo;
+}
+
 void Run::place(const Band &band, const BandLayout &layout, double y)
 {
     Page &page = m_out.pages.last();
     const double x0 = m_template.leftMargin;
     for (qsizetype i = 0; i < band.objects.size(); ++i) {
         const Object &object = band.objects.at(i);
-        const QRectF box(x0 + object.left, y + object.top, object.width, object.height);
+        const double top = object.top + layout.shiftAt(object.top);
+        const QRectF box(x0 + object.left, y + top, object.width, object.height);
         switch (object.kind) {
         case ObjectKind::Rectangle:
             page.rectangles.append(box);
@@ -243,11 +318,11 @@ void Run::place(const Band &band, const BandLayout &layout, double y)
                 left = (m_bandWidth - memo.width) / 2;
             double height = object.height;
             if (object.flags & StretchToBand)
-                height = layout.height - object.top;
+                height = layout.height - top;
             else if (band.stretch || memo.overflowed)
                 height = std::max(object.height, memo.textHeight);
             TextItem text;
-            text.rect = QRectF(x0 + left, y + object.top, memo.width, height);
+            text.rect = QRectF(x0 + left, y + top, memo.width, height);
             text.lineHeight = memo.text.lineHeight;
             text.ascent = memo.text.ascent;
             text.gapX = LayoutEngine::GapX;
@@ -344,6 +419,9 @@ LayoutEngine::TextLayout LayoutEngine::layoutText(const QString &text, const Fon
     const QFontMetricsF lineMetrics(screenFont, &device);
     result.lineHeight = lineMetrics.lineSpacing() * kMmPerPx;
     result.ascent = lineMetrics.ascent() * kMmPerPx;
+    // Under the last line, as much room below the tails as there is above the first line, so
+    // that a frame line under the text does not cross them.
+    result.below = std::max(GapY, result.ascent + tailDepth(qfont) - result.lineHeight + GapY);
     QTextOption option;
     option.setTextDirection(Qt::RightToLeft);
     if (flags & NoWrap)

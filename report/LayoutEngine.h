@@ -30,6 +30,7 @@ public:
         double naturalWidth = 0;
         double lineHeight = 0;
         double ascent = 0;
+        double below = 0; // under the last line: room for the printing font's tails, and a gap
     };
     static TextLayout layoutText(const QString &text, const Font &font, double width, int flags);
 

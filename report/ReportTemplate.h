@@ -21,6 +21,8 @@ enum MemoFlag {
     StretchToBand = 16, // takes the band's height after the band has grown
     FrameLeft = 32,     // a line along the left edge over the whole height
     FrameRight = 64,    // a line along the right edge over the whole height
+    KeepsToBox = 128,   // never wider than its box: printed smaller, down to 8 pt, then on more
+                        // lines, moving what lies under it in its band down
 };
 
 struct Font

@@ -159,14 +159,14 @@ protected:
 // total, every tenth row a description of two lines, the sums grouped by thousands; with
 // Persian digits, its figures and page numbers in them as the program prints them.
 Prepared salesInvoice(bool a4, int rows, const QString &price, const QString &total,
-                      bool persianDigits = false)
+                      bool persianDigits = false, const QString &customer = "فروشگاه لوازم التحریر مهر")
 {
     const QLocale grouping(QLocale::English);
     const qint64 sum = QString(total).remove(',').toLongLong() * rows;
     const QHash<QString, QString> fields = {
         {"edtNumber", "1024"},
         {"edtDate", "1405/09/21"},
-        {"edtCustName", "فروشگاه لوازم التحریر مهر"},
+        {"edtCustName", customer},
         {"edtCompany", "شرکت بازرگانی نمونه"},
         {"edtAdr", "تهران، خیابان آزادی، پلاک 12"},
         {"memNote", "مبلغ به حروف\r\nتحویل در محل فروشگاه\r\n"},
@@ -798,6 +798,7 @@ void TestExporters::rtfThroughLibreOffice_data()
     QTest::addColumn<int>("pages"); // at least
     QTest::addColumn<bool>("persianDigits");
     QTest::addColumn<bool>("hideNoto");
+    QTest::addColumn<QString>("customer");
     struct Case
     {
         const char *name;
@@ -807,7 +808,10 @@ void TestExporters::rtfThroughLibreOffice_data()
         const char *total;
         int pages;
         bool persianDigits;
+        QString customer = "فروشگاه لوازم التحریر مهر";
     };
+    const QString widest(70, QChar(0x0645)); // م, as many as the field holds
+    const QString company = "شرکت تولیدی و بازرگانی صنایع غذایی پارس گستر آریا (سهامی خاص)";
     const Case cases[] = {
         {"A4, 3 rows", true, 3, "25,000", "75,000", 1, false},
         {"A5, 3 rows", false, 3, "25,000", "75,000", 1, false},
@@ -820,6 +824,10 @@ void TestExporters::rtfThroughLibreOffice_data()
         {"A4, 13-digit figures, pages, Persian digits", true, 100, "3,292,181,070,329", "9,876,543,210,987",
          3, true},
         {"A5, 9-digit figures, pages, Persian digits", false, 50, "45,000,000", "135,000,000", 3, true},
+        // A customer's name as long as the field holds, beside the page line.
+        {"A5, the longest name", false, 50, "45,000,000", "135,000,000", 3, false, widest},
+        {"A5, a long company name", false, 50, "45,000,000", "135,000,000", 3, false, company},
+        {"A4, the longest name", true, 3, "25,000", "75,000", 1, false, widest},
     };
     // With the system's fonts, and, where the Noto fonts are installed, once more without them:
     // what a reader falls back on must not change a word.
@@ -830,7 +838,7 @@ void TestExporters::rtfThroughLibreOffice_data()
                 continue;
             QTest::newRow(qPrintable(QString::fromUtf8(c.name) + (hide ? ", fonts without Noto" : "")))
                 << c.a4 << c.rows << QString::fromUtf8(c.price) << QString::fromUtf8(c.total) << c.pages
-                << c.persianDigits << hide;
+                << c.persianDigits << hide << c.customer;
         }
     }
 }
@@ -848,13 +856,14 @@ void TestExporters::rtfThroughLibreOffice()
     QFETCH(int, pages);
     QFETCH(bool, persianDigits);
     QFETCH(bool, hideNoto);
+    QFETCH(QString, customer);
     const QString office = QStandardPaths::findExecutable("soffice");
     if (office.isEmpty())
         QSKIP("LibreOffice is not installed here (scripts/setup.sh installs it)");
     for (const char *tool : {"pdftotext", "pdftoppm", "pdfimages"})
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(),
                  "poppler-utils comes with scripts/setup.sh");
-    const Prepared report = salesInvoice(a4, rows, price, total, persianDigits);
+    const Prepared report = salesInvoice(a4, rows, price, total, persianDigits, customer);
     QVERIFY(report.pages.size() >= pages);
     QTemporaryDir folder;
     QString error;

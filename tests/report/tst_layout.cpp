@@ -9,6 +9,8 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFontMetricsF>
+#include <QImageReader>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -183,6 +185,40 @@ QImage unclippedLine(const QSize &size, const LoneLine &lone)
     return image.convertToFormat(QImage::Format_Grayscale8);
 }
 
+// The frame lines of a page: its lines and the sides of its rectangles.
+QList<LineItem> frameLines(const Page &page)
+{
+    QList<LineItem> frames = page.lines;
+    for (const QRectF &rect : page.rectangles) {
+        frames.append({rect.topLeft(), rect.topRight()});
+        frames.append({rect.bottomLeft(), rect.bottomRight()});
+        frames.append({rect.topLeft(), rect.bottomLeft()});
+        frames.append({rect.topRight(), rect.bottomRight()});
+    }
+    return frames;
+}
+
+// Where a page drawn at kInkDpi has ink, at least half black, under the stroke of a frame line
+// (a pixel at 96 dots per inch wide), in millimetres; nothing when the stroke is clear.
+std::optional<QPointF> inkUnder(const QImage &image, const LineItem &line)
+{
+    const int reach = int(std::ceil(25.4 / 96 / 2 * kInkPxPerMm));
+    const QPoint from = (line.from * kInkPxPerMm).toPoint();
+    const QPoint to = (line.to * kInkPxPerMm).toPoint();
+    const bool across = from.y() == to.y();
+    const QRect stroke = QRect(from, to).normalized().adjusted(across ? 0 : -reach, across ? -reach : 0,
+                                                               across ? 0 : reach, across ? reach : 0) &
+                         image.rect();
+    for (int y = stroke.top(); y <= stroke.bottom(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = stroke.left(); x <= stroke.right(); ++x) {
+            if (row[x] < 128)
+                return QPointF(x, y) / kInkPxPerMm;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 class TestLayout : public QObject
@@ -215,6 +251,10 @@ private Q_SLOTS:
     void lettersAreWholeOnPaper();
     void textsStayInTheirBoxes_data();
     void textsStayInTheirBoxes();
+    void noTextCrossesAFrameLine_data();
+    void noTextCrossesAFrameLine();
+    void longCustomerNameKeepsApart_data();
+    void longCustomerNameKeepsApart();
 };
 
 void TestLayout::initTestCase()
@@ -235,7 +275,7 @@ void TestLayout::templatesMatchTheirTables()
     const Template a5 = a5Invoice();
     QCOMPARE(a5.paperCode, 256);
     QCOMPARE(QSizeF(a5.pageWidth, a5.pageHeight), QSizeF(145, 210));
-    QCOMPARE(a5.band(BandKind::PageHeader)->height, 23.0);
+    QCOMPARE(a5.band(BandKind::PageHeader)->height, 24.0);
     QVERIFY(a5.band(BandKind::ReportSummary)->stretch);
     QVERIFY(!const_cast<Template &>(a5).findObject("imgArm"));
     QCOMPARE(const_cast<Template &>(a4).findObject("imgArm")->picture.size(), QSize(237, 189));
@@ -311,7 +351,7 @@ void TestLayout::pagesAndPageLines_data()
     QTest::newRow("A4, one row") << true << 1 << 1;
     QTest::newRow("A4, 40 rows: the summary moves on") << true << 40 << 2;
     QTest::newRow("A4, 200 rows") << true << 200 << 5;
-    // A5: 29 rows under a 23 mm header; 32 mm of summary.
+    // A5: 29 rows under a 24 mm header; 37 mm of summary.
     QTest::newRow("A5, no rows") << false << 0 << 1;
     QTest::newRow("A5, one row") << false << 1 << 1;
     QTest::newRow("A5, 40 rows") << false << 40 << 2;
@@ -613,6 +653,35 @@ QList<QRectF> inkOf(const TextItem &item)
     return ink;
 }
 
+// Where a text item's lines leave ink: across, as inkOf finds; up and down, the bounds of the
+// line's glyphs in the printing font, from the line's baseline.
+QList<QRectF> inkBoxesOf(const TextItem &item)
+{
+    QImage device(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = int(std::lround(kInkDpi / 0.0254));
+    device.setDotsPerMeterX(dotsPerMeter);
+    device.setDotsPerMeterY(dotsPerMeter);
+    const QFontMetricsF metrics(printFont(item.font), &device);
+    QList<QRectF> boxes;
+    for (qsizetype i = 0; i < item.lines.size(); ++i) {
+        const QString line = item.lines.at(i).trimmed();
+        const double baseline = item.rect.top() + item.gapY + i * item.lineHeight + item.ascent;
+        if (line.isEmpty() || baseline > item.rect.bottom())
+            continue;
+        const double width = LayoutEngine::layoutText(line, item.font, 1000, NoWrap).naturalWidth;
+        const double inner = item.rect.width() - 2 * item.gapX;
+        const double left = item.align == HAlign::Left ? item.rect.left() + item.gapX
+                            : item.align == HAlign::Right
+                                ? item.rect.right() - item.gapX - width
+                                : item.rect.left() + item.gapX + (inner - width) / 2;
+        const QRectF glyphs = metrics.tightBoundingRect(line);
+        const QRectF ink(left, baseline + glyphs.top() / kInkPxPerMm, width, glyphs.height() / kInkPxPerMm);
+        // Cut at the box's sides.
+        boxes.append(ink & QRectF(item.rect.left(), ink.top(), item.rect.width(), ink.height()));
+    }
+    return boxes;
+}
+
 void TestLayout::figuresAreNeverBroken_data()
 {
     QTest::addColumn<bool>("a4");
@@ -671,15 +740,52 @@ void TestLayout::figuresAreNeverBroken()
     QVERIFY(figures >= 3 * 3 + 5);
 }
 
+// Each word the description of a row of the invoice: it comes back from the PDF whole and
+// apart from its row number, in pdftotext's reading order and in its layout, which places
+// texts by where they stand on the page.
+void wordsOfRowsComeBackWhole(const Template &invoice, const QStringList &words)
+{
+    const Prepared prepared = LayoutEngine::prepare(invoice, int(words.size()), invoiceValues(words));
+    QTemporaryDir folder;
+    QFile file(folder.filePath("rows.pdf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QString error;
+    QVERIFY(writePdf(prepared, &file, "rows", &error));
+    file.close();
+    QStringList problems;
+    for (const QString &mode : {QString("-nopgbrk"), QString("-layout")}) {
+        QString extracted = run("pdftotext", {mode, "-enc", "UTF-8", file.fileName(), "-"});
+        // Direction marks set nothing apart: a reader that copies the text drops them.
+        extracted.remove(QRegularExpression("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
+        const QStringList found = extracted.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+        QStringList missing;
+        for (const QString &word : words) {
+            if (!found.contains(word))
+                missing.append(word);
+        }
+        if (!missing.isEmpty())
+            problems.append(QString("%1: %2 of %3 words not whole: %4")
+                                .arg(mode)
+                                .arg(missing.size())
+                                .arg(words.size())
+                                .arg(missing.join(' ')));
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
 void TestLayout::pdfGivesBackEveryWordWhole_data()
 {
     // A letter that joins nothing after it, then each letter of the alphabet: where fonts
     // kern such pairs, text extraction is apt to see a gap and split the word.
     QTest::addColumn<QString>("first");
     QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("invoice"); // "A4" or "A5": each word the description of a row
     for (const char *first : {"ا", "د", "ذ", "ر", "ز", "ژ", "و"}) {
-        QTest::addRow("%s", first) << QString::fromUtf8(first) << false;
-        QTest::addRow("%s bold", first) << QString::fromUtf8(first) << true;
+        QTest::addRow("%s", first) << QString::fromUtf8(first) << false << QString();
+        QTest::addRow("%s bold", first) << QString::fromUtf8(first) << true << QString();
+        // Beside the row number, as the first word of a row.
+        for (const char *page : {"A4", "A5"})
+            QTest::addRow("%s, %s rows", first, page) << QString::fromUtf8(first) << false << QString(page);
     }
 }
 
@@ -687,10 +793,13 @@ void TestLayout::pdfGivesBackEveryWordWhole()
 {
     QFETCH(QString, first);
     QFETCH(bool, bold);
+    QFETCH(QString, invoice);
     const QString alphabet = "ابپتثجچحخدذرزژسشصضطظعغفقکگلمنوهی";
     QStringList words;
     for (const QChar second : alphabet)
         words.append(QStringLiteral("ش") + first + second);
+    if (!invoice.isEmpty())
+        return wordsOfRowsComeBackWhole(invoice == "A4" ? a4Invoice() : a5Invoice(), words);
     Template report;
     report.name = "pairs";
     Object memo;
@@ -902,6 +1011,171 @@ void TestLayout::textsStayInTheirBoxes()
         QCOMPARE_LE(ink.bottom(), int(text.rect.bottom() * kInkPxPerMm) + 1);
         // Not left out either: the second line is there down to the box's foot.
         QCOMPARE_GE(ink.bottom(), int((text.rect.bottom() - 0.3) * kInkPxPerMm));
+    }
+}
+
+void TestLayout::noTextCrossesAFrameLine_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<bool>("pdf");
+    for (const bool a4 : {true, false}) {
+        QTest::addRow("%s, page images", a4 ? "A4" : "A5") << a4 << false;
+        QTest::addRow("%s, PDF", a4 ? "A4" : "A5") << a4 << true;
+    }
+}
+
+// The frame lines are looked at in pages drawn with their texts alone: wherever a line would be
+// drawn, no text may have ink, or the line would cross a letter (the tails of ع and ی reach
+// far below the baseline).
+void TestLayout::noTextCrossesAFrameLine()
+{
+    QFETCH(bool, a4);
+    QFETCH(bool, pdf);
+    if (pdf)
+        QVERIFY2(!QStandardPaths::findExecutable("pdftoppm").isEmpty(),
+                 "poppler-utils comes with scripts/setup.sh");
+    const QString tails = "برنج و گچ و شمع و مرغ و نخ و صمغ ";
+    const Resolver values = [&](const QString &name, int record) -> std::optional<QString> {
+        if (name == "R3")
+            return QStringLiteral("جمع شد");
+        if (name == "edtCustName")
+            return QStringLiteral("شرکت صنایع جمع");
+        return invoiceValues({tails.repeated(4), "کاخ", "شمع"})(name, record);
+    };
+    const Prepared report = LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), 3, values);
+    Prepared textsAlone = report;
+    for (Page &page : textsAlone.pages) {
+        page.lines.clear();
+        page.rectangles.clear();
+        page.pictures.clear();
+    }
+    // A whole A4 page at this resolution is more than Qt reads by default.
+    QImageReader::setAllocationLimit(512);
+    const QList<QImage> drawn = drawnPages(textsAlone, pdf);
+    QCOMPARE(drawn.size(), report.pages.size());
+    for (const QImage &image : drawn)
+        QVERIFY(!image.isNull());
+    QStringList problems;
+    for (qsizetype p = 0; p < report.pages.size(); ++p) {
+        const Page &page = report.pages.at(p);
+        for (const LineItem &frame : frameLines(page)) {
+            const std::optional<QPointF> ink = inkUnder(drawn.at(p), frame);
+            if (!ink)
+                continue;
+            // The texts whose ink may reach there.
+            QStringList texts;
+            for (const TextItem &item : page.texts) {
+                if (item.rect.adjusted(-1, -2, 1, 2).contains(*ink))
+                    texts.append(item.text().simplified());
+            }
+            problems.append(QString("page %1: «%2» on the line from (%3, %4) to (%5, %6) mm")
+                                .arg(p + 1)
+                                .arg(texts.join("» or «"))
+                                .arg(frame.from.x())
+                                .arg(frame.from.y())
+                                .arg(frame.to.x())
+                                .arg(frame.to.y()));
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+}
+
+void TestLayout::longCustomerNameKeepsApart_data()
+{
+    QTest::addColumn<bool>("a4");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("rows");
+    const QString widest(70, QChar(0x0645)); // م, as many as the field holds
+    const QString company = "شرکت تولیدی و بازرگانی صنایع غذایی پارس گستر آریا (سهامی خاص)";
+    const QString medium = "فروشگاه لوازم التحریر امید نوین"; // reaches the page line at full size
+    for (const bool a4 : {false, true}) {
+        const char *page = a4 ? "A4" : "A5";
+        QTest::addRow("%s, 70 wide letters", page) << a4 << widest << 3;
+        QTest::addRow("%s, 70 wide letters, 60 rows", page) << a4 << widest << 60;
+        QTest::addRow("%s, a long company name", page) << a4 << company << 60;
+        QTest::addRow("%s, a name of 31 letters", page) << a4 << medium << 3;
+        QTest::addRow("%s, a short name", page) << a4 << QString("علی رضایی") << 3;
+    }
+    QTest::addRow("A5, a long company name, 12 pages") << false << company << 330;
+}
+
+// A customer's name as long as the field holds is printed whole, beside the page line and
+// apart from every other text, on every page; what a PDF reader takes from the page keeps
+// the page line whole.
+void TestLayout::longCustomerNameKeepsApart()
+{
+    QFETCH(bool, a4);
+    QFETCH(QString, name);
+    QFETCH(int, rows);
+    const Resolver values = [&](const QString &variable, int record) -> std::optional<QString> {
+        if (variable == "edtCustName")
+            return name;
+        if (variable == "edtDate")
+            return QStringLiteral("1403/12/29");
+        return invoiceValues(QStringList(rows, QStringLiteral("خودکار آبی")))(variable, record);
+    };
+    const Prepared report = LayoutEngine::prepare(a4 ? a4Invoice() : a5Invoice(), rows, values);
+    const int pages = int(report.pages.size());
+    const QString customer = "صورتحساب : " + name;
+    QStringList problems;
+    for (int p = 0; p < pages; ++p) {
+        const Page &page = report.pages.at(p);
+        const QString where = QString("page %1: ").arg(p + 1);
+        QVERIFY2(findText(page, pageLine(p + 1, pages)), qPrintable(where + "no page line"));
+        // The whole name, on lines that all lie in the box, no smaller than the page line.
+        const TextItem *named = nullptr;
+        for (const TextItem &item : page.texts) {
+            if (item.text().startsWith("صورتحساب"))
+                named = &item;
+        }
+        QVERIFY2(named, qPrintable(where + "no customer"));
+        QCOMPARE(named->lines.join(QString()).remove(' '), QString(customer).remove(' '));
+        QCOMPARE_GE(named->font.pointSize, 8.0);
+        const double lastBaseline =
+            named->gapY + (named->lines.size() - 1) * named->lineHeight + named->ascent;
+        QCOMPARE_LE(lastBaseline, named->rect.height());
+        // The logo is ink too.
+        QList<QList<QRectF>> ink;
+        QStringList names;
+        for (const TextItem &item : page.texts) {
+            ink.append(inkBoxesOf(item));
+            names.append(item.text().simplified());
+        }
+        for (const PictureItem &picture : page.pictures) {
+            ink.append({picture.drawn});
+            names.append("the logo");
+        }
+        for (qsizetype i = 0; i < ink.size(); ++i) {
+            for (qsizetype j = i + 1; j < ink.size(); ++j) {
+                for (const QRectF &one : ink.at(i)) {
+                    for (const QRectF &other : ink.at(j)) {
+                        const QRectF shared = one & other;
+                        if (shared.width() > 0.01 && shared.height() > 0.01)
+                            problems.append(where + QString("«%1» over «%2»").arg(names.at(i), names.at(j)));
+                    }
+                }
+            }
+        }
+    }
+    problems.removeDuplicates();
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join('\n')));
+
+    QTemporaryDir folder;
+    QFile file(folder.filePath("invoice.pdf"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QString error;
+    QVERIFY2(writePdf(report, &file, "invoice", &error), qPrintable(error));
+    file.close();
+    // pdftotext sets figures apart with direction marks, and may move the space beside a figure
+    // to its other side.
+    static const QRegularExpression marks("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]");
+    for (int p = 1; p <= pages; ++p) {
+        const QString number = QString::number(p);
+        const QString text =
+            run("pdftotext", {"-f", number, "-l", number, "-enc", "UTF-8", file.fileName(), "-"})
+                .replace(marks, " ")
+                .simplified();
+        QVERIFY2(text.contains(pageLine(p, pages)), qPrintable(QString("page %1: %2").arg(p).arg(text)));
     }
 }
 
