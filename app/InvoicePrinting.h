@@ -18,6 +18,7 @@ struct Choices
     Report::PageMargins margins{5, 5, 5, 5};
     bool persianLetters = true; // the invoice's own texts with Persian yeh and kaf
     bool persianDigits = false; // figures, dates and page numbers in Persian digits
+    bool pageTotals = false;    // each page's total and the total carried on to the next
 };
 
 Report::Template chosenTemplate(const Choices &choices);

@@ -108,6 +108,10 @@ const ActionDef kActions[] = {
      u"مبلغ ها، تعدادها، تاریخ و شماره صفحه ها در همه پنجره ها، در چاپ و در پرونده های صادر شده با ارقام "
      u"فارسی نوشته شوند؛ خاموش: با ارقام لاتین",
      ActionFlag::Checkable},
+    {COMMAND(actPageTotals), u"manager", u"Settings", u"جمع هر صفحه", u"", u"جمع هر صفحه",
+     u"در چاپ و در پرونده‌های صادرشده، پایین هر صفحه جز صفحه آخر «جمع این صفحه» و «نقل به صفحه بعد» و "
+     u"بالای هر صفحه جز صفحه اول «نقل از صفحه قبل» نوشته شود",
+     ActionFlag::Checkable},
     {COMMAND(actAutoCorrect), u"1", u"Settings", u"تصحیح خودکار", u"", u"تصحیح خودکار",
      u"حدس زدن متن درحال تایپ از روی متن های وارد شده قبلی", ActionFlag::Checkable | ActionFlag::Checked},
     {COMMAND(EditCut2), u"2", u"Edit", u"برش", u"Ctrl+X", u"", u"", ActionFlag::None},
@@ -266,6 +270,7 @@ void TfrmTolvexMain::createRibbon()
                 {Command::actAutoMulti, u"ضرب خودکار ردیفها(&Z)"},
                 {Command::actPersianLetters, u"ی و ک فارسی(&K)"},
                 {Command::actPersianDigits, u"ارقام فارسی(&D)"},
+                {Command::actPageTotals, u"جمع هر صفحه(&T)"},
                 {Command::actGoodsInDatabase, u"کالاها در پایگاه داده(&G)"}});
     RibbonGroup *defaults = settings->addGroup(QStringLiteral("پیش فرض"), QStringLiteral("rbngrp8"));
     addButtons(defaults, {{Command::actSetDefault, u"پیش فرض کردن مشخصات(&Y)"}});

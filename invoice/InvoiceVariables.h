@@ -34,3 +34,7 @@ struct InvoiceView
 // The view's switches turn the invoice's own texts (not the labels or the amount in words)
 // to Persian yeh and kaf, and its figures and date to Persian digits.
 std::optional<QString> resolveInvoiceVariable(const InvoiceView &view, const QString &name, int recNo);
+
+// The row totals of the items [first, end) summed as the footer sums its column, in the form
+// and digits the footer's total prints: what the totals carried from page to page show.
+QString rowTotalsSum(const InvoiceView &view, int first, int end);

@@ -276,10 +276,11 @@ void TestMainWindow::ribbonButtons_data()
                             << QStringList{"actDOC", "actGIF", "actBMP", "actJPG", "actHTML", "actPDF"}
                             << QStringList{"&DOC", "&GIF", "&BMP", "&JPG", "&HTML", "&PDF"};
     QTest::newRow("settings") << "rbngrp5"
-                              << QStringList{"actAutoCorrect", "actAutoMulti", "actPersianLetters",
-                                             "actPersianDigits", "actGoodsInDatabase"}
-                              << QStringList{"تصحیح خودکار(&Y)", "ضرب خودکار ردیفها(&Z)", "ی و ک فارسی(&K)",
-                                             "ارقام فارسی(&D)", "کالاها در پایگاه داده(&G)"};
+                              << QStringList{"actAutoCorrect",   "actAutoMulti",  "actPersianLetters",
+                                             "actPersianDigits", "actPageTotals", "actGoodsInDatabase"}
+                              << QStringList{"تصحیح خودکار(&Y)", "ضرب خودکار ردیفها(&Z)",
+                                             "ی و ک فارسی(&K)",  "ارقام فارسی(&D)",
+                                             "جمع هر صفحه(&T)",  "کالاها در پایگاه داده(&G)"};
     QTest::newRow("defaults") << "rbngrp8" << QStringList{"actSetDefault"}
                               << QStringList{"پیش فرض کردن مشخصات(&Y)"};
     QTest::newRow("view") << "rbngrp4"
@@ -448,7 +449,7 @@ void TestMainWindow::keyTips()
     QVERIFY(tips->isShown());
     // The header's customer and company tabs come last, whichever ribbon tab shows.
     QCOMPARE(tips->shownTips(),
-             (QStringList{"F", "1", "2", "3", "4", "Y1", "Z", "K", "D", "G", "Y2", "B", "N", "C"}));
+             (QStringList{"F", "1", "2", "3", "4", "Y1", "Z", "K", "D", "T", "G", "Y2", "B", "N", "C"}));
 
     QTest::keyClick(m_window, Qt::Key_Z);
     QVERIFY(!tips->isShown());
@@ -488,7 +489,7 @@ void TestMainWindow::keyTipsReachEveryTab_data()
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("tabTips");
     QTest::newRow("home to print") << 0 << 1 << QStringList{"Y", "Z", "A", "5", "D", "G", "B", "J", "H", "P"};
-    QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "G", "Y2", "B"};
+    QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "T", "G", "Y2", "B"};
     QTest::newRow("settings to view") << 2 << 3 << QStringList{"U", "Y", "X", "W"};
     QTest::newRow("view to home") << 3 << 0 << QStringList{"R", "W", "Y", "X", "Z", "B", "M", "S"};
 }
