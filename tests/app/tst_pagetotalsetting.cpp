@@ -215,6 +215,11 @@ void TestPageTotalSetting::everyOutputCarriesTheTotals()
     QFETCH(bool, persianDigits);
     QFETCH(int, pages);
     QTemporaryDir folder;
+    // TOLVEX_KEEP_OUTPUT=1 keeps the invoice and both PDFs to look at.
+    if (!qEnvironmentVariableIsEmpty("TOLVEX_KEEP_OUTPUT")) {
+        folder.setAutoRemove(false);
+        qInfo("%s", qPrintable(folder.path()));
+    }
     InvoiceContent content;
     content.number = "57";
     content.customerName = "فروشگاه مرکزی";
