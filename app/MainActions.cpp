@@ -256,6 +256,10 @@ void TfrmTolvexMain::createRibbon()
                {{Command::acPreview, u"پيش نمايش(&Y)"}, {Command::acPrint, u"چاپ(&Z)"}});
     addButtons(print->addGroup(QStringLiteral("اندازه صفحه"), QStringLiteral("rbngrp7")),
                {{Command::actPageA4, u"&A4"}, {Command::actPageA5, u"A&5"}});
+    // The settings tab has no room left at the window's first size; beside the page size it is
+    // one more choice of how the pages print.
+    addButtons(print->addGroup(QStringLiteral("جمع صفحه‌ها"), QStringLiteral("rbngrpPageTotals")),
+               {{Command::actPageTotals, u"جمع هر صفحه(&T)"}});
     addButtons(print->addGroup(QStringLiteral("صادر کردن"), QStringLiteral("RibbonGroup1")),
                {{Command::actDOC, u"&DOC"},
                 {Command::actGIF, u"&GIF"},
@@ -270,7 +274,6 @@ void TfrmTolvexMain::createRibbon()
                 {Command::actAutoMulti, u"ضرب خودکار ردیفها(&Z)"},
                 {Command::actPersianLetters, u"ی و ک فارسی(&K)"},
                 {Command::actPersianDigits, u"ارقام فارسی(&D)"},
-                {Command::actPageTotals, u"جمع هر صفحه(&T)"},
                 {Command::actGoodsInDatabase, u"کالاها در پایگاه داده(&G)"}});
     RibbonGroup *defaults = settings->addGroup(QStringLiteral("پیش فرض"), QStringLiteral("rbngrp8"));
     addButtons(defaults, {{Command::actSetDefault, u"پیش فرض کردن مشخصات(&Y)"}});

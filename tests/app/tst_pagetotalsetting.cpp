@@ -17,7 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
-// «جمع هر صفحه» on the settings tab, as the user sets it, and what it puts on the pages of the
+// «جمع هر صفحه» on the print tab, as the user sets it, and what it puts on the pages of the
 // preview, the window's PDF and the command line's export.
 
 namespace {
@@ -160,11 +160,11 @@ void TestPageTotalSetting::offUntilTheUserTurnsItOn()
     QVERIFY(!setting->isChecked());
     QVERIFY(setting->toolTip().contains(kPageTotal));
 
-    // Its key tip on the settings tab: Alt, 3, T.
+    // Its key tip on the print tab, beside the page size: Alt, 2, T.
     KeyTips *tips = m_window->ribbon()->keyTips();
     QTest::keyPress(m_window.get(), Qt::Key_Alt, Qt::AltModifier);
     QTest::keyRelease(m_window.get(), Qt::Key_Alt);
-    QTest::keyClick(m_window.get(), Qt::Key_3);
+    QTest::keyClick(m_window.get(), Qt::Key_2);
     QVERIFY(tips->shownTips().contains("T"));
     QTest::keyClick(m_window.get(), Qt::Key_T);
     QVERIFY(!tips->isShown());
@@ -237,7 +237,7 @@ void TestPageTotalSetting::everyOutputCarriesTheTotals()
     m_window->action(a4 ? "actPageA4" : "actPageA5")->trigger();
     if (persianDigits)
         m_window->action("actPersianDigits")->trigger();
-    m_window->ribbon()->setCurrentPage(2);
+    m_window->ribbon()->setCurrentPage(1);
     QTest::mouseClick(m_window->findChild<QToolButton *>("btn_actPageTotals"), Qt::LeftButton);
     QVERIFY(m_window->action("actPageTotals")->isChecked());
     m_window->OpenTolvex(input);
