@@ -44,6 +44,7 @@ Defaults readDefaults(const QString &settingsPath)
     defaults.autoMultiply = !isFalse(Setting::AutoMultiply);
     defaults.persianLetters = !isFalse(Setting::PersianLetters);
     defaults.persianDigits = isTrue(Setting::PersianDigits);
+    defaults.pageTotals = isTrue(Setting::PageTotals);
     const Setting margins[4] = {Setting::MarginTop, Setting::MarginBottom, Setting::MarginLeft,
                                 Setting::MarginRight};
     for (int i = 0; i < 4; ++i) {
@@ -121,6 +122,7 @@ int run(const Request &request, const QString &settingsPath)
     choices.margins = {defaults.margins[0], defaults.margins[1], defaults.margins[2], defaults.margins[3]};
     choices.persianLetters = defaults.persianLetters;
     choices.persianDigits = defaults.persianDigits;
+    choices.pageTotals = defaults.pageTotals;
     const Report::Prepared prepared = InvoicePrinting::prepare(document, choices);
 
     // Images at 150 dots per inch, as the export dialog proposes.

@@ -25,6 +25,7 @@ struct Defaults
     bool autoMultiply = true;
     bool persianLetters = true;
     bool persianDigits = false;
+    bool pageTotals = false;
     double margins[4] = {5, 5, 5, 5}; // top, bottom, left, right
 };
 Defaults readDefaults(const QString &settingsPath);

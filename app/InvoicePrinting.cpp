@@ -10,6 +10,8 @@ Report::Template chosenTemplate(const Choices &choices)
 {
     Report::Template chosen = Report::invoiceTemplate(choices.a4, choices.logo, choices.margins);
     chosen.persianDigits = choices.persianDigits;
+    if (choices.pageTotals)
+        Report::addPageTotals(chosen, choices.a4);
     // The template's own labels («قیمت كل») follow the letters of the texts printed beside them;
     // the names of its variables are Latin and stay as they are.
     if (choices.persianLetters) {
@@ -27,7 +29,8 @@ Report::Prepared prepare(const InvoiceDocument &document, const Choices &choices
     const InvoiceView view = document.printedView(choices.persianLetters, choices.persianDigits);
     return Report::LayoutEngine::prepare(
         chosenTemplate(choices), int(view.items.size()),
-        [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); });
+        [&view](const QString &name, int record) { return resolveInvoiceVariable(view, name, record); },
+        [&view](int first, int end) { return rowTotalsSum(view, first, end); });
 }
 
 QString documentTitle(const InvoiceDocument &document)

@@ -19,6 +19,7 @@ struct Choices
     bool persianLetters = true; // every printed text with Persian yeh and kaf
     // Figures, dates, page numbers and digits among Persian words in Persian digits.
     bool persianDigits = false;
+    bool pageTotals = false; // each page's total and the total carried on to the next
 };
 
 Report::Template chosenTemplate(const Choices &choices);

@@ -108,6 +108,10 @@ const ActionDef kActions[] = {
      u"مبلغ ها، تعدادها، تاریخ و شماره صفحه ها در همه پنجره ها، در چاپ و در پرونده های صادر شده با ارقام "
      u"فارسی نوشته شوند؛ خاموش: با ارقام لاتین",
      ActionFlag::Checkable},
+    {COMMAND(actPageTotals), u"manager", u"Settings", u"جمع هر صفحه", u"", u"جمع هر صفحه",
+     u"در چاپ و در پرونده‌های صادرشده، پایین هر صفحه جز صفحه آخر «جمع این صفحه» و «نقل به صفحه بعد» و "
+     u"بالای هر صفحه جز صفحه اول «نقل از صفحه قبل» نوشته شود",
+     ActionFlag::Checkable},
     {COMMAND(actAutoCorrect), u"1", u"Settings", u"تصحیح خودکار", u"", u"تصحیح خودکار",
      u"حدس زدن متن درحال تایپ از روی متن های وارد شده قبلی", ActionFlag::Checkable | ActionFlag::Checked},
     {COMMAND(EditCut2), u"2", u"Edit", u"برش", u"Ctrl+X", u"", u"", ActionFlag::None},
@@ -252,6 +256,10 @@ void TfrmTolvexMain::createRibbon()
                {{Command::acPreview, u"پيش نمايش(&Y)"}, {Command::acPrint, u"چاپ(&Z)"}});
     addButtons(print->addGroup(QStringLiteral("اندازه صفحه"), QStringLiteral("rbngrp7")),
                {{Command::actPageA4, u"&A4"}, {Command::actPageA5, u"A&5"}});
+    // The settings tab has no room left at the window's first size; beside the page size it is
+    // one more choice of how the pages print.
+    addButtons(print->addGroup(QStringLiteral("جمع صفحه‌ها"), QStringLiteral("rbngrpPageTotals")),
+               {{Command::actPageTotals, u"جمع هر صفحه(&T)"}});
     addButtons(print->addGroup(QStringLiteral("صادر کردن"), QStringLiteral("RibbonGroup1")),
                {{Command::actDOC, u"&DOC"},
                 {Command::actGIF, u"&GIF"},

@@ -54,6 +54,7 @@ InvoicePrinting::Choices TfrmTolvexMain::printChoices() const
     choices.margins = {marginOf(spnTop), marginOf(spnBotton), marginOf(spnLeft), marginOf(spnRight)};
     choices.persianLetters = command(Command::actPersianLetters)->isChecked();
     choices.persianDigits = command(Command::actPersianDigits)->isChecked();
+    choices.pageTotals = command(Command::actPageTotals)->isChecked();
     return choices;
 }
 

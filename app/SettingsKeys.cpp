@@ -22,6 +22,7 @@ const QList<Key> &keys()
         {Setting::AutoMultiply, defaults, QStringLiteral("actAutoMulti"), checked},
         {Setting::PersianLetters, defaults, QStringLiteral("actPersianLetters"), checked},
         {Setting::PersianDigits, defaults, QStringLiteral("actPersianDigits"), checked},
+        {Setting::PageTotals, defaults, QStringLiteral("actPageTotals"), checked},
         {Setting::InvoiceNumber, QStringLiteral("Actives"), QStringLiteral("edtNumber"), text},
         {Setting::RecentFiles, QStringLiteral("Recents"), QStringLiteral("lstRecents"),
          QStringLiteral("Items")},

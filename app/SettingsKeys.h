@@ -23,6 +23,7 @@ enum class Setting {
     AutoMultiply,
     PersianLetters,
     PersianDigits,
+    PageTotals,
     InvoiceNumber,
     RecentFiles,
     DatabaseKind,

@@ -119,6 +119,7 @@ public:
         EditMoveRowUp1,
         EditMoveRowDown1,
         EditDeleteRow1,
+        actPageTotals,
         Count
     };
 

@@ -79,3 +79,12 @@ std::optional<QString> answer(const InvoiceView &view, const QString &name, int 
 }
 
 } // namespace
+
+QString rowTotalsSum(const InvoiceView &view, int first, int end)
+{
+    QStringList totals;
+    for (int row = std::max(0, first); row < std::min(end, int(view.items.size())); ++row)
+        totals.append(view.items.at(row).cells.at(InvoiceItemsModel::ColTotal - 1));
+    const QString sum = Totals::formatGeneral(Totals::columnSum(totals, view.locale), view.locale);
+    return PersianText::shownFigure(formatted(view, sum), view.persianDigits);
+}

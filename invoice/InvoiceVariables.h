@@ -34,3 +34,7 @@ struct InvoiceView
 // The view's switches turn every text it answers (the amount in words too) to Persian yeh and
 // kaf, and its figures, its date and the digits among Persian words to Persian digits.
 std::optional<QString> resolveInvoiceVariable(const InvoiceView &view, const QString &name, int recNo);
+
+// The row totals of the items [first, end) summed as the footer sums its column, in the form
+// and digits the footer's total prints: what the totals carried from page to page show.
+QString rowTotalsSum(const InvoiceView &view, int first, int end);

@@ -88,17 +88,22 @@ struct BandLayout
 class Run
 {
 public:
-    Run(const Template &report, int records, const Resolver &resolve, int totalPages, QList<BandLayout> *rows)
-        : m_template(report), m_records(records), m_resolve(resolve), m_totalPages(totalPages), m_rows(rows)
+    Run(const Template &report, int records, const Resolver &resolve, const RangeTotal &total, int totalPages,
+        QList<BandLayout> *rows)
+        : m_template(report), m_records(records), m_resolve(resolve), m_total(total),
+          m_totalPages(totalPages), m_rows(rows)
     {
         m_bandWidth = report.pageWidth - report.leftMargin - report.rightMargin;
         m_bottom = report.pageHeight - report.bottomMargin;
+        if (const Band *carried = report.band(BandKind::CarriedForward))
+            m_carriedRoom = carried->height;
     }
 
     Prepared run();
 
 private:
     QString substitute(const QString &text, int record) const;
+    std::optional<QString> carriedTotal(const QString &name) const;
     QString digits(const QString &number) const
     {
         return m_template.persianDigits ? PersianText::withPersianDigits(number) : number;
@@ -109,17 +114,21 @@ private:
     MemoLayout fitToBox(const QString &text, const Object &object) const;
     void place(const Band &band, const BandLayout &layout, double y);
     void newPage();
-    void placeFooter();
+    void placeBand(BandKind kind);
 
     const Template &m_template;
     int m_records;
     const Resolver &m_resolve;
+    const RangeTotal &m_total;
     int m_totalPages;
     QList<BandLayout> *m_rows; // item rows measured once, shared by both runs
     double m_bandWidth;
     double m_bottom;
     Prepared m_out;
     double m_y = 0;
+    double m_carriedRoom = 0;          // kept under the rows of every page
+    int m_pageFirst = 0;               // the first record on the current page
+    int m_pageEnd = 0;                 // after the last record placed
     QHash<QString, QImage> m_pictures; // a logo on every page is read once
 };
 
@@ -132,7 +141,10 @@ QString Run::substitute(const QString &text, int record) const
         const QRegularExpressionMatch match = it.next();
         result += text.mid(last, match.capturedStart() - last);
         const QString name = match.captured(1);
-        if (const std::optional<QString> value = m_resolve ? m_resolve(name, record) : std::nullopt)
+        // The carried totals are the engine's own once a sum is given: only it knows the pages.
+        if (const std::optional<QString> total = carriedTotal(name))
+            result += *total;
+        else if (const std::optional<QString> value = m_resolve ? m_resolve(name, record) : std::nullopt)
             result += *value;
         else if (name == QLatin1String("Page"))
             result += digits(QString::number(m_out.pages.size()));
@@ -141,6 +153,19 @@ QString Run::substitute(const QString &text, int record) const
         last = match.capturedEnd();
     }
     return result + text.mid(last);
+}
+
+std::optional<QString> Run::carriedTotal(const QString &name) const
+{
+    if (!m_total)
+        return std::nullopt;
+    if (name == QLatin1String("PageTotal"))
+        return m_total(m_pageFirst, m_pageEnd);
+    if (name == QLatin1String("CarriedForward"))
+        return m_total(0, m_pageEnd);
+    if (name == QLatin1String("BroughtForward"))
+        return m_total(0, m_pageFirst);
+    return std::nullopt;
 }
 
 double Run::roomFor(const Object &object) const
@@ -352,18 +377,17 @@ void Run::newPage()
     page.height = m_template.pageHeight;
     m_out.pages.append(page);
     m_y = m_template.topMargin;
-    if (const Band *header = m_template.band(BandKind::PageHeader)) {
-        const BandLayout layout = measure(*header, -1);
-        place(*header, layout, m_y);
-        m_y += layout.height;
-    }
+    m_pageFirst = m_pageEnd;
+    placeBand(BandKind::PageHeader);
+    if (m_out.pages.size() > 1)
+        placeBand(BandKind::BroughtForward);
 }
 
-void Run::placeFooter()
+void Run::placeBand(BandKind kind)
 {
-    if (const Band *footer = m_template.band(BandKind::ColumnFooter)) {
-        const BandLayout layout = measure(*footer, -1);
-        place(*footer, layout, m_y);
+    if (const Band *band = m_template.band(kind)) {
+        const BandLayout layout = measure(*band, -1);
+        place(*band, layout, m_y);
         m_y += layout.height;
     }
 }
@@ -383,20 +407,23 @@ Prepared Run::run()
             const BandLayout &layout = m_rows->at(record);
             // A row that does not fit goes to the next page; a row taller than a whole page
             // is printed all the same rather than forever moved on.
-            if (m_y + layout.height > m_bottom && rowsOnPage > 0) {
-                placeFooter();
+            if (m_y + layout.height + m_carriedRoom > m_bottom && rowsOnPage > 0) {
+                placeBand(BandKind::ColumnFooter);
+                placeBand(BandKind::CarriedForward);
                 newPage();
                 rowsOnPage = 0;
             }
             place(*master, layout, m_y);
             m_y += layout.height;
+            m_pageEnd = record + 1;
             ++rowsOnPage;
         }
     }
-    placeFooter();
+    placeBand(BandKind::ColumnFooter);
     if (const Band *summary = m_template.band(BandKind::ReportSummary)) {
         BandLayout layout = measure(*summary, -1);
         if (m_y + layout.height > m_bottom) {
+            placeBand(BandKind::CarriedForward);
             newPage();
             layout = measure(*summary, -1);
         }
@@ -453,14 +480,15 @@ LayoutEngine::TextLayout LayoutEngine::layoutText(const QString &text, const Fon
     return result;
 }
 
-Prepared LayoutEngine::prepare(const Template &report, int recordCount, const Resolver &resolve)
+Prepared LayoutEngine::prepare(const Template &report, int recordCount, const Resolver &resolve,
+                               const RangeTotal &total)
 {
     // The page count is known only at the end; the second run writes it into every page.
     // Rows do not depend on it and are measured once.
     QList<BandLayout> rows;
     rows.reserve(recordCount);
-    const int pages = int(Run(report, recordCount, resolve, 0, &rows).run().pages.size());
-    return Run(report, recordCount, resolve, pages, &rows).run();
+    const int pages = int(Run(report, recordCount, resolve, total, 0, &rows).run().pages.size());
+    return Run(report, recordCount, resolve, total, pages, &rows).run();
 }
 
 } // namespace Report

@@ -48,7 +48,9 @@ struct Object
     QImage picture;   // pictures: the stored picture
 };
 
-enum class BandKind { PageHeader, MasterData, ColumnFooter, ReportSummary };
+// A brought-forward band opens every page but the first, under the page header; a
+// carried-forward band closes every page but the last, under its column footer.
+enum class BandKind { PageHeader, MasterData, ColumnFooter, ReportSummary, BroughtForward, CarriedForward };
 
 struct Band
 {
@@ -92,5 +94,10 @@ struct PageMargins
 // picture) and the margins in millimetres. The window and the batch export share it, so
 // both print the same pages.
 Template invoiceTemplate(bool a4, const QString &logoFile, const PageMargins &margins);
+
+// Adds to an invoice template the totals carried from page to page, under its total column:
+// «نقل از صفحه قبل» at the head of every page but the first, «جمع این صفحه» and
+// «نقل به صفحه بعد» at the foot of every page but the last.
+void addPageTotals(Template &invoice, bool a4);
 
 } // namespace Report

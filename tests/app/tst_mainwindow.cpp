@@ -232,11 +232,11 @@ void TestMainWindow::ribbonTabsAndGroups()
         QCOMPARE(ribbon->tabBar()->tabText(i), tabs.at(i));
 
     const QList<QStringList> groups{{"rbngrp1", "rbngrp2", "rbngrp6", "rbngrpArchive", "rbngrpSales"},
-                                    {"rbngrp3", "rbngrp7", "RibbonGroup1"},
+                                    {"rbngrp3", "rbngrp7", "rbngrpPageTotals", "RibbonGroup1"},
                                     {"rbngrp5", "rbngrp8", "rbngrp9", "rbngrp10"},
                                     {"rbngrp4"}};
     const QList<QStringList> titles{{"ویرایش", "پرونده", "خرید", "بایگانی", "مشتریان و فروش"},
-                                    {"چاپ", "اندازه صفحه", "صادر کردن"},
+                                    {"چاپ", "اندازه صفحه", "جمع صفحه‌ها", "صادر کردن"},
                                     {"تنظیمات", "پیش فرض", "حاشیه ها", "بایگانی"},
                                     {"اندازه نمایش"}};
     const QStringList pages{"rbnpg1", "rbnpg2", "rbnpg3", "rbnpg4"};
@@ -272,6 +272,8 @@ void TestMainWindow::ribbonButtons_data()
                            << QStringList{"پيش نمايش(&Y)", "چاپ(&Z)"};
     QTest::newRow("page size") << "rbngrp7" << QStringList{"actPageA4", "actPageA5"}
                                << QStringList{"&A4", "A&5"};
+    QTest::newRow("page totals") << "rbngrpPageTotals" << QStringList{"actPageTotals"}
+                                 << QStringList{"جمع هر صفحه(&T)"};
     QTest::newRow("export") << "RibbonGroup1"
                             << QStringList{"actDOC", "actGIF", "actBMP", "actJPG", "actHTML", "actPDF"}
                             << QStringList{"&DOC", "&GIF", "&BMP", "&JPG", "&HTML", "&PDF"};
@@ -487,7 +489,8 @@ void TestMainWindow::keyTipsReachEveryTab_data()
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QStringList>("tabTips");
-    QTest::newRow("home to print") << 0 << 1 << QStringList{"Y", "Z", "A", "5", "D", "G", "B", "J", "H", "P"};
+    QTest::newRow("home to print") << 0 << 1
+                                   << QStringList{"Y", "Z", "A", "5", "T", "D", "G", "B", "J", "H", "P"};
     QTest::newRow("print to settings") << 1 << 2 << QStringList{"Y1", "Z", "K", "D", "G", "Y2", "B"};
     QTest::newRow("settings to view") << 2 << 3 << QStringList{"U", "Y", "X", "W"};
     QTest::newRow("view to home") << 3 << 0 << QStringList{"R", "W", "Y", "X", "Z", "B", "M", "S"};

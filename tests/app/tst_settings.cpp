@@ -190,6 +190,7 @@ void TestSettings::setDefaultWritesTheDefaultsSection()
                                 "actAutoMulti.Checked=False\r\n"
                                 "actPersianLetters.Checked=True\r\n"
                                 "actPersianDigits.Checked=False\r\n"
+                                "actPageTotals.Checked=False\r\n"
                                 "\r\n";
     QCOMPARE(readFile(m_settings), expected);
     window->document()->setModified(false);
