@@ -74,6 +74,8 @@ Prepared fixtureReport(Fixture fixture)
 // drawn on one page are at least this far apart, so no other text's ink is seen there.
 constexpr double kLookAround = 2.5;
 // How far past its box a letter may reach: into the next box's own margin at most.
+// How much further than the painter's a text drawn by the PDF writer may reach on a side.
+constexpr double kOtherShaping = 0.5;
 constexpr double kInkPastBox = LayoutEngine::GapX;
 
 QRectF lookedAt(const TextItem &text)
@@ -324,12 +326,18 @@ void TestTextInk::lettersAreWholeInEveryOutput()
         } else {
             const QRectF drawn(ink.left() / pxPerMm - origin.x(), ink.top() / pxPerMm - origin.y(),
                                ink.width() / pxPerMm, ink.height() / pxPerMm);
+            // The PDF writer shapes with HarfBuzz from the font's own advances and keeps every
+            // line on the layout's baseline, where the painter moves a line that mixes fonts
+            // down to the tallest of them: its text may reach a little further, never less far,
+            // as a cut one would.
+            const bool ownShaping = output == "pdf" || output == "printer";
+            const double further = ownShaping ? kOtherShaping + slack : slack;
             if (drawn.left() < allowed.left() - slack || drawn.right() > allowed.right() + slack)
                 fault = "past its box";
-            else if (std::abs(drawn.left() - whole.left()) > slack ||
-                     std::abs(drawn.right() - whole.right()) > slack ||
-                     std::abs(drawn.top() - whole.top()) > slack ||
-                     std::abs(drawn.bottom() - whole.bottom()) > slack)
+            else if (drawn.left() - whole.left() > slack || whole.left() - drawn.left() > further ||
+                     whole.right() - drawn.right() > slack || drawn.right() - whole.right() > further ||
+                     drawn.top() - whole.top() > slack || whole.top() - drawn.top() > further ||
+                     whole.bottom() - drawn.bottom() > slack || drawn.bottom() - whole.bottom() > further)
                 fault = "not as it needs to be";
             if (!fault.isEmpty())
                 fault += QString(": ink %1 to %2 mm across, %3 to %4 mm down; whole %5 to %6, %7 to %8")
