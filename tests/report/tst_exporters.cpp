@@ -1,6 +1,7 @@
 #include "core/PersianText.h"
 #include "report/Exporters.h"
 #include "report/LayoutEngine.h"
+#include "support/PdfWords.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -22,6 +23,10 @@
 using namespace Report;
 
 namespace {
+
+using PdfWords::notoInstalled;
+using PdfWords::output;
+using PdfWords::withoutNoto;
 
 Prepared invoice(bool a4, int rows, const QString &description = QString())
 {
@@ -207,17 +212,6 @@ Prepared salesInvoice(bool a4, int rows, const QString &price, const QString &to
     return LayoutEngine::prepare(layout, rows, resolve);
 }
 
-QByteArray output(const QString &program, const QStringList &arguments, const QString &folder = QString(),
-                  const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-{
-    QProcess process;
-    process.setWorkingDirectory(folder);
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.waitForFinished(180000);
-    return process.readAllStandardOutput();
-}
-
 // A word as pdftotext -bbox gives it: glyph by glyph from left to right, so a word in Arabic
 // letters comes last letter first, and in the letters' presentation forms. Figures, in Persian
 // digits too, read from left to right.
@@ -306,28 +300,6 @@ QList<QList<FoundWord>> wordsOnPages(const QString &pdf)
     }
     endPage();
     return pages;
-}
-
-// Whether fontconfig here knows a font of the Noto family, whose many scripts a reader may
-// fall back on for a text whose language it does not know.
-bool notoInstalled()
-{
-    return QString::fromUtf8(output("fc-list", {":", "file"})).contains("/noto/", Qt::CaseInsensitive);
-}
-
-// A fontconfig set-up that is the system's without the Noto fonts, for one process.
-QProcessEnvironment withoutNoto(const QString &folder)
-{
-    QFile config(folder + "/fonts.conf");
-    if (!config.open(QIODevice::WriteOnly))
-        return QProcessEnvironment::systemEnvironment();
-    config.write("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-                 "  <include ignore_missing=\"no\">/etc/fonts/fonts.conf</include>\n"
-                 "  <selectfont><rejectfont><glob>*/noto/*</glob></rejectfont></selectfont>\n"
-                 "</fontconfig>\n");
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("FONTCONFIG_FILE", config.fileName());
-    return environment;
 }
 
 // pdftotext's lines of a page, each its words in reading order: from the right for a
