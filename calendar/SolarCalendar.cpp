@@ -239,17 +239,17 @@ bool SolarCalendar::CheckYearPart(const QString &part, int &year) const
     return true;
 }
 
-bool SolarCalendar::CheckDate(QString &FDate) const
+bool SolarCalendar::CheckDate(QString &date) const
 {
-    if (FDate.isEmpty())
+    if (date.isEmpty())
         return false;
-    const qsizetype firstSlash = FDate.indexOf(QLatin1Char('/'));
-    const QString yearPart = firstSlash < 0 ? QString() : FDate.left(firstSlash);
+    const qsizetype firstSlash = date.indexOf(QLatin1Char('/'));
+    const QString yearPart = firstSlash < 0 ? QString() : date.left(firstSlash);
     int year = 0;
     if (!CheckYearPart(yearPart, year))
         return false;
 
-    const QString rest = FDate.mid(firstSlash + 1);
+    const QString rest = date.mid(firstSlash + 1);
     const qsizetype secondSlash = rest.indexOf(QLatin1Char('/'));
     const QString monthPart = secondSlash < 0 ? QString() : rest.left(secondSlash);
     int month = 0;
@@ -266,32 +266,32 @@ bool SolarCalendar::CheckDate(QString &FDate) const
         return fail(kEsfandMessage);
     if (day < 1 || (month <= 6 && day > 31) || (month > 6 && day > 30))
         return fail(kDayMessage);
-    FDate = PartsToText({day, month, year});
+    date = PartsToText({day, month, year});
     return true;
 }
 
-QString SolarCalendar::StrTo10CharFormat(const QString &s) const
+QString SolarCalendar::StrTo10CharFormat(const QString &text) const
 {
-    if (s.size() < 5) {
+    if (text.size() < 5) {
         fail(kLengthMessage);
         return {};
     }
-    QString date = s;
+    QString date = text;
     return CheckDate(date) ? date : QString();
 }
 
-std::optional<int> SolarCalendar::daysBetween(const QString &Date1, const QString &Date2) const
+std::optional<int> SolarCalendar::daysBetween(const QString &later, const QString &earlier) const
 {
-    QString first = Date1;
-    QString second = Date2;
+    QString first = later;
+    QString second = earlier;
     if (!CheckDate(first) || !CheckDate(second))
         return std::nullopt;
     return dayNumber(TextToParts(first)) - dayNumber(TextToParts(second));
 }
 
-int SolarCalendar::WeekDayIndex(const QString &t) const
+int SolarCalendar::WeekDayIndex(const QString &text) const
 {
-    QString date = t;
+    QString date = text;
     if (!CheckDate(date))
         return 0;
     const int days = dayNumber(TextToParts(date)) - dayNumber(TextToParts(WeekDayBase()));
@@ -299,15 +299,15 @@ int SolarCalendar::WeekDayIndex(const QString &t) const
     return index < 0 ? index + 7 : index;
 }
 
-QString SolarCalendar::WhatDayIsIt(const QString &t1) const
+QString SolarCalendar::WhatDayIsIt(const QString &date) const
 {
-    return WeekDayNames().at(WeekDayIndex(t1));
+    return WeekDayNames().at(WeekDayIndex(date));
 }
 
-int SolarCalendar::Intersect(const QString &Date1, const QString &Date2, const QString &Date3,
-                             const QString &Date4, QString &Date5, QString &Date6) const
+int SolarCalendar::Intersect(const QString &firstStart, const QString &firstEnd, const QString &secondStart,
+                             const QString &secondEnd, QString &overlapStart, QString &overlapEnd) const
 {
-    QString texts[4] = {Date1, Date2, Date3, Date4};
+    QString texts[4] = {firstStart, firstEnd, secondStart, secondEnd};
     for (QString &text : texts) {
         if (!CheckDate(text))
             return -1;
@@ -324,15 +324,15 @@ int SolarCalendar::Intersect(const QString &Date1, const QString &Date2, const Q
     const TDateParts start = p1 > p3 ? p1 : p3;
     if (start > end)
         end = start;
-    Date5 = PartsToText(start);
-    Date6 = PartsToText(end);
+    overlapStart = PartsToText(start);
+    overlapEnd = PartsToText(end);
     return dayNumber(end) - dayNumber(start);
 }
 
-int SolarCalendar::WorkDays(const QString &Date1, const QString &Date2, const QStringList &offDays) const
+int SolarCalendar::WorkDays(const QString &later, const QString &earlier, const QStringList &offDays) const
 {
-    QString first = Date1;
-    QString second = Date2;
+    QString first = later;
+    QString second = earlier;
     if (!CheckDate(first) || !CheckDate(second))
         return -1;
     const TDateParts a = TextToParts(first);

@@ -74,15 +74,17 @@ public:
     static QString PartsToText(const TDateParts &parts);
     static TDateParts TextToParts(const QString &text);
 
-    bool CheckDate(QString &FDate) const;
-    QString StrTo10CharFormat(const QString &s) const;
-    // Date1 minus Date2 in days; nothing when either is not a date (the user is told why).
-    std::optional<int> daysBetween(const QString &Date1, const QString &Date2) const;
-    int WeekDayIndex(const QString &t) const;
-    QString WhatDayIsIt(const QString &t1) const;
-    int Intersect(const QString &Date1, const QString &Date2, const QString &Date3, const QString &Date4,
-                  QString &Date5, QString &Date6) const;
-    int WorkDays(const QString &Date1, const QString &Date2, const QStringList &offDays) const;
+    bool CheckDate(QString &date) const;
+    QString StrTo10CharFormat(const QString &text) const;
+    // later minus earlier in days; nothing when either is not a date (the user is told why).
+    std::optional<int> daysBetween(const QString &later, const QString &earlier) const;
+    int WeekDayIndex(const QString &date) const;
+    QString WhatDayIsIt(const QString &date) const;
+    // The days two ranges share, their first and last shared day in overlapStart and
+    // overlapEnd; -1 when a bound is not a date.
+    int Intersect(const QString &firstStart, const QString &firstEnd, const QString &secondStart,
+                  const QString &secondEnd, QString &overlapStart, QString &overlapEnd) const;
+    int WorkDays(const QString &later, const QString &earlier, const QStringList &offDays) const;
 
 private:
     bool fail(const QString &message) const;

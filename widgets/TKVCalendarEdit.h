@@ -34,7 +34,7 @@ public:
     void setDBEditHide(bool hide) { FDBEditHide = hide; }
 
     QLineEdit *lineEdit() const { return txtDate; }
-    QToolButton *button() const { return Btn; }
+    QToolButton *button() const { return m_button; }
     QWidget *popup() const { return frmParent; }
     TKVCalendar *calendar() const { return KVCalc; }
 
@@ -62,7 +62,7 @@ private:
 
     UserMessages *m_messages;
     Clock m_clock;
-    QToolButton *Btn;
+    QToolButton *m_button;
     QLineEdit *txtDate;
     QPointer<QLineEdit> FDBEdit;
     QPointer<TKVCalendar> KVCalc;
