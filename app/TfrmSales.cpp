@@ -84,15 +84,7 @@ TfrmSales::TfrmSales(Archive &archive, UserMessages *messages, const QLocale &nu
 
 QString TfrmSales::amountText(qint64 units, const QLocale &locale)
 {
-    const QString digits = QString::number(units).remove(QLatin1Char('-'));
-    const QString group = locale.groupSeparator();
-    QString text;
-    for (qsizetype i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            text += group;
-        text += digits.at(i);
-    }
-    return units < 0 ? QLatin1Char('-') + text : text;
+    return Totals::groupedUnits(units, locale);
 }
 
 void TfrmSales::buildWindow(const Clock &clock)

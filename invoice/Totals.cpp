@@ -202,10 +202,9 @@ qint64 wholeUnits(qint64 amount)
     return units;
 }
 
-QString formatThousands(qint64 amount, const QLocale &locale)
+QString groupedUnits(qint64 units, const QLocale &locale)
 {
-    const qint64 units = wholeUnits(amount);
-    const QString digits = QString::number(units < 0 ? -units : units);
+    const QString digits = QString::number(units).remove(QLatin1Char('-'));
     const QString group = locale.groupSeparator();
     QString text;
     for (qsizetype i = 0; i < digits.size(); ++i) {
@@ -214,6 +213,11 @@ QString formatThousands(qint64 amount, const QLocale &locale)
         text += digits.at(i);
     }
     return units < 0 ? QLatin1Char('-') + text : text;
+}
+
+QString formatThousands(qint64 amount, const QLocale &locale)
+{
+    return groupedUnits(wholeUnits(amount), locale);
 }
 
 std::optional<qint64> toFixed(long double value)

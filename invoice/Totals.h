@@ -28,6 +28,8 @@ double columnSum(const QStringList &cells, const QLocale &locale);
 // At most 15 significant digits, plain below 10^15, otherwise mantissa "E" exponent
 // (1E16, 1.23456789012346E17); the locale's decimal separator; ASCII digits.
 QString formatGeneral(long double value, const QLocale &locale);
+// Whole units grouped by the locale's thousands separator, ASCII digits.
+QString groupedUnits(qint64 units, const QLocale &locale);
 // The ",0" pattern: whole units, halves away from zero, grouped by the locale's thousands
 // separator, ASCII digits.
 QString formatThousands(qint64 amount, const QLocale &locale);
