@@ -51,7 +51,7 @@ TfrmBank::TfrmBank(UserMessages *messages, std::unique_ptr<GoodsCatalogue> store
     // FormCreate: browsing, the catalogue read, all goods shown.
     InAddNew = false;
     QString error;
-    if (!m_store->LoadDataFile(&error))
+    if (!m_store->load(&error))
         report(error);
     FillList(true);
     // Typing finds the goods; with none yet, Enter or Space starts the first.
@@ -469,9 +469,9 @@ void TfrmBank::pnllblSearchClick()
 void TfrmBank::lv1SelectItem()
 {
     const int position = m_goods.position(currentRow());
-    if (position < 0 || position >= m_store->memData.size())
+    if (position < 0 || position >= m_store->goods().size())
         return;
-    const TDataMem &item = m_store->memData.at(position);
+    const TDataMem &item = m_store->goods().at(position);
     // The fields take the item's values as a whole; the order-count check then compares the
     // item's own count and stock, not a mix with the item selected before.
     m_filling = true;
@@ -624,8 +624,8 @@ QString TfrmBank::typedName() const
 {
     // A name shown with other letter forms but not changed is kept as stored.
     const int position = InAddNew ? -1 : m_goods.position(currentRow());
-    if (position >= 0 && position < m_store->memData.size()) {
-        const QString &stored = m_store->memData.at(position).Name;
+    if (position >= 0 && position < m_store->goods().size()) {
+        const QString &stored = m_store->goods().at(position).Name;
         if (edtName->text() == shownName(stored))
             return stored;
     }
@@ -653,8 +653,8 @@ void TfrmBank::btnDeleteClick()
     // Enter keeps the goods: deleting is the answer that must be chosen.
     const bool saved = m_messages->askYesNoCancel(QStringLiteral("آیا از پاک کردن این آیتم مطمئنید؟"),
                                                   UserMessages::Answer::No) == UserMessages::Answer::Yes
-                           ? m_store->deleteRecord(position, &error)
-                           : m_store->SaveDataFile(&error);
+                           ? m_store->remove(position, &error)
+                           : m_store->refresh(&error);
     m_store->takeReloaded();
     FillList(true);
     if (!saved)
@@ -696,7 +696,7 @@ void TfrmBank::btnBackClick()
 bool TfrmBank::DoBuy()
 {
     QString error;
-    const bool saved = m_store->DoBuy(&error);
+    const bool saved = m_store->buy(&error);
     if (m_store->takeReloaded() || !saved)
         refillShownTab();
     if (!saved)

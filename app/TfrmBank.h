@@ -32,7 +32,7 @@ public:
     ~TfrmBank() override;
 
     GoodsCatalogue &store() { return *m_store; }
-    QList<TDataMem> &memData() { return m_store->memData; }
+    const QList<TDataMem> &memData() const { return m_store->goods(); }
     // Deducts the order counts and saves; run by the confirm button before the window closes.
     bool DoBuy();
     bool inAddMode() const { return InAddNew; }

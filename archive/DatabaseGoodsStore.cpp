@@ -76,8 +76,8 @@ bool DatabaseGoodsStore::reload(const QList<TDataMem> &expected, QString *error)
     if (!readRows(&rows, error))
         return false;
     QHash<qint64, qint64> counts;
-    for (int i = 0; i < memData.size() && i < m_ids.size(); ++i)
-        counts.insert(m_ids.at(i), memData.at(i).Count);
+    for (int i = 0; i < m_goods.size() && i < m_ids.size(); ++i)
+        counts.insert(m_ids.at(i), m_goods.at(i).Count);
     QList<TDataMem> fresh;
     QList<qint64> ids;
     for (Row &row : rows) {
@@ -90,83 +90,61 @@ bool DatabaseGoodsStore::reload(const QList<TDataMem> &expected, QString *error)
                                        [](const TDataMem &a, const TDataMem &b) { return sameGoods(a, b); });
     if (!asExpected)
         m_reloaded = true;
-    memData = fresh;
+    m_goods = fresh;
     m_ids = ids;
     return true;
 }
 
-bool DatabaseGoodsStore::LoadDataFile(QString *error)
+bool DatabaseGoodsStore::load(QString *error)
 {
-    memData.clear();
+    m_goods.clear();
     m_ids.clear();
     const bool loaded = reload({}, error);
     m_reloaded = false;
     return loaded;
 }
 
-bool DatabaseGoodsStore::SaveDataFile(QString *error)
+bool DatabaseGoodsStore::refresh(QString *error)
 {
-    return reload(memData, error);
+    return reload(m_goods, error);
 }
 
-std::optional<TDataMem> DatabaseGoodsStore::convert(const Entry &entry, QString *error) const
+std::optional<QString> DatabaseGoodsStore::storedName(const QString &name, QString *error) const
 {
-    TDataMem item;
-    const auto code = WholeNumber::read(entry.code);
-    if (!code) {
-        *error = conversionError(entry.code, QStringLiteral("کد"));
-        return std::nullopt;
-    }
-    item.Code = quint32(*code);
-    if (characters(entry.name) > NameLimit) {
+    if (characters(name) > NameLimit) {
         *error =
             QStringLiteral(
                 "نام کالا %1 نویسه است؛ بیش از %2 نویسه پذیرفته نمی‌شود.")
-                .arg(characters(entry.name))
+                .arg(characters(name))
                 .arg(NameLimit);
         return std::nullopt;
     }
-    item.Name = entry.name;
-    const auto price = readPrice(entry.price);
-    if (!price) {
-        *error = conversionError(entry.price, QStringLiteral("قیمت"));
-        return std::nullopt;
-    }
-    item.Price = *price;
-    const auto stock = WholeNumber::readWide(entry.countEx);
-    if (!stock) {
-        *error = conversionError(entry.countEx, QStringLiteral("موجودی"));
-        return std::nullopt;
-    }
-    item.CountEx = *stock;
-    const auto count = WholeNumber::readWide(entry.count);
-    if (!count) {
-        *error = conversionError(entry.count, QStringLiteral("تعداد سفارش"));
-        return std::nullopt;
-    }
-    item.Count = *count;
-    return item;
+    return name;
 }
 
-bool DatabaseGoodsStore::append(const Entry &entry, QString *error)
+std::optional<qint64> DatabaseGoodsStore::storedCount(const QString &text, const QString &field,
+                                                      QString *error) const
 {
-    Entry withCount = entry;
-    withCount.count = QStringLiteral("0");
-    const auto item = convert(withCount, error);
-    if (!item)
-        return false;
+    const auto value = WholeNumber::readWide(text);
+    if (!value)
+        *error = conversionError(text, field);
+    return value;
+}
+
+bool DatabaseGoodsStore::appendGoods(const TDataMem &item, QString *error)
+{
     QSqlQuery insert = m_db.query();
     insert.prepare(QStringLiteral("INSERT INTO goods (code, name, price, stock) VALUES (?, ?, ?, ?)"));
-    insert.addBindValue(qlonglong(item->Code));
-    insert.addBindValue(item->Name);
-    insert.addBindValue(qlonglong(item->Price));
-    insert.addBindValue(qlonglong(item->CountEx));
+    insert.addBindValue(qlonglong(item.Code));
+    insert.addBindValue(item.Name);
+    insert.addBindValue(qlonglong(item.Price));
+    insert.addBindValue(qlonglong(item.CountEx));
     if (!m_db.exec(insert)) {
         *error = failure(QStringLiteral("ذخیره نشد"));
         return false;
     }
-    QList<TDataMem> expected = memData;
-    expected.append(*item);
+    QList<TDataMem> expected = m_goods;
+    expected.append(item);
     reload(expected, error); // the goods are saved; a failed reading shows at the next change
     return true;
 }
@@ -174,7 +152,7 @@ bool DatabaseGoodsStore::append(const Entry &entry, QString *error)
 bool DatabaseGoodsStore::changeSeen(const QString &statement, const QVariantList &values, int index,
                                     bool *touched, QString *error)
 {
-    const TDataMem &seen = memData.at(index);
+    const TDataMem &seen = m_goods.at(index);
     QSqlQuery change = m_db.query();
     change.prepare(statement +
                    QStringLiteral(" WHERE id = ? AND code = ? AND name = ? AND price = ? AND stock = ?"));
@@ -193,31 +171,26 @@ bool DatabaseGoodsStore::changeSeen(const QString &statement, const QVariantList
     return true;
 }
 
-bool DatabaseGoodsStore::update(int index, const Entry &entry, QString *error)
+bool DatabaseGoodsStore::updateGoods(int index, const TDataMem &item, QString *error)
 {
-    if (index < 0 || index >= memData.size())
-        return false;
-    const auto item = convert(entry, error);
-    if (!item)
-        return false;
     bool touched = false;
     if (!changeSeen(QStringLiteral("UPDATE goods SET code = ?, name = ?, price = ?, stock = ?"),
-                    {qlonglong(item->Code), item->Name, qlonglong(item->Price), qlonglong(item->CountEx)},
-                    index, &touched, error))
+                    {qlonglong(item.Code), item.Name, qlonglong(item.Price), qlonglong(item.CountEx)}, index,
+                    &touched, error))
         return false;
     if (!touched) {
         reload({}, error);
         *error = kGone;
         return false;
     }
-    memData[index] = *item; // its order count as typed
-    reload(memData, error);
+    m_goods[index] = item; // its order count as typed
+    reload(m_goods, error);
     return true;
 }
 
-bool DatabaseGoodsStore::deleteRecord(int index, QString *error)
+bool DatabaseGoodsStore::remove(int index, QString *error)
 {
-    if (index < 0 || index >= memData.size())
+    if (index < 0 || index >= m_goods.size())
         return false;
     bool touched = false;
     if (!changeSeen(QStringLiteral("DELETE FROM goods"), {}, index, &touched, error))
@@ -227,19 +200,19 @@ bool DatabaseGoodsStore::deleteRecord(int index, QString *error)
         *error = kGone;
         return false;
     }
-    QList<TDataMem> expected = memData;
+    QList<TDataMem> expected = m_goods;
     expected.removeAt(index);
     reload(expected, error);
     return true;
 }
 
-bool DatabaseGoodsStore::DoBuy(QString *error)
+bool DatabaseGoodsStore::buy(QString *error)
 {
     // In the order of the rows, so that two counters lock shared goods in the same order and
     // never wait for each other in a circle.
     QList<int> ordered;
-    for (int i = 0; i < memData.size(); ++i) {
-        if (memData.at(i).Count > 0)
+    for (int i = 0; i < m_goods.size(); ++i) {
+        if (m_goods.at(i).Count > 0)
             ordered.append(i);
     }
     std::sort(ordered.begin(), ordered.end(), [this](int a, int b) { return m_ids.at(a) < m_ids.at(b); });
@@ -251,7 +224,7 @@ bool DatabaseGoodsStore::DoBuy(QString *error)
     QStringList short_;
     bool failed = false;
     for (const int i : ordered) {
-        const TDataMem &item = memData.at(i);
+        const TDataMem &item = m_goods.at(i);
         // The deduction holds the row until the end of the transaction; a second counter's
         // deduction of the same goods waits and then sees this one's stock.
         QSqlQuery deduct = m_db.query();
@@ -313,7 +286,7 @@ bool DatabaseGoodsStore::DoBuy(QString *error)
         m_db.rollback();
         return false;
     }
-    QList<TDataMem> expected = memData;
+    QList<TDataMem> expected = m_goods;
     for (const int i : ordered)
         expected[i].CountEx -= expected.at(i).Count;
     QString ignored;

@@ -23,14 +23,11 @@ public:
 
     explicit DatabaseGoodsStore(Database &database, QLocale locale = QLocale::system());
 
-    bool LoadDataFile(QString *error) override;
-    // Nothing waits to be written: the list is read afresh.
-    bool SaveDataFile(QString *error) override;
-    bool append(const Entry &entry, QString *error) override;
-    bool update(int index, const Entry &entry, QString *error) override;
-    bool deleteRecord(int index, QString *error) override;
-    bool DoBuy(QString *error) override;
-    std::optional<TDataMem> convert(const Entry &entry, QString *error) const override;
+    bool load(QString *error) override;
+    // Every change is already in the database: the list is read afresh.
+    bool refresh(QString *error) override;
+    bool remove(int index, QString *error) override;
+    bool buy(QString *error) override;
     int nameLimit() const override { return NameLimit; }
     QString lostCharacters(const QString &) const override { return {}; }
 
@@ -46,6 +43,14 @@ public:
     // not fit the file's 16 bits; names longer than the file's 20 bytes are cut and listed
     // in cutNames.
     bool exportFile(const QString &path, QStringList *cutNames, QString *error);
+
+protected:
+    bool appendGoods(const TDataMem &item, QString *error) override;
+    bool updateGoods(int index, const TDataMem &item, QString *error) override;
+    // Names up to NameLimit characters, kept whole.
+    std::optional<QString> storedName(const QString &name, QString *error) const override;
+    std::optional<qint64> storedCount(const QString &text, const QString &field,
+                                      QString *error) const override;
 
 private:
     struct Row
@@ -63,5 +68,5 @@ private:
     QString failure(const QString &what) const;
 
     Database &m_db;
-    QList<qint64> m_ids; // the row of each goods in memData
+    QList<qint64> m_ids; // the row of each goods in the list
 };

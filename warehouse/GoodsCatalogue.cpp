@@ -1,5 +1,6 @@
 #include "warehouse/GoodsCatalogue.h"
 
+#include "core/WholeNumber.h"
 #include "invoice/Totals.h"
 
 #include <charconv>
@@ -19,6 +20,58 @@ GoodsCatalogue::~GoodsCatalogue() = default;
 bool GoodsCatalogue::takeReloaded()
 {
     return std::exchange(m_reloaded, false);
+}
+
+void GoodsCatalogue::setOrderCount(int position, qint64 count)
+{
+    if (position >= 0 && position < m_goods.size())
+        m_goods[position].Count = count;
+}
+
+std::optional<TDataMem> GoodsCatalogue::convert(const Entry &entry, QString *error) const
+{
+    TDataMem item;
+    const auto code = WholeNumber::read(entry.code);
+    if (!code) {
+        *error = conversionError(entry.code, QStringLiteral("کد"));
+        return std::nullopt;
+    }
+    item.Code = quint32(*code);
+    const auto name = storedName(entry.name, error);
+    if (!name)
+        return std::nullopt;
+    item.Name = *name;
+    const auto price = readPrice(entry.price);
+    if (!price) {
+        *error = conversionError(entry.price, QStringLiteral("قیمت"));
+        return std::nullopt;
+    }
+    item.Price = *price;
+    const auto stock = storedCount(entry.countEx, QStringLiteral("موجودی"), error);
+    if (!stock)
+        return std::nullopt;
+    item.CountEx = *stock;
+    const auto count = storedCount(entry.count, QStringLiteral("تعداد سفارش"), error);
+    if (!count)
+        return std::nullopt;
+    item.Count = *count;
+    return item;
+}
+
+bool GoodsCatalogue::append(const Entry &entry, QString *error)
+{
+    Entry withoutOrder = entry;
+    withoutOrder.count = QStringLiteral("0");
+    const auto item = convert(withoutOrder, error);
+    return item && appendGoods(*item, error);
+}
+
+bool GoodsCatalogue::update(int index, const Entry &entry, QString *error)
+{
+    if (index < 0 || index >= m_goods.size())
+        return false;
+    const auto item = convert(entry, error);
+    return item && updateGoods(index, *item, error);
 }
 
 QString GoodsCatalogue::conversionError(const QString &text, const QString &field)

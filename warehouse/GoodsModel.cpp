@@ -14,8 +14,8 @@ template <typename Shown> void GoodsModel::show(Shown shown)
 {
     beginResetModel();
     m_positions.clear();
-    for (int position = 0; position < m_store->memData.size(); ++position) {
-        if (shown(m_store->memData.at(position)))
+    for (int position = 0; position < m_store->goods().size(); ++position) {
+        if (shown(m_store->goods().at(position)))
             m_positions.append(position);
     }
     endResetModel();
@@ -58,28 +58,30 @@ void GoodsModel::goodsChanged(int position)
 qint64 GoodsModel::stepOrderCount(int row, bool up)
 {
     const int at = position(row);
-    if (at < 0 || at >= m_store->memData.size())
+    if (at < 0 || at >= m_store->goods().size())
         return 0;
-    TDataMem &item = m_store->memData[at];
-    if (up && item.Count < item.CountEx)
-        ++item.Count;
-    else if (!up && item.Count > 0)
-        --item.Count;
-    const QModelIndex count = index(row, ColCount);
-    Q_EMIT dataChanged(count, count);
-    return item.Count;
+    const TDataMem item = m_store->goods().at(at);
+    qint64 count = item.Count;
+    if (up && count < item.CountEx)
+        ++count;
+    else if (!up && count > 0)
+        --count;
+    m_store->setOrderCount(at, count);
+    const QModelIndex shown = index(row, ColCount);
+    Q_EMIT dataChanged(shown, shown);
+    return count;
 }
 
 qint64 GoodsModel::setOrderCount(int row, qint64 count)
 {
     const int at = position(row);
-    if (at < 0 || at >= m_store->memData.size())
+    if (at < 0 || at >= m_store->goods().size())
         return 0;
-    TDataMem &item = m_store->memData[at];
-    item.Count = std::clamp<qint64>(count, 0, qMax<qint64>(item.CountEx, 0));
+    const qint64 stock = m_store->goods().at(at).CountEx;
+    m_store->setOrderCount(at, std::clamp<qint64>(count, 0, qMax<qint64>(stock, 0)));
     const QModelIndex shown = index(row, ColCount);
     Q_EMIT dataChanged(shown, shown);
-    return item.Count;
+    return m_store->goods().at(at).Count;
 }
 
 void GoodsModel::setPersianLetters(bool persian)
@@ -107,9 +109,9 @@ QVariant GoodsModel::data(const QModelIndex &index, int role) const
         return {};
     const int at = m_positions.at(index.row());
     // A change the window has not shown yet may have shortened the list.
-    if (at >= m_store->memData.size())
+    if (at >= m_store->goods().size())
         return {};
-    const TDataMem &item = m_store->memData.at(at);
+    const TDataMem &item = m_store->goods().at(at);
     // Texts, not numbers: a view would write numbers in its own locale's digits and groups.
     switch (index.column()) {
     case ColId:

@@ -27,7 +27,7 @@ constexpr int kLockWaitMs = 10000;
 } // namespace
 
 GoodsStore::GoodsStore(QString path, QLocale locale)
-    : GoodsCatalogue(std::move(locale)), DataPath(std::move(path))
+    : GoodsCatalogue(std::move(locale)), m_path(std::move(path))
 {
 }
 
@@ -70,16 +70,16 @@ bool GoodsStore::decode(QIODevice *device, QList<TDataMem> &goods, QString *erro
 
 QString GoodsStore::fileError(const QString &what, const QString &reason) const
 {
-    return QStringLiteral("پرونده کالاها «%1» %2: %3.").arg(PersianText::displayPath(DataPath), what, reason);
+    return QStringLiteral("پرونده کالاها «%1» %2: %3.").arg(PersianText::displayPath(m_path), what, reason);
 }
 
-bool GoodsStore::LoadDataFile(QString *error)
+bool GoodsStore::load(QString *error)
 {
-    memData.clear();
+    m_goods.clear();
     m_knownContent.clear();
     QByteArray bytes;
     QString reason;
-    const SafeFile::ReadResult result = SafeFile::read(DataPath, MaxFileSize, &bytes, &reason);
+    const SafeFile::ReadResult result = SafeFile::read(m_path, MaxFileSize, &bytes, &reason);
     if (result == SafeFile::ReadResult::Missing)
         return true;
     if (result != SafeFile::ReadResult::Read) {
@@ -89,7 +89,7 @@ bool GoodsStore::LoadDataFile(QString *error)
     m_knownContent = bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (!decode(&buffer, memData, &reason)) {
+    if (!decode(&buffer, m_goods, &reason)) {
         *error = fileError(kNotRead, reason);
         return false;
     }
@@ -98,7 +98,7 @@ bool GoodsStore::LoadDataFile(QString *error)
 
 bool GoodsStore::change(const std::function<bool(QString *)> &apply, QString *error)
 {
-    const QString lockPath = DataPath + QStringLiteral(".lock");
+    const QString lockPath = m_path + QStringLiteral(".lock");
     QLockFile lock(lockPath);
     if (!lock.tryLock(kLockWaitMs)) {
         *error = fileError(
@@ -109,7 +109,7 @@ bool GoodsStore::change(const std::function<bool(QString *)> &apply, QString *er
     }
     QByteArray current;
     QString reason;
-    const SafeFile::ReadResult result = SafeFile::read(DataPath, MaxFileSize, &current, &reason);
+    const SafeFile::ReadResult result = SafeFile::read(m_path, MaxFileSize, &current, &reason);
     if (result != SafeFile::ReadResult::Read && result != SafeFile::ReadResult::Missing) {
         *error = fileError(kNotRead, reason);
         return false;
@@ -120,12 +120,12 @@ bool GoodsStore::change(const std::function<bool(QString *)> &apply, QString *er
         reloadIfChanged(current);
     else
         m_lostOrders.clear();
-    const QList<TDataMem> before = memData;
+    const QList<TDataMem> before = m_goods;
     if (!apply(error))
         return false;
-    const QByteArray bytes = encode(memData);
-    if (!SafeFile::write(DataPath, bytes, &reason)) {
-        memData = before;
+    const QByteArray bytes = encode(m_goods);
+    if (!SafeFile::write(m_path, bytes, &reason)) {
+        m_goods = before;
         *error = fileError(kNotSaved, reason);
         return false;
     }
@@ -146,8 +146,8 @@ void GoodsStore::reloadIfChanged(const QByteArray &current)
     decode(&buffer, fresh, &ignored); // a broken last record is left out, as on loading
     // Order counts live only here: they follow their goods into the fresh list.
     QList<bool> taken(fresh.size(), false);
-    for (int position = 0; position < memData.size(); ++position) {
-        const TDataMem &ordered = memData.at(position);
+    for (int position = 0; position < m_goods.size(); ++position) {
+        const TDataMem &ordered = m_goods.at(position);
         if (ordered.Count <= 0)
             continue;
         const int at = locate(fresh, ordered, position, Match::IgnoringStock, taken);
@@ -158,7 +158,7 @@ void GoodsStore::reloadIfChanged(const QByteArray &current)
         taken[at] = true;
         fresh[at].Count = ordered.Count;
     }
-    memData = fresh;
+    m_goods = fresh;
     m_knownContent = current;
     m_reloaded = true;
 }
@@ -180,95 +180,62 @@ int GoodsStore::locate(const QList<TDataMem> &goods, const TDataMem &seen, int p
     return best;
 }
 
-bool GoodsStore::SaveDataFile(QString *error)
+bool GoodsStore::save(QString *error)
 {
     return change([](QString *) { return true; }, error);
 }
 
-std::optional<TDataMem> GoodsStore::convert(const Entry &entry, QString *error) const
+std::optional<QString> GoodsStore::storedName(const QString &name, QString *) const
 {
-    TDataMem item;
-    const auto code = WholeNumber::read(entry.code);
-    if (!code) {
-        *error = conversionError(entry.code, QStringLiteral("کد"));
-        return std::nullopt;
-    }
-    item.Code = quint32(*code);
-    item.Name = Windows1256::decode(Windows1256::encode(entry.name, NameSize));
-    const auto price = readPrice(entry.price);
-    if (!price) {
-        *error = conversionError(entry.price, QStringLiteral("قیمت"));
-        return std::nullopt;
-    }
-    item.Price = *price;
-    // Stock and order count are 16-bit numbers in the file: larger ones are refused rather
-    // than stored wrapped.
-    const std::pair<const QString *, QString> counts[] = {{&entry.countEx, QStringLiteral("موجودی")},
-                                                          {&entry.count, QStringLiteral("تعداد سفارش")}};
-    qint16 values[2] = {0, 0};
-    for (int i = 0; i < 2; ++i) {
-        const auto value = WholeNumber::read(*counts[i].first);
-        if (!value) {
-            *error = conversionError(*counts[i].first, counts[i].second);
-            return std::nullopt;
-        }
-        if (*value < -32768 || *value > 32767) {
-            *error = QStringLiteral("«%1» باید عددی از 32768- تا 32767 باشد.").arg(counts[i].second);
-            return std::nullopt;
-        }
-        values[i] = qint16(*value);
-    }
-    item.CountEx = values[0];
-    item.Count = values[1];
-    return item;
+    return Windows1256::decode(Windows1256::encode(name, NameSize));
 }
 
-bool GoodsStore::append(const Entry &entry, QString *error)
+std::optional<qint64> GoodsStore::storedCount(const QString &text, const QString &field, QString *error) const
 {
-    Entry withCount = entry;
-    withCount.count = QStringLiteral("0");
-    const auto item = convert(withCount, error);
-    if (!item)
-        return false;
+    const auto value = WholeNumber::read(text);
+    if (!value) {
+        *error = conversionError(text, field);
+        return std::nullopt;
+    }
+    // Stock and order count are 16-bit numbers in the file: larger ones are refused rather
+    // than stored wrapped.
+    if (*value < -32768 || *value > 32767) {
+        *error = QStringLiteral("«%1» باید عددی از 32768- تا 32767 باشد.").arg(field);
+        return std::nullopt;
+    }
+    return *value;
+}
+
+bool GoodsStore::appendGoods(const TDataMem &item, QString *error)
+{
     return change(
         [&](QString *) {
-            memData.append(*item);
+            m_goods.append(item);
             return true;
         },
         error);
 }
 
-bool GoodsStore::update(int index, const Entry &entry, QString *error)
+bool GoodsStore::updateGoods(int index, const TDataMem &item, QString *error)
 {
-    if (index < 0 || index >= memData.size())
-        return false;
-    const auto item = convert(entry, error);
-    if (!item)
-        return false;
     return changeRecord(
-        index, [&](int at) { memData[at] = *item; }, error);
+        index, [&](int at) { m_goods[at] = item; }, error);
 }
 
-void GoodsStore::DeleteMem(int Index)
+bool GoodsStore::remove(int index, QString *error)
 {
-    if (Index >= 0 && Index < memData.size())
-        memData.removeAt(Index);
-}
-
-bool GoodsStore::deleteRecord(int index, QString *error)
-{
-    if (index < 0 || index >= memData.size())
+    if (index < 0 || index >= m_goods.size())
         return false;
     return changeRecord(
-        index, [this](int at) { DeleteMem(at); }, error);
+        index, [this](int at) { m_goods.removeAt(at); }, error);
 }
 
 bool GoodsStore::changeRecord(int index, const std::function<void(int)> &apply, QString *error)
 {
-    const TDataMem seen = memData.at(index);
+    const TDataMem seen = m_goods.at(index);
     return change(
         [&](QString *why) {
-            const int at = locate(memData, seen, index, Match::WholeRecord);
+            const int at = locate(m_goods, seen, index, Match::WholeRecord);
             if (at < 0) {
                 *why = kGone;
                 return false;
@@ -279,7 +246,7 @@ bool GoodsStore::changeRecord(int index, const std::function<void(int)> &apply, 
         error);
 }
 
-bool GoodsStore::DoBuy(QString *error)
+bool GoodsStore::buy(QString *error)
 {
     return change(
         [this](QString *why) {
@@ -291,7 +258,7 @@ bool GoodsStore::DoBuy(QString *error)
                         .arg(m_lostOrders.join(QStringLiteral("»، «")));
                 return false;
             }
-            for (TDataMem &item : memData)
+            for (TDataMem &item : m_goods)
                 item.CountEx = qint16(item.CountEx - item.Count);
             return true;
         },

@@ -29,27 +29,20 @@ public:
 
     explicit GoodsStore(QString path, QLocale locale = QLocale::system());
 
-    QString DataPath;
+    QString path() const { return m_path; }
 
     // False with a message when the file could not be read whole; the records read before
     // the fault stay in the list.
-    bool LoadDataFile(QString *error) override;
+    bool load(QString *error) override;
     // Writes the list over the file's current content (reloading first when another copy
     // changed it).
-    bool SaveDataFile(QString *error) override;
-    // Every entered value is converted before the list changes: a refused entry changes
-    // neither the list nor the file.
-    bool append(const Entry &entry, QString *error) override;
-    bool update(int index, const Entry &entry, QString *error) override;
-    // Removes the record at Index from the list only; deleteRecord also writes the file.
-    void DeleteMem(int Index);
-    bool deleteRecord(int index, QString *error) override;
+    bool save(QString *error);
+    bool refresh(QString *error) override { return save(error); }
+    bool remove(int index, QString *error) override;
     // Deducts the order counts from the stock. Refused, with nothing written, when goods
     // that were ordered have meanwhile been changed or deleted by another copy.
-    bool DoBuy(QString *error) override;
+    bool buy(QString *error) override;
 
-    // Stock and order count within 16 bits, the name cut to the file's 20 bytes.
-    std::optional<TDataMem> convert(const Entry &entry, QString *error) const override;
     int nameLimit() const override { return 0; }
     QString lostCharacters(const QString &name) const override;
 
@@ -60,6 +53,15 @@ public:
     // Where the catalogue lives: beside the program when that folder can be written,
     // otherwise in the user's data folder, seeded once from a copy beside the program.
     static QString defaultPath(const QString &programFolder);
+
+protected:
+    bool appendGoods(const TDataMem &item, QString *error) override;
+    bool updateGoods(int index, const TDataMem &item, QString *error) override;
+    // The name cut to the file's 20 bytes.
+    std::optional<QString> storedName(const QString &name, QString *error) const override;
+    // Stock and order count within 16 bits.
+    std::optional<qint64> storedCount(const QString &text, const QString &field,
+                                      QString *error) const override;
 
 private:
     enum class Match { WholeRecord, IgnoringStock };
@@ -75,6 +77,7 @@ private:
                       const QList<bool> &taken = {});
     QString fileError(const QString &what, const QString &reason) const;
 
+    QString m_path;
     QByteArray m_knownContent; // the file as last read or written by this store
     QStringList m_lostOrders;  // ordered goods another copy changed or deleted
 };

@@ -356,7 +356,7 @@ int main(int argc, char *argv[])
             catalogue.close();
         }
         TfrmBank bank(&messages, catalogue.fileName(), QLocale::system(), &window);
-        bank.memData()[0].Count = 12;
+        bank.store().setOrderCount(0, 12);
         bank.FillList(true);
         bank.show();
         QTest::qWait(300);
@@ -387,7 +387,7 @@ int main(int argc, char *argv[])
                                         QStringLiteral("350"), QStringLiteral("12"), QStringLiteral("0")}})
                 goods.append(entry, &error);
             TfrmBank bank(&messages, database, QLocale::system(), &window);
-            bank.memData()[1].Count = 7;
+            bank.store().setOrderCount(1, 7);
             bank.FillList(true);
             bank.show();
             QTest::qWait(300);

@@ -192,7 +192,7 @@ void TestBank::search()
 void TestBank::selectedTab()
 {
     auto bank = open();
-    bank->memData()[1].Count = 2;
+    bank->store().setOrderCount(1, 2);
     bank->PageSelChange(1);
     QCOMPARE(names(child<QTreeView>(*bank, "lv1")), QStringList{"A12"});
     QCOMPARE(child<QTabBar>(*bank, "PageSel")->currentIndex(), 1);
@@ -205,7 +205,7 @@ void TestBank::selectingFillsTheFields()
     writeCatalogue({{1, "Small", 10000, 2, 0}, {2, "Big", 10000, 10, 5}});
     auto bank = open();
     auto *list = child<QTreeView>(*bank, "lv1");
-    bank->memData()[1].Count = 5;
+    bank->store().setOrderCount(1, 5);
     bank->FillList(true);
     list->setCurrentIndex(itemNamed(*bank, "Small"));
     list->setCurrentIndex(itemNamed(*bank, "Big"));
@@ -332,7 +332,7 @@ void TestBank::tabChangesRefill()
     QFETCH(int, tab);
     QFETCH(QStringList, shown);
     auto bank = open();
-    bank->memData()[1].Count = 2;
+    bank->store().setOrderCount(1, 2);
     auto *tabs = child<QTabBar>(*bank, "PageSel");
     auto *list = child<QTreeView>(*bank, "lv1");
     const auto go = [&](int target) {
@@ -356,7 +356,7 @@ void TestBank::tabChangesRefill()
     };
     go(tab);
     if (how == "click again") {
-        bank->memData()[0].Count = 1;
+        bank->store().setOrderCount(0, 1);
         go(tab);
     }
     QCOMPARE(names(list), shown);
@@ -391,7 +391,7 @@ void TestBank::enterActsWhereItIsPressed()
     auto bank = open();
     auto *list = child<QTreeView>(*bank, "lv1");
     list->setCurrentIndex(list->model()->index(0, 0));
-    bank->memData()[0].Count = 2;
+    bank->store().setOrderCount(0, 2);
     auto *target = bank->findChild<QWidget *>(widget);
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
@@ -404,8 +404,8 @@ void TestBank::enterActsWhereItIsPressed()
     QCOMPARE(m_messages.questions.size(), questions);
     GoodsStore store(m_path, english);
     QString error;
-    QVERIFY(store.LoadDataFile(&error));
-    QCOMPARE(store.memData[0].CountEx, qint16(confirms ? 3 : 5));
+    QVERIFY(store.load(&error));
+    QCOMPARE(store.goods()[0].CountEx, qint16(confirms ? 3 : 5));
 }
 
 void TestBank::enterInSearchGoesToTheFirstHit_data()
@@ -738,7 +738,7 @@ void TestBank::purchase()
         auto *bank = qobject_cast<TfrmBank *>(QApplication::activeModalWidget());
         QVERIFY(bank);
         for (int i = 0; i < counts.size(); ++i)
-            bank->memData()[i].Count = qint16(counts.at(i));
+            bank->store().setOrderCount(i, qint16(counts.at(i)));
         QTest::mouseClick(bank->findChild<QPushButton *>("btn1"), Qt::LeftButton);
     });
     window.action("actBank")->trigger();
@@ -761,10 +761,10 @@ void TestBank::purchase()
     QCOMPARE(window.document()->isModified(), (counts != QList<int>{0, 0, 0}));
     GoodsStore store(m_path, english);
     QString error;
-    QVERIFY(store.LoadDataFile(&error));
-    QCOMPARE(store.memData[0].CountEx, qint16(5 - counts[0]));
-    QCOMPARE(store.memData[1].CountEx, qint16(3 - counts[1]));
-    QCOMPARE(store.memData[2].CountEx, qint16(10 - counts[2]));
+    QVERIFY(store.load(&error));
+    QCOMPARE(store.goods()[0].CountEx, qint16(5 - counts[0]));
+    QCOMPARE(store.goods()[1].CountEx, qint16(3 - counts[1]));
+    QCOMPARE(store.goods()[2].CountEx, qint16(10 - counts[2]));
     if (counts == QList<int>{0, 0, 0}) {
         QFile file(m_path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -781,7 +781,7 @@ void TestBank::backForgetsCountsButKeepsEdits()
     QTimer::singleShot(0, this, [] {
         auto *bank = qobject_cast<TfrmBank *>(QApplication::activeModalWidget());
         QVERIFY(bank);
-        bank->memData()[0].Count = 2;
+        bank->store().setOrderCount(0, 2);
         QString error;
         QVERIFY(bank->store().append({"9", "Glue", "300", "6", "0"}, &error));
         QTest::mouseClick(bank->findChild<TKVImageBtn *>("btnBack"), Qt::LeftButton, {}, QPoint(15, 15));
@@ -791,10 +791,10 @@ void TestBank::backForgetsCountsButKeepsEdits()
     QVERIFY(window.document()->items()->cell(0, 1).isEmpty());
     GoodsStore store(m_path, english);
     QString error;
-    QVERIFY(store.LoadDataFile(&error));
-    QCOMPARE(store.memData.size(), 4);
-    QCOMPARE(store.memData[0].CountEx, qint16(5));
-    QCOMPARE(store.memData[3].Name, QString("Glue"));
+    QVERIFY(store.load(&error));
+    QCOMPARE(store.goods().size(), 4);
+    QCOMPARE(store.goods()[0].CountEx, qint16(5));
+    QCOMPARE(store.goods()[3].Name, QString("Glue"));
 }
 
 QTEST_MAIN(TestBank)

@@ -45,13 +45,13 @@ int buyInALoop(const QString &url, int count)
     for (int i = 0; i < count; ++i) {
         DatabaseGoodsStore store(db, english);
         QString error;
-        if (!store.LoadDataFile(&error)) {
+        if (!store.load(&error)) {
             QTextStream(stderr) << error << Qt::endl;
             return 1;
         }
-        for (TDataMem &item : store.memData)
-            item.Count = 1;
-        if (!store.DoBuy(&error)) {
+        for (int position = 0; position < store.goods().size(); ++position)
+            store.setOrderCount(position, 1);
+        if (!store.buy(&error)) {
             QTextStream(stderr) << error << Qt::endl;
             return 1;
         }
@@ -149,7 +149,7 @@ private Q_SLOTS:
         QVERIFY(db);
         DatabaseGoodsStore store(*db, english);
         QString error;
-        QVERIFY(store.LoadDataFile(&error));
+        QVERIFY(store.load(&error));
         // Persian letters, each one character but two bytes in UTF-8.
         const QString hundred = QString("کتاب").repeated(25);
         QVERIFY2(store.append(entry("1", hundred, "5"), &error), qPrintable(error));
@@ -157,9 +157,9 @@ private Q_SLOTS:
         QVERIFY2(error.contains("100"), qPrintable(error));
 
         DatabaseGoodsStore again(*db, english);
-        QVERIFY(again.LoadDataFile(&error));
-        QCOMPARE(again.memData.size(), 1);
-        QCOMPARE(again.memData.at(0).Name, hundred);
+        QVERIFY(again.load(&error));
+        QCOMPARE(again.goods().size(), 1);
+        QCOMPARE(again.goods().at(0).Name, hundred);
 
         // The table refuses a longer name whoever writes it.
         QSqlQuery insert = db->query();
@@ -184,12 +184,12 @@ private Q_SLOTS:
         QVERIFY(db);
         DatabaseGoodsStore store(*db, english);
         QString error;
-        QVERIFY(store.LoadDataFile(&error));
+        QVERIFY(store.load(&error));
         QVERIFY2(store.append(entry("2147483647", "Pen", stock), &error), qPrintable(error));
         DatabaseGoodsStore again(*db, english);
-        QVERIFY(again.LoadDataFile(&error));
-        QCOMPARE(again.memData.size(), 1);
-        QCOMPARE(QString::number(again.memData.at(0).CountEx), stock);
+        QVERIFY(again.load(&error));
+        QCOMPARE(again.goods().size(), 1);
+        QCOMPARE(QString::number(again.goods().at(0).CountEx), stock);
         // One past the range is refused, not wrapped.
         QVERIFY(!store.append(entry("1", "Ink", "9223372036854775808"), &error));
         QVERIFY2(error.contains("موجودی"), qPrintable(error));
@@ -202,18 +202,18 @@ private Q_SLOTS:
         QVERIFY(db);
         DatabaseGoodsStore store(*db, english);
         QString error;
-        QVERIFY(store.LoadDataFile(&error));
-        store.memData[0].Count = 3;
-        store.memData[1].Count = 3;
-        QVERIFY(!store.DoBuy(&error));
+        QVERIFY(store.load(&error));
+        store.setOrderCount(0, 3);
+        store.setOrderCount(1, 3);
+        QVERIFY(!store.buy(&error));
         QVERIFY2(error.contains("«Ink»") && !error.contains("«Pen»"), qPrintable(error));
         QCOMPARE(stocks(*db), (QList<qint64>{5, 2, 9}));
-        QCOMPARE(store.memData.at(0).CountEx, 5);
-        QCOMPARE(store.memData.at(0).Count, 3); // the order is kept to be looked at again
+        QCOMPARE(store.goods().at(0).CountEx, 5);
+        QCOMPARE(store.goods().at(0).Count, 3); // the order is kept to be looked at again
 
         // Exactly the stock is bought.
-        store.memData[1].Count = 2;
-        QVERIFY2(store.DoBuy(&error), qPrintable(error));
+        store.setOrderCount(1, 2);
+        QVERIFY2(store.buy(&error), qPrintable(error));
         QCOMPARE(stocks(*db), (QList<qint64>{2, 0, 9}));
     }
 
@@ -227,25 +227,25 @@ private Q_SLOTS:
         DatabaseGoodsStore first(*db, english);
         DatabaseGoodsStore second(other, english);
         QString error;
-        QVERIFY(first.LoadDataFile(&error) && second.LoadDataFile(&error));
+        QVERIFY(first.load(&error) && second.load(&error));
 
         // Duplicate codes stay two goods, as in the goods file.
         QVERIFY2(second.append(entry("9", "Glue", "6"), &error), qPrintable(error));
         QVERIFY2(first.append(entry("10", "Tape", "1"), &error), qPrintable(error));
         QVERIFY(first.takeReloaded());
-        QCOMPARE(first.memData.size(), 4);
-        QCOMPARE(first.memData.at(2).Name, QString("Glue"));
+        QCOMPARE(first.goods().size(), 4);
+        QCOMPARE(first.goods().at(2).Name, QString("Glue"));
 
         // The second counter sells a Pen; the first one's edit of the Pen it saw is refused.
-        second.memData[0].Count = 2;
-        QVERIFY2(second.DoBuy(&error), qPrintable(error));
+        second.setOrderCount(0, 2);
+        QVERIFY2(second.buy(&error), qPrintable(error));
         QVERIFY(!first.update(0, {"1", "Pen", "2", "40", "0"}, &error));
         QVERIFY2(error.contains("تغییر کرده یا پاک شده"), qPrintable(error));
         QCOMPARE(stocks(*db).first(), 3);
-        QCOMPARE(first.memData.at(0).CountEx, 3);
+        QCOMPARE(first.goods().at(0).CountEx, 3);
         // Seen afresh, the edit goes through, and a delete takes the goods meant.
         QVERIFY2(first.update(0, {"1", "Pen", "2", "40", "0"}, &error), qPrintable(error));
-        QVERIFY2(first.deleteRecord(1, &error), qPrintable(error));
+        QVERIFY2(first.remove(1, &error), qPrintable(error));
         QCOMPARE(stocks(*db), (QList<qint64>{40, 6, 1}));
     }
 
@@ -419,9 +419,9 @@ private Q_SLOTS:
             QVERIFY(other.open(m_url));
             DatabaseGoodsStore counter(other, english);
             QString error;
-            QVERIFY(counter.LoadDataFile(&error));
-            counter.memData[1].Count = 2;
-            QVERIFY2(counter.DoBuy(&error), qPrintable(error));
+            QVERIFY(counter.load(&error));
+            counter.setOrderCount(1, 2);
+            QVERIFY2(counter.buy(&error), qPrintable(error));
         }
         auto *confirm = bank.findChild<QPushButton *>("btn1");
         QTest::mouseClick(confirm, Qt::LeftButton);
@@ -464,10 +464,10 @@ private Q_SLOTS:
         QVERIFY(messages.informations.isEmpty()); // nothing lost, nothing to say
         DatabaseGoodsStore store(*db, english);
         QString error;
-        QVERIFY(store.LoadDataFile(&error));
-        QCOMPARE(store.memData.size(), 1);
-        QCOMPARE(store.memData.at(0).Name, name);
-        QCOMPARE(store.memData.at(0).CountEx, 70000);
+        QVERIFY(store.load(&error));
+        QCOMPARE(store.goods().size(), 1);
+        QCOMPARE(store.goods().at(0).Name, name);
+        QCOMPARE(store.goods().at(0).CountEx, 70000);
     }
 
     // The window shows names with Persian yeh and kaf; a goods saved with its name untouched
@@ -509,9 +509,9 @@ private Q_SLOTS:
         QVERIFY2(messages.errors.isEmpty(), qPrintable(messages.errors.value(0)));
         DatabaseGoodsStore store(*db, english);
         QString error;
-        QVERIFY(store.LoadDataFile(&error));
-        QCOMPARE(store.memData.at(0).Price, qint64(30000));
-        QCOMPARE(store.memData.at(0).Name, changed ? typed : stored);
+        QVERIFY(store.load(&error));
+        QCOMPARE(store.goods().at(0).Price, qint64(30000));
+        QCOMPARE(store.goods().at(0).Name, changed ? typed : stored);
     }
 
     // The settings tab's switch sends the purchase to the database, and is kept at once; the
@@ -542,7 +542,7 @@ private Q_SLOTS:
                 auto *bank = qobject_cast<TfrmBank *>(QApplication::activeModalWidget());
                 QVERIFY(bank);
                 QCOMPARE(bank->memData().size(), 2);
-                bank->memData()[1].Count = 2;
+                bank->store().setOrderCount(1, 2);
                 QTest::mouseClick(bank->findChild<QPushButton *>("btn1"), Qt::LeftButton);
             });
             window.action("actBank")->trigger();

@@ -74,10 +74,10 @@ void TestGoodsModel::init()
     m_model.reset();
     m_store = std::make_unique<GoodsStore>(m_path, english);
     QString error;
-    QVERIFY2(m_store->LoadDataFile(&error), qPrintable(error));
+    QVERIFY2(m_store->load(&error), qPrintable(error));
     // Ordered: A12 and كتاب.
-    m_store->memData[1].Count = 2;
-    m_store->memData[2].Count = 1;
+    m_store->setOrderCount(1, 2);
+    m_store->setOrderCount(2, 1);
     m_model = std::make_unique<GoodsModel>(m_store.get());
     m_tester = std::make_unique<QAbstractItemModelTester>(
         m_model.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -140,8 +140,8 @@ void TestGoodsModel::cellsAreTheStoredValuesAsText()
     QFETCH(QStringList, cells);
     GoodsStore store(m_path, locale);
     QString error;
-    QVERIFY(store.LoadDataFile(&error));
-    store.memData[1].Count = 2;
+    QVERIFY(store.load(&error));
+    store.setOrderCount(1, 2);
     GoodsModel model(&store);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.showAll();
@@ -215,7 +215,7 @@ void TestGoodsModel::changesReachTheRows()
         QVERIFY2(m_store->append({"9", "Glue", "300", "6", "0"}, &error), qPrintable(error));
         show(*m_model, shown);
     } else if (change == "delete") {
-        QVERIFY2(m_store->deleteRecord(position, &error), qPrintable(error));
+        QVERIFY2(m_store->remove(position, &error), qPrintable(error));
         show(*m_model, shown);
     } else {
         m_model->stepOrderCount(row, change == "step up");
@@ -236,7 +236,7 @@ void TestGoodsModel::changesReachTheRows()
     QCOMPARE((QList<int>{topLeft.column(), bottomRight.column()}), columns);
     // What the row shows is what the store holds.
     QCOMPARE(m_model->index(changedRow, GoodsModel::ColCount).data().toString(),
-             QString::number(m_store->memData.at(m_model->position(changedRow)).Count));
+             QString::number(m_store->goods().at(m_model->position(changedRow)).Count));
 }
 
 void TestGoodsModel::orderCountSteps_data()
@@ -261,11 +261,16 @@ void TestGoodsModel::orderCountSteps()
     QFETCH(int, stock);
     QFETCH(bool, up);
     QFETCH(int, after);
-    m_store->memData[3].Count = qint16(count);
-    m_store->memData[3].CountEx = qint16(stock);
+    const TDataMem goods = m_store->goods().at(3);
+    QString error;
+    QVERIFY2(m_store->update(3,
+                             {QString::number(goods.Code), goods.Name, m_store->priceText(goods.Price),
+                              QString::number(stock), QString::number(count)},
+                             &error),
+             qPrintable(error));
     m_model->showAll();
     QCOMPARE(m_model->stepOrderCount(3, up), after);
-    QCOMPARE(m_store->memData.at(3).Count, qint16(after));
+    QCOMPARE(m_store->goods().at(3).Count, qint16(after));
     QCOMPARE(m_model->index(3, GoodsModel::ColCount).data().toString(), QString::number(after));
     // The others are left as they were.
     QCOMPARE(column(*m_model, GoodsModel::ColCount).mid(0, 3), (QStringList{"0", "2", "1"}));
@@ -277,11 +282,11 @@ void TestGoodsModel::listShortenedElsewhereBeforeShownAfresh()
     // Another copy deletes the first goods; this one's next change reloads the shorter list.
     GoodsStore other(m_path, english);
     QString error;
-    QVERIFY(other.LoadDataFile(&error));
-    QVERIFY(other.deleteRecord(0, &error));
+    QVERIFY(other.load(&error));
+    QVERIFY(other.remove(0, &error));
     QVERIFY2(m_store->update(3, {"40", "Ink", "12", "8", "0"}, &error), qPrintable(error));
     QVERIFY(m_store->takeReloaded());
-    QCOMPARE(m_store->memData.size(), 3);
+    QCOMPARE(m_store->goods().size(), 3);
     // Until the window shows the list afresh, the row past its end shows nothing.
     QCOMPARE(m_model->rowCount(), 4);
     QVERIFY(!m_model->index(3, GoodsModel::ColName).data().isValid());

@@ -79,8 +79,8 @@ void TestGoodsStore::noFileThenFirstAppend()
 {
     GoodsStore store(m_path, english);
     QString error;
-    QVERIFY(store.LoadDataFile(&error));
-    QVERIFY(store.memData.isEmpty());
+    QVERIFY(store.load(&error));
+    QVERIFY(store.goods().isEmpty());
     QVERIFY(!QFile::exists(m_path));
     QVERIFY(store.append(entry("12", "Pen", "2500", "5"), &error));
     QCOMPARE(readAll(m_path).size(), 48);
@@ -92,17 +92,17 @@ void TestGoodsStore::recordsLoadInFileOrder()
     writeAll(m_path, record(4000000000u, "Pen", 3, 25000000, 5) + record(7, "Ink", 3, 5000, -2));
     GoodsStore store(m_path, english);
     QString error;
-    QVERIFY(store.LoadDataFile(&error));
-    QCOMPARE(store.memData.size(), 2);
-    QCOMPARE(store.memData[0].Code, 4000000000u);
-    QCOMPARE(QString::number(store.memData[0].Code), QString("4000000000"));
-    QCOMPARE(store.memData[0].Name, QString("Pen"));
-    QCOMPARE(store.memData[0].Price, qint64(25000000));
-    QCOMPARE(store.memData[0].CountEx, qint16(5));
-    QCOMPARE(store.memData[1].Name, QString("Ink"));
-    QCOMPARE(store.memData[1].CountEx, qint16(-2));
-    QCOMPARE(store.memData[0].Count, qint16(0));
-    QCOMPARE(store.memData[1].Count, qint16(0));
+    QVERIFY(store.load(&error));
+    QCOMPARE(store.goods().size(), 2);
+    QCOMPARE(store.goods()[0].Code, 4000000000u);
+    QCOMPARE(QString::number(store.goods()[0].Code), QString("4000000000"));
+    QCOMPARE(store.goods()[0].Name, QString("Pen"));
+    QCOMPARE(store.goods()[0].Price, qint64(25000000));
+    QCOMPARE(store.goods()[0].CountEx, qint16(5));
+    QCOMPARE(store.goods()[1].Name, QString("Ink"));
+    QCOMPARE(store.goods()[1].CountEx, qint16(-2));
+    QCOMPARE(store.goods()[0].Count, qint16(0));
+    QCOMPARE(store.goods()[1].Count, qint16(0));
 }
 
 void TestGoodsStore::namesKeepTwentyCharacters()
@@ -110,18 +110,18 @@ void TestGoodsStore::namesKeepTwentyCharacters()
     writeAll(m_path, record(1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 30, 0, 0));
     GoodsStore store(m_path, english);
     QString error;
-    QVERIFY(store.LoadDataFile(&error));
-    QCOMPARE(store.memData[0].Name, QString("ABCDEFGHIJKLMNOPQRST"));
+    QVERIFY(store.load(&error));
+    QCOMPARE(store.goods()[0].Name, QString("ABCDEFGHIJKLMNOPQRST"));
 
     QVERIFY(store.append(entry("2", "1234567890123456789012345", "1", "1"), &error));
     GoodsStore again(m_path, english);
-    QVERIFY(again.LoadDataFile(&error));
-    QCOMPARE(again.memData[1].Name, QString("12345678901234567890"));
+    QVERIFY(again.load(&error));
+    QCOMPARE(again.goods()[1].Name, QString("12345678901234567890"));
     // Typed on a Persian keyboard, stored in the code page's letters, read back readable.
     QVERIFY(again.append(entry("3", "خودکار آبی", "1", "1"), &error));
     GoodsStore persianNames(m_path, english);
-    QVERIFY(persianNames.LoadDataFile(&error));
-    QCOMPARE(persianNames.memData[2].Name, QString("خودکار آبي"));
+    QVERIFY(persianNames.load(&error));
+    QCOMPARE(persianNames.goods()[2].Name, QString("خودکار آبي"));
     // The rial sign takes four bytes: whole at the field's end, or left out rather than cut.
     QVERIFY(persianNames.append(entry("4", "1234567890123456﷼x", "1", "1"), &error));
     QVERIFY(persianNames.append(entry("5", "12345678901234567﷼", "1", "1"), &error));
@@ -130,8 +130,8 @@ void TestGoodsStore::namesKeepTwentyCharacters()
     QCOMPARE(bytes.mid(3 * 48 + 4, 21), char(20) + QByteArray("1234567890123456") + rial);
     QCOMPARE(bytes.mid(4 * 48 + 4, 18), char(17) + QByteArray("12345678901234567"));
     // The list holds what the file holds.
-    QCOMPARE(persianNames.memData[3].Name, QString("1234567890123456ريال"));
-    QCOMPARE(persianNames.memData[4].Name, QString("12345678901234567"));
+    QCOMPARE(persianNames.goods()[3].Name, QString("1234567890123456ريال"));
+    QCOMPARE(persianNames.goods()[4].Name, QString("12345678901234567"));
 }
 
 void TestGoodsStore::partialRecordKeepsWhatWasRead()
@@ -139,9 +139,9 @@ void TestGoodsStore::partialRecordKeepsWhatWasRead()
     writeAll(m_path, record(1, "Pen", 3, 0, 1) + QByteArray(20, '\0'));
     GoodsStore store(m_path, english);
     QString error;
-    QVERIFY(!store.LoadDataFile(&error));
+    QVERIFY(!store.load(&error));
     QVERIFY(error.contains("Data.kvdf"));
-    QCOMPARE(store.memData.size(), 1);
+    QCOMPARE(store.goods().size(), 1);
 }
 
 void TestGoodsStore::priceIsExactToFourPlaces_data()
@@ -169,7 +169,7 @@ void TestGoodsStore::priceIsExactToFourPlaces()
     GoodsStore store(m_path, locale == "fa" ? persian : english);
     QString error;
     QVERIFY2(store.append(entry("1", "x", price, "1"), &error), qPrintable(error));
-    QCOMPARE(store.memData.last().Price, stored);
+    QCOMPARE(store.goods().last().Price, stored);
     QCOMPARE(qFromLittleEndian<qint64>(readAll(m_path).constData() + 32), stored);
 }
 
@@ -226,8 +226,8 @@ void TestGoodsStore::refusedEntriesChangeNothing()
         QVERIFY(!store.append(typed, &error));
         QVERIFY(error.contains(named));
     }
-    QCOMPARE(store.memData.size(), 1);
-    QCOMPARE(store.memData[0].Name, QString("Ink"));
+    QCOMPARE(store.goods().size(), 1);
+    QCOMPARE(store.goods()[0].Name, QString("Ink"));
     QCOMPARE(readAll(m_path), before);
 }
 
@@ -238,16 +238,15 @@ void TestGoodsStore::updateAndDelete()
     for (const char *name : {"a", "b", "c"})
         QVERIFY(store.append(entry("1", name, "1", "1"), &error));
     QVERIFY(store.update(1, entry("9", "B", "2.5", "8", "3"), &error));
-    QCOMPARE(store.memData[1].Code, 9u);
-    QCOMPARE(store.memData[1].Count, qint16(3));
-    store.DeleteMem(0);
-    QVERIFY(store.SaveDataFile(&error));
-    QCOMPARE(store.memData.size(), 2);
-    QCOMPARE(store.memData[0].Name, QString("B"));
-    QCOMPARE(store.memData[1].Name, QString("c"));
+    QCOMPARE(store.goods()[1].Code, 9u);
+    QCOMPARE(store.goods()[1].Count, qint16(3));
+    QVERIFY(store.remove(0, &error));
+    QCOMPARE(store.goods().size(), 2);
+    QCOMPARE(store.goods()[0].Name, QString("B"));
+    QCOMPARE(store.goods()[1].Name, QString("c"));
     QCOMPARE(readAll(m_path).size(), 96);
-    store.DeleteMem(5); // no such position
-    QCOMPARE(store.memData.size(), 2);
+    QVERIFY(!store.remove(5, &error)); // no such position
+    QCOMPARE(store.goods().size(), 2);
 }
 
 void TestGoodsStore::purchaseDeductsTheOrderCounts()
@@ -256,14 +255,14 @@ void TestGoodsStore::purchaseDeductsTheOrderCounts()
     QString error;
     QVERIFY(store.append(entry("1", "Pen", "1", "5"), &error));
     QVERIFY(store.append(entry("2", "Ink", "1", "4"), &error));
-    store.memData[0].Count = 3;
-    QVERIFY(store.DoBuy(&error));
-    QCOMPARE(store.memData[0].CountEx, qint16(2));
-    QCOMPARE(store.memData[1].CountEx, qint16(4));
+    store.setOrderCount(0, 3);
+    QVERIFY(store.buy(&error));
+    QCOMPARE(store.goods()[0].CountEx, qint16(2));
+    QCOMPARE(store.goods()[1].CountEx, qint16(4));
     GoodsStore again(m_path, english);
-    QVERIFY(again.LoadDataFile(&error));
-    QCOMPARE(again.memData[0].CountEx, qint16(2));
-    QCOMPARE(again.memData[1].CountEx, qint16(4));
+    QVERIFY(again.load(&error));
+    QCOMPARE(again.goods()[0].CountEx, qint16(2));
+    QCOMPARE(again.goods()[1].CountEx, qint16(4));
 }
 
 void TestGoodsStore::failedSaveReportsAndKeepsTheList()
@@ -274,7 +273,7 @@ void TestGoodsStore::failedSaveReportsAndKeepsTheList()
     QVERIFY(!store.append(entry("1", "Pen", "1", "5"), &error));
     QVERIFY(error.contains("Data.kvdf"));
     QVERIFY2(error.contains("پوشه نیست"), qPrintable(error));
-    QCOMPARE(store.memData.size(), 0);
+    QCOMPARE(store.goods().size(), 0);
 }
 
 void TestGoodsStore::whereTheFileLives()

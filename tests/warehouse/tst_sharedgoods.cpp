@@ -30,7 +30,7 @@ int appendInALoop(const QString &path, int tag, int count)
 {
     GoodsStore store(path, english);
     QString error;
-    if (!store.LoadDataFile(&error))
+    if (!store.load(&error))
         return 3;
     for (int i = 0; i < count; ++i) {
         const GoodsStore::Entry entry{QString::number(tag * 10000 + i),
@@ -254,9 +254,9 @@ void TestSharedGoods::purchasesDeductFromTheCurrentStock()
 {
     auto first = open(&m_first);
     auto second = open(&m_second);
-    first->memData()[0].Count = 2; // Pen, stock 5
-    second->memData()[0].Count = 1;
-    second->memData()[2].Count = 4; // كتاب, stock 10
+    first->store().setOrderCount(0, 2); // Pen, stock 5
+    second->store().setOrderCount(0, 1);
+    second->store().setOrderCount(2, 4); // كتاب, stock 10
     QTest::mouseClick(second->findChild<QPushButton *>("btn1"), Qt::LeftButton);
     QCOMPARE(second->result(), int(QDialog::Accepted));
     QTest::mouseClick(first->findChild<QPushButton *>("btn1"), Qt::LeftButton);
@@ -275,8 +275,8 @@ void TestSharedGoods::orderedGoodsDeletedElsewhereStopThePurchase()
 {
     auto first = open(&m_first);
     auto second = open(&m_second);
-    first->memData()[0].Count = 1;
-    first->memData()[2].Count = 3; // كتاب
+    first->store().setOrderCount(0, 1);
+    first->store().setOrderCount(2, 3); // كتاب
     m_second.answer = UserMessages::Answer::Yes;
     select(*second, "كتاب");
     QTest::mouseClick(second->findChild<QToolButton *>("btnDelete"), Qt::LeftButton);
@@ -308,9 +308,9 @@ void TestSharedGoods::lockOfACrashedCopyIsTakenOver()
 
     GoodsStore store(m_path, english);
     QString error;
-    QVERIFY(store.LoadDataFile(&error));
+    QVERIFY(store.load(&error));
     QVERIFY2(store.append({"9", "Glue", "300", "6", "0"}, &error), qPrintable(error));
-    QCOMPARE(store.memData.size(), 4);
+    QCOMPARE(store.goods().size(), 4);
     QVERIFY(!QFile::exists(m_path + ".lock"));
 }
 

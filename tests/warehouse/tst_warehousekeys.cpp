@@ -265,9 +265,9 @@ void TestWarehouseKeys::keys()
     QCOMPARE(questions, asked);
     GoodsStore stored(m_path, english);
     QString error;
-    QVERIFY(stored.LoadDataFile(&error) || goods.isEmpty());
+    QVERIFY(stored.load(&error) || goods.isEmpty());
     QList<int> kept;
-    for (const TDataMem &item : stored.memData)
+    for (const TDataMem &item : stored.goods())
         kept.append(int(item.CountEx));
     QCOMPARE(kept, stocks);
     QVERIFY2(m_messages.errors.isEmpty(), qPrintable(m_messages.errors.value(0)));
@@ -449,8 +449,8 @@ void TestWarehouseKeys::purchaseShowsTheAddedRows()
     QTimer::singleShot(0, this, [this] {
         auto *bank = qobject_cast<TfrmBank *>(QApplication::activeModalWidget());
         QVERIFY(bank);
-        for (TDataMem &item : bank->memData())
-            item.Count = 1;
+        for (int position = 0; position < bank->memData().size(); ++position)
+            bank->store().setOrderCount(position, 1);
         runStep(*bank, "Alt+T");
     });
     window.action("actBank")->trigger();
