@@ -84,16 +84,16 @@ ColumnValues Archive::invoiceColumns(const ArchiveEntry &entry, const QString &p
             continue;
         const QString &text = entry.content.*field.member;
         if (field.column)
-            columns.append(field.column, SqlText::value(text));
+            columns.append(field.column, text);
         if (field.keyColumn)
-            columns.append(field.keyColumn, SqlText::value(searchKey(text)));
+            columns.append(field.keyColumn, searchKey(text));
     }
-    columns.append("invoice_date", SqlText::value(normalDate(entry.content.date)));
+    columns.append("invoice_date", normalDate(entry.content.date));
     columns.append("final_amount", amountValue(entry.finalAmount));
     columns.append("rows_total", amountValue(entry.rowsTotal));
-    columns.append("file_path", SqlText::value(path));
-    columns.append("checksum", SqlText::value(entry.checksum));
-    columns.append("filed_at", SqlText::value(filedAt.toUTC().toString(Qt::ISODateWithMs)));
+    columns.append("file_path", path);
+    columns.append("checksum", entry.checksum);
+    columns.append("filed_at", filedAt.toUTC().toString(Qt::ISODateWithMs));
     columns.append("damaged", QVariant(entry.damaged ? 1 : 0));
     return columns;
 }
@@ -105,9 +105,9 @@ ColumnValues Archive::rowColumns(const QVariant &invoiceId, int position, const 
     columns.append("position", position);
     for (const InvoiceFields::RowField &field : InvoiceFields::rows()) {
         const QString &text = cells[size_t(field.cell)];
-        columns.append(field.column, SqlText::value(text));
+        columns.append(field.column, text);
         if (field.keyColumn)
-            columns.append(field.keyColumn, SqlText::value(searchKey(text)));
+            columns.append(field.keyColumn, searchKey(text));
     }
     return columns;
 }

@@ -80,6 +80,7 @@ struct RowField
 {
     int cell = 0; // index into an item's cells; the grid's column is one more
     const char *title = nullptr;
+    const char *heading = nullptr; // the grid's header, in the letter forms it has always shown
     QString TInvoiceRec::*slot = nullptr;
     const char *column = nullptr;
     const char *keyColumn = nullptr;
