@@ -4,6 +4,8 @@
 #include "invoice/InvoiceFields.h"
 #include "support/BothEngines.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 // The field tables against the archive and the filing queue: every field the tables send there
@@ -107,7 +109,7 @@ void TestArchiveFields::everyFieldComesBackFromTheQueue()
 void TestArchiveFields::queuedEntryOfEarlierVersionsReads()
 {
     // Entries wait in the queue across versions of the program: one written before must read,
-    // and the same entry is written the same way.
+    // and is written back the same way.
     const QByteArray stored =
         R"({"address":"a","checksum":"ab","company":"co","costs":"5","customer":"cu","date":"1403/01/02",)"
         R"("discount":"3","filedAt":"2026-12-13T08:30:01.005Z","finalAmount":"-125000","notes":"n1\nn2",)"
@@ -127,7 +129,11 @@ void TestArchiveFields::queuedEntryOfEarlierVersionsReads()
     QCOMPARE(content.items, (QList<std::array<QString, 5>>{{"d", "q", "p", "t", "r"}}));
     QCOMPARE(entry->finalAmount, std::optional<qint64>(-125'000));
     QCOMPARE(entry->rowsTotal, std::optional<qint64>());
-    QCOMPARE(FilingQueue::toJson(*entry), stored);
+    // Written again, every key keeps its value; a field added since adds its own key.
+    const QJsonObject before = QJsonDocument::fromJson(stored).object();
+    const QJsonObject after = QJsonDocument::fromJson(FilingQueue::toJson(*entry)).object();
+    for (auto key = before.begin(); key != before.end(); ++key)
+        QVERIFY2(after.value(key.key()) == key.value(), qPrintable(key.key()));
 }
 
 QTEST_GUILESS_MAIN(TestArchiveFields)
