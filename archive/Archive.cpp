@@ -1,11 +1,13 @@
 #include "archive/Archive.h"
 
+#include "archive/ColumnValues.h"
 #include "archive/Customers.h"
 #include "archive/Database.h"
 #include "archive/SqlText.h"
 #include "calendar/SolarCalendar.h"
 #include "core/PersianText.h"
 #include "core/TextFolding.h"
+#include "invoice/InvoiceFields.h"
 #include "invoice/Totals.h"
 
 #include <limits>
@@ -15,6 +17,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QtNumeric>
 #include <QVariant>
 
@@ -63,13 +66,51 @@ bool restrictToDates(const QString &column, const QString &from, const QString &
 
 const QString kEscape = QStringLiteral(" ESCAPE '\\'");
 
-// What a search reads of each invoice, in the order Archive::invoiceFrom takes it.
+// What a search reads of each invoice; Archive::invoiceFrom takes it by name.
 const QString kInvoiceColumns = QStringLiteral(
     "i.id, i.number, i.invoice_date, i.customer, i.company, i.discount, i.costs, i.final_amount,"
-    " i.rows_total, (SELECT COUNT(*) FROM invoice_rows r WHERE r.invoice_id = i.id), i.file_path, i.checksum,"
-    " i.filed_at, i.date_text, i.damaged, i.voided_at, i.void_reason");
+    " i.rows_total, (SELECT COUNT(*) FROM invoice_rows r WHERE r.invoice_id = i.id) AS row_count,"
+    " i.file_path, i.checksum, i.filed_at, i.date_text, i.damaged, i.voided_at, i.void_reason");
 
 } // namespace
+
+// What the archive keeps of an invoice: each header field in its column (and its search key),
+// then what the archive knows of the save.
+ColumnValues Archive::invoiceColumns(const ArchiveEntry &entry, const QString &path, const QDateTime &filedAt)
+{
+    ColumnValues columns;
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        if (!field.member)
+            continue;
+        const QString &text = entry.content.*field.member;
+        if (field.column)
+            columns.append(field.column, text);
+        if (field.keyColumn)
+            columns.append(field.keyColumn, searchKey(text));
+    }
+    columns.append("invoice_date", normalDate(entry.content.date));
+    columns.append("final_amount", amountValue(entry.finalAmount));
+    columns.append("rows_total", amountValue(entry.rowsTotal));
+    columns.append("file_path", path);
+    columns.append("checksum", entry.checksum);
+    columns.append("filed_at", filedAt.toUTC().toString(Qt::ISODateWithMs));
+    columns.append("damaged", QVariant(entry.damaged ? 1 : 0));
+    return columns;
+}
+
+ColumnValues Archive::rowColumns(const QVariant &invoiceId, int position, const std::array<QString, 5> &cells)
+{
+    ColumnValues columns;
+    columns.append("invoice_id", invoiceId);
+    columns.append("position", position);
+    for (const InvoiceFields::RowField &field : InvoiceFields::rows()) {
+        const QString &text = cells[size_t(field.cell)];
+        columns.append(field.column, text);
+        if (field.keyColumn)
+            columns.append(field.keyColumn, searchKey(text));
+    }
+    return columns;
+}
 
 QString Archive::checksumOf(const QByteArray &bytes)
 {
@@ -107,6 +148,19 @@ std::optional<QSqlQuery> Archive::run(const QString &sql, const QVariantList &va
     select.prepare(sql);
     for (const QVariant &value : values)
         select.addBindValue(SqlText::bindable(value));
+    if (!m_db.exec(select)) {
+        fail();
+        return std::nullopt;
+    }
+    return select;
+}
+
+std::optional<QSqlQuery> Archive::run(const QString &sql, const ColumnValues &values)
+{
+    QSqlQuery select = m_db.query();
+    select.setForwardOnly(true);
+    select.prepare(sql);
+    values.bindTo(select);
     if (!m_db.exec(select)) {
         fail();
         return std::nullopt;
@@ -160,29 +214,10 @@ bool Archive::fileInvoice(const ArchiveEntry &entry, bool *alreadyFiled)
         }
         // One statement for new and known paths, so two counters filing the same file at once
         // cannot make two entries.
-        upsert.prepare(QStringLiteral(
-            "INSERT INTO invoices (number, invoice_date, date_text, customer, company, address, discount, costs,"
-            " status, notes, final_amount, rows_total, file_path, checksum, filed_at, number_key, customer_key,"
-            " company_key, damaged) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
-            " ON CONFLICT (file_path) DO UPDATE SET number = excluded.number,"
-            " invoice_date = excluded.invoice_date, date_text = excluded.date_text,"
-            " customer = excluded.customer, company = excluded.company, address = excluded.address,"
-            " discount = excluded.discount, costs = excluded.costs, status = excluded.status,"
-            " notes = excluded.notes, final_amount = excluded.final_amount, rows_total = excluded.rows_total,"
-            " checksum = excluded.checksum, filed_at = excluded.filed_at, number_key = excluded.number_key,"
-            " customer_key = excluded.customer_key, company_key = excluded.company_key,"
-            " damaged = excluded.damaged RETURNING id"));
-        for (const QVariant &value :
-             {SqlText::value(content.number), SqlText::value(normalDate(content.date)),
-              SqlText::value(content.date), SqlText::value(content.customerName),
-              SqlText::value(content.company), SqlText::value(content.address),
-              SqlText::value(content.discount), SqlText::value(content.costs), SqlText::value(content.status),
-              SqlText::value(content.notes), amountValue(entry.finalAmount), amountValue(entry.rowsTotal),
-              SqlText::value(path), SqlText::value(entry.checksum),
-              SqlText::value(filedAt.toUTC().toString(Qt::ISODateWithMs)),
-              SqlText::value(searchKey(content.number)), SqlText::value(searchKey(content.customerName)),
-              SqlText::value(searchKey(content.company)), QVariant(entry.damaged ? 1 : 0)})
-            upsert.addBindValue(value);
+        const ColumnValues columns = invoiceColumns(entry, path, filedAt);
+        upsert.prepare(columns.upsertInto(QStringLiteral("invoices"), QStringLiteral("file_path")) +
+                       QStringLiteral(" RETURNING id"));
+        columns.bindTo(upsert);
         if (!m_db.exec(upsert)) {
             // Another counter filed the same bytes since the look above: the index on the
             // checksum of live entries refused this copy.
@@ -193,24 +228,18 @@ bool Archive::fileInvoice(const ArchiveEntry &entry, bool *alreadyFiled)
             m_db.setError(QStringLiteral("پایگاه داده شماره ردیف بایگانی را برنگرداند"));
             return false;
         }
-        const QVariant id = upsert.value(0);
+        const QVariant id = upsert.value(QStringLiteral("id"));
         upsert.finish();
 
         statement.prepare(QStringLiteral("DELETE FROM invoice_rows WHERE invoice_id = ?"));
         statement.addBindValue(id);
         if (!m_db.exec(statement))
             return false;
-        statement.prepare(QStringLiteral(
-            "INSERT INTO invoice_rows (invoice_id, position, description, quantity, unit_price, row_total, remarks,"
-            " description_key, remarks_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
         for (int position = 0; position < content.items.size(); ++position) {
-            const std::array<QString, 5> &row = content.items.at(position);
-            statement.addBindValue(id);
-            statement.addBindValue(position);
-            for (const QString &cell : row)
-                statement.addBindValue(SqlText::value(cell));
-            statement.addBindValue(SqlText::value(searchKey(row[0])));
-            statement.addBindValue(SqlText::value(searchKey(row[4])));
+            const ColumnValues columns = rowColumns(id, position, content.items.at(position));
+            if (position == 0)
+                statement.prepare(columns.insertInto(QStringLiteral("invoice_rows")));
+            columns.bindTo(statement);
             if (!m_db.exec(statement))
                 return false;
         }
@@ -366,32 +395,35 @@ std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &cri
     if (!answer)
         return std::nullopt;
     QList<ArchivedInvoice> found;
+    const QSqlRecord columns = answer->record();
     while (answer->next())
-        found.append(invoiceFrom(*answer));
+        found.append(invoiceFrom(*answer, columns));
     return found;
 }
 
-ArchivedInvoice Archive::invoiceFrom(const QSqlQuery &select)
+ArchivedInvoice Archive::invoiceFrom(const QSqlQuery &select, const QSqlRecord &columns)
 {
+    const auto value = [&](const char *name) { return select.value(columns.indexOf(QLatin1String(name))); };
     ArchivedInvoice invoice;
-    invoice.id = select.value(0).toLongLong();
-    invoice.number = select.value(1).toString();
-    invoice.date = select.value(2).toString();
-    invoice.customer = select.value(3).toString();
-    invoice.company = select.value(4).toString();
-    invoice.discount = select.value(5).toString();
-    invoice.costs = select.value(6).toString();
-    invoice.finalAmount = amountFrom(select.value(7));
-    invoice.rowsTotal = amountFrom(select.value(8));
-    invoice.rowCount = select.value(9).toInt();
-    invoice.filePath = select.value(10).toString();
-    invoice.checksum = select.value(11).toString();
-    invoice.filedAt = QDateTime::fromString(select.value(12).toString(), Qt::ISODateWithMs);
-    invoice.dateText = select.value(13).toString();
-    invoice.damaged = select.value(14).toInt() != 0;
-    if (!select.value(15).isNull())
-        invoice.voidedAt = QDateTime::fromString(select.value(15).toString(), Qt::ISODateWithMs);
-    invoice.voidReason = select.value(16).toString();
+    invoice.id = value("id").toLongLong();
+    invoice.number = value("number").toString();
+    invoice.date = value("invoice_date").toString();
+    invoice.customer = value("customer").toString();
+    invoice.company = value("company").toString();
+    invoice.discount = value("discount").toString();
+    invoice.costs = value("costs").toString();
+    invoice.finalAmount = amountFrom(value("final_amount"));
+    invoice.rowsTotal = amountFrom(value("rows_total"));
+    invoice.rowCount = value("row_count").toInt();
+    invoice.filePath = value("file_path").toString();
+    invoice.checksum = value("checksum").toString();
+    invoice.filedAt = QDateTime::fromString(value("filed_at").toString(), Qt::ISODateWithMs);
+    invoice.dateText = value("date_text").toString();
+    invoice.damaged = value("damaged").toInt() != 0;
+    const QVariant voidedAt = value("voided_at");
+    if (!voidedAt.isNull())
+        invoice.voidedAt = QDateTime::fromString(voidedAt.toString(), Qt::ISODateWithMs);
+    invoice.voidReason = value("void_reason").toString();
     return invoice;
 }
 
@@ -439,10 +471,15 @@ std::optional<ArchiveSummary> Archive::summary(const ArchiveCriteria &criteria)
 std::optional<InvoiceContent> Archive::content(qint64 invoiceId)
 {
     m_error.clear();
+    QStringList columns;
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        if (field.column)
+            columns.append(QString::fromLatin1(field.column));
+    }
+    ColumnValues id;
+    id.append("id", qlonglong(invoiceId));
     std::optional<QSqlQuery> answer = run(
-        QStringLiteral("SELECT number, date_text, customer, company, address, discount, costs, status, notes"
-                       " FROM invoices WHERE id = ?"),
-        {qlonglong(invoiceId)});
+        QStringLiteral("SELECT %1 FROM invoices WHERE id = :id").arg(columns.join(QStringLiteral(", "))), id);
     if (!answer)
         return std::nullopt;
     QSqlQuery &select = *answer;
@@ -451,11 +488,12 @@ std::optional<InvoiceContent> Archive::content(qint64 invoiceId)
         return std::nullopt;
     }
     InvoiceContent content;
-    int column = 0;
-    for (QString *field :
-         {&content.number, &content.date, &content.customerName, &content.company, &content.address,
-          &content.discount, &content.costs, &content.status, &content.notes})
-        *field = select.value(column++).toString();
+    const QSqlRecord record = select.record();
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        if (field.column)
+            content.*field.member =
+                select.value(record.indexOf(QString::fromLatin1(field.column))).toString();
+    }
     select.finish();
     std::optional<QList<std::array<QString, 5>>> items = rows(invoiceId);
     if (!items)
@@ -467,17 +505,27 @@ std::optional<InvoiceContent> Archive::content(qint64 invoiceId)
 std::optional<QList<std::array<QString, 5>>> Archive::rows(qint64 invoiceId)
 {
     m_error.clear();
+    QStringList columns;
+    for (const InvoiceFields::RowField &field : InvoiceFields::rows())
+        columns.append(QString::fromLatin1(field.column));
+    ColumnValues id;
+    id.append("invoice_id", qlonglong(invoiceId));
     std::optional<QSqlQuery> answer =
-        run(QStringLiteral("SELECT description, quantity, unit_price, row_total, remarks FROM invoice_rows"
-                           " WHERE invoice_id = ? ORDER BY position"),
-            {qlonglong(invoiceId)});
+        run(QStringLiteral("SELECT %1 FROM invoice_rows WHERE invoice_id = :invoice_id ORDER BY position")
+                .arg(columns.join(QStringLiteral(", "))),
+            id);
     if (!answer)
         return std::nullopt;
     QSqlQuery &select = *answer;
+    const QSqlRecord record = select.record();
     QList<std::array<QString, 5>> rows;
-    while (select.next())
-        rows.append({select.value(0).toString(), select.value(1).toString(), select.value(2).toString(),
-                     select.value(3).toString(), select.value(4).toString()});
+    while (select.next()) {
+        std::array<QString, 5> cells;
+        for (const InvoiceFields::RowField &field : InvoiceFields::rows())
+            cells[size_t(field.cell)] =
+                select.value(record.indexOf(QString::fromLatin1(field.column))).toString();
+        rows.append(cells);
+    }
     return rows;
 }
 
@@ -682,7 +730,8 @@ std::optional<QList<ArchivedInvoice>> Archive::sameNumber(const QString &number,
     if (!answer)
         return std::nullopt;
     QList<ArchivedInvoice> found;
+    const QSqlRecord columns = answer->record();
     while (answer->next())
-        found.append(invoiceFrom(*answer));
+        found.append(invoiceFrom(*answer, columns));
     return found;
 }

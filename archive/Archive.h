@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
 
@@ -50,6 +51,8 @@ struct ArchivedInvoice
     // Filed from a file cut short, or without a date sales can count it under.
     bool isFlagged() const { return damaged || date.isEmpty(); }
 };
+
+class ColumnValues;
 
 // Empty texts and unset bounds do not restrict. Texts match anywhere in the field, letter
 // forms and digits folded (Archive::searchKey); the bounds are inclusive.
@@ -181,13 +184,19 @@ private:
     // A reading statement prepared with its values bound, run forward only; empty (and the
     // error kept) when it failed.
     std::optional<QSqlQuery> run(const QString &sql, const QVariantList &values);
+    std::optional<QSqlQuery> run(const QString &sql, const ColumnValues &values);
     bool fail();
     // The WHERE clause of a search, its values appended; false (with the reason) when a date
     // bound is not a date.
     bool searchCondition(const ArchiveCriteria &criteria, QString *sql, QVariantList *values);
     // Whether bytes are filed under a path other than path; empty on a database error.
     std::optional<bool> filedElsewhere(const QString &checksum, const QString &path);
-    static ArchivedInvoice invoiceFrom(const QSqlQuery &select);
+    static ArchivedInvoice invoiceFrom(const QSqlQuery &select, const QSqlRecord &columns);
+    // The columns an invoice's entry and one of its rows are filed with.
+    static ColumnValues invoiceColumns(const ArchiveEntry &entry, const QString &path,
+                                       const QDateTime &filedAt);
+    static ColumnValues rowColumns(const QVariant &invoiceId, int position,
+                                   const std::array<QString, 5> &cells);
 
     Database &m_db;
     QString m_error;

@@ -1,6 +1,7 @@
 #include "archive/FilingQueue.h"
 
 #include "archive/Database.h"
+#include "invoice/InvoiceFields.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -10,21 +11,6 @@
 #include <QVariant>
 
 namespace {
-
-// The header fields by the names they are stored under; one list for writing and reading.
-struct HeaderField
-{
-    const char *name;
-    QString InvoiceContent::*member;
-};
-
-constexpr HeaderField kHeaderFields[] = {
-    {"customer", &InvoiceContent::customerName}, {"address", &InvoiceContent::address},
-    {"number", &InvoiceContent::number},         {"date", &InvoiceContent::date},
-    {"company", &InvoiceContent::company},       {"discount", &InvoiceContent::discount},
-    {"costs", &InvoiceContent::costs},           {"status", &InvoiceContent::status},
-    {"notes", &InvoiceContent::notes},
-};
 
 // Amounts as decimal text: a JSON number would lose digits beyond 2^53.
 QJsonValue amountJson(const std::optional<qint64> &amount)
@@ -48,13 +34,16 @@ std::optional<std::optional<qint64>> amountFrom(const QJsonValue &value)
 QByteArray FilingQueue::toJson(const ArchiveEntry &entry)
 {
     QJsonObject object;
-    for (const HeaderField &field : kHeaderFields)
-        object.insert(QLatin1String(field.name), entry.content.*field.member);
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        if (field.queueKey)
+            object.insert(QLatin1String(field.queueKey), entry.content.*field.member);
+    }
+    // A row is an array of its texts in the order of the row fields.
     QJsonArray rows;
     for (const auto &row : entry.content.items) {
         QJsonArray cells;
-        for (const QString &cell : row)
-            cells.append(cell);
+        for (const InvoiceFields::RowField &field : InvoiceFields::rows())
+            cells.append(row[size_t(field.cell)]);
         rows.append(cells);
     }
     object.insert(QLatin1String("rows"), rows);
@@ -74,15 +63,18 @@ std::optional<ArchiveEntry> FilingQueue::fromJson(const QByteArray &json)
         return std::nullopt;
     const QJsonObject object = document.object();
     ArchiveEntry entry;
-    for (const HeaderField &field : kHeaderFields)
-        entry.content.*field.member = object.value(QLatin1String(field.name)).toString();
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        if (field.queueKey)
+            entry.content.*field.member = object.value(QLatin1String(field.queueKey)).toString();
+    }
+    const std::span<const InvoiceFields::RowField> rowFields = InvoiceFields::rows();
     for (const QJsonValue &rowValue : object.value(QLatin1String("rows")).toArray()) {
         const QJsonArray cells = rowValue.toArray();
-        if (cells.size() != 5)
+        if (cells.size() != qsizetype(rowFields.size()))
             return std::nullopt;
         std::array<QString, 5> row;
-        for (int i = 0; i < 5; ++i)
-            row[size_t(i)] = cells.at(i).toString();
+        for (size_t i = 0; i < rowFields.size(); ++i)
+            row[size_t(rowFields[i].cell)] = cells.at(qsizetype(i)).toString();
         entry.content.items.append(row);
     }
     const auto finalAmount = amountFrom(object.value(QLatin1String("finalAmount")));

@@ -6,11 +6,26 @@
 
 #include <algorithm>
 
-InvoiceDocument::InvoiceDocument(QObject *parent) : QObject(parent)
+namespace {
+
+using InvoiceFields::Form;
+using InvoiceFields::Printed;
+
+// The date is kept as ten single-byte characters, in the invoice as in its file.
+QString asKept(const InvoiceFields::HeaderField &field, const QString &text)
 {
-    m_fields[int(Field::Discount)] = QStringLiteral("0");
-    m_fields[int(Field::Costs)] = QStringLiteral("0");
-    m_fields[int(Field::Status)] = QStringLiteral("-");
+    return field.form == Form::Date ? Windows1256::roundTrip(text.left(10)) : text;
+}
+
+} // namespace
+
+InvoiceDocument::InvoiceDocument(QObject *parent)
+    : QObject(parent), m_fields(qsizetype(InvoiceFields::header().size()))
+{
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        if (field.defaultText)
+            m_fields[InvoiceFields::indexOf(field.field)] = QString::fromLatin1(field.defaultText);
+    }
     m_items.setUndoStack(&m_undoStack);
     // Every change of the items is a change of their totals.
     connect(&m_items, &InvoiceItemsModel::cellsChanged, this, [this] {
@@ -22,23 +37,22 @@ InvoiceDocument::InvoiceDocument(QObject *parent) : QObject(parent)
 
 QString InvoiceDocument::text(Field field) const
 {
-    return m_fields.at(int(field));
+    return m_fields.at(InvoiceFields::indexOf(field));
 }
 
 QString InvoiceDocument::date() const
 {
-    return Windows1256::roundTrip(text(Field::Date).left(10));
+    return asKept(InvoiceFields::field(Field::Date), text(Field::Date));
 }
 
 bool InvoiceDocument::marksModified(Field field)
 {
-    return field == Field::Number || field == Field::CustomerName || field == Field::Company ||
-           field == Field::Address;
+    return InvoiceFields::field(field).marksModified;
 }
 
 void InvoiceDocument::setText(Field field, const QString &text)
 {
-    QString &current = m_fields[int(field)];
+    QString &current = m_fields[InvoiceFields::indexOf(field)];
     if (current == text)
         return;
     current = text;
@@ -118,9 +132,10 @@ void InvoiceDocument::startNew()
 {
     m_holdTotals = true;
     resetItems();
-    setText(Field::Discount, QStringLiteral("0"));
-    setText(Field::Costs, QStringLiteral("0"));
-    setText(Field::Status, QStringLiteral("-"));
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        if (field.defaultText)
+            setText(field.field, QString::fromLatin1(field.defaultText));
+    }
     setCurrentFile(QString());
     m_undoStack.clear();
     setModified(false);
@@ -172,48 +187,15 @@ void InvoiceDocument::recalculate()
     Q_EMIT totalsChanged();
 }
 
-namespace {
-
-// Where each field of the invoice goes: its text in the file (in the header record, 1, or the
-// amounts record, 2), its name in the printed templates, and whether it is the invoice's own
-// text, shown with Persian yeh and kaf when asked. A new field is one row here. The date is
-// kept as ten single-byte characters and has a place of its own.
-struct FieldPlace
-{
-    enum class Printed { No, Field, Memo };
-
-    InvoiceDocument::Field field;
-    QString InvoiceContent::*stored;
-    int record;
-    Printed printed;
-    const char *printedName;
-    bool ownText;
-};
-
-using Field = InvoiceDocument::Field;
-using Printed = FieldPlace::Printed;
-
-const FieldPlace kFieldPlaces[] = {
-    {Field::Number, &InvoiceContent::number, 1, Printed::Field, "edtNumber", false},
-    {Field::Company, &InvoiceContent::company, 1, Printed::Field, "edtCompany", true},
-    {Field::CustomerName, &InvoiceContent::customerName, 1, Printed::Field, "edtCustName", true},
-    {Field::Address, &InvoiceContent::address, 1, Printed::Field, "edtAdr", true},
-    {Field::Discount, &InvoiceContent::discount, 2, Printed::No, nullptr, false},
-    {Field::Costs, &InvoiceContent::costs, 2, Printed::No, nullptr, false},
-    {Field::Status, &InvoiceContent::status, 2, Printed::No, nullptr, true},
-    {Field::Notes, &InvoiceContent::notes, 2, Printed::Memo, "memNote", true},
-};
-
-} // namespace
-
 InvoiceContent InvoiceDocument::content() const
 {
     InvoiceContent content;
-    for (const FieldPlace &place : kFieldPlaces)
-        content.*place.stored = text(place.field);
-    content.date = date();
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        if (field.member)
+            content.*field.member = asKept(field, text(field.field));
+    }
     for (const InvoiceItem &item : m_items.items())
-        content.items.append({item.cells[0], item.cells[1], item.cells[2], item.cells[3], item.cells[4]});
+        content.items.append(item.cells);
     return content;
 }
 
@@ -224,18 +206,18 @@ void InvoiceDocument::load(const InvoiceContent &content, int records, bool pers
         return persianLetters && ownText ? PersianText::withPersianLetters(text) : text;
     };
     m_holdTotals = true;
-    for (const FieldPlace &place : kFieldPlaces) {
-        if (records >= place.record)
-            setText(place.field, shown(content.*place.stored, place.ownText));
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        // A field the file has no place for comes with the header.
+        if (field.member && records >= std::max(field.record, 1))
+            setText(field.field, shown(asKept(field, content.*field.member), field.persianLetters));
     }
-    if (records >= 1)
-        setText(Field::Date, Windows1256::roundTrip(content.date.left(10)));
     if (records >= 2) {
         QList<InvoiceItem> items;
         items.reserve(content.items.size());
         for (const auto &cells : content.items) {
             InvoiceItem item;
-            item.cells = {shown(cells[0], true), cells[1], cells[2], cells[3], shown(cells[4], true)};
+            for (const InvoiceFields::RowField &field : InvoiceFields::rows())
+                item.cells[size_t(field.cell)] = shown(cells[size_t(field.cell)], field.persianLetters);
             items.append(item);
         }
         m_items.setItems(items);
@@ -252,15 +234,28 @@ InvoiceView InvoiceDocument::printedView(bool persianLetters, bool persianDigits
     view.items = m_items.items();
     for (int column = 0; column < InvoiceItemsModel::ColumnCount; ++column)
         view.footer[column] = m_items.footer(column);
-    view.amountFields = {QString(), text(Field::Discount), text(Field::Costs), text(Field::Status)};
     view.finalFigures = m_totals.figures;
     view.finalWords = m_totals.words;
-    view.date = date();
-    for (const FieldPlace &place : kFieldPlaces) {
-        if (place.printed == Printed::Field)
-            view.fields.insert(QString::fromLatin1(place.printedName), text(place.field));
-        else if (place.printed == Printed::Memo)
-            view.memos.insert(QString::fromLatin1(place.printedName), text(place.field));
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        const QString name = QString::fromLatin1(field.printedName);
+        const QString value = asKept(field, text(field.field));
+        switch (field.printed) {
+        case Printed::Field:
+            view.fields.insert(name, value);
+            break;
+        case Printed::Memo:
+            view.memos.insert(name, value);
+            break;
+        case Printed::AmountField:
+            // R<d>, as the templates ask for it.
+            view.amountFields[size_t(name.back().digitValue())] = value;
+            break;
+        case Printed::Date:
+            view.date = value;
+            break;
+        case Printed::None:
+            break;
+        }
     }
     view.locale = m_numberLocale;
     view.persianLetters = persianLetters;

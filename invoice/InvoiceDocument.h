@@ -1,5 +1,6 @@
 #pragma once
 
+#include "invoice/InvoiceFields.h"
 #include "invoice/InvoiceFile.h"
 #include "invoice/InvoiceItemsModel.h"
 #include "invoice/InvoiceVariables.h"
@@ -19,26 +20,14 @@ class InvoiceDocument : public QObject
 {
     Q_OBJECT
 public:
-    enum class Field {
-        Number,
-        Date,
-        CustomerName,
-        Company,
-        Address,
-        LogoPath,
-        Discount,
-        Costs,
-        Status,
-        Notes,
-        Currency,
-    };
-    static constexpr int FieldCount = int(Field::Currency) + 1;
+    // What each field is and where it goes: InvoiceFields::header().
+    using Field = InvoiceField;
 
     explicit InvoiceDocument(QObject *parent = nullptr);
 
     QString text(Field field) const;
-    // Changing the invoice number, customer, company or address marks the invoice modified,
-    // whoever changes it; the other fields are not part of that rule.
+    // Changing a field that marks the invoice modified (the invoice number, customer, company
+    // or address) does so, whoever changes it; the other fields are not part of that rule.
     void setText(Field field, const QString &text);
     static bool marksModified(Field field);
 
@@ -104,7 +93,7 @@ Q_SIGNALS:
     void totalsChanged();
 
 private:
-    std::array<QString, FieldCount> m_fields;
+    QList<QString> m_fields; // in the order of InvoiceFields::header()
     InvoiceItemsModel m_items;
     QUndoStack m_undoStack;
     // A header field that marks the invoice modified changed since it was saved: undoing the

@@ -2,6 +2,7 @@
 
 #include "core/SafeFile.h"
 #include "core/Windows1256.h"
+#include "invoice/InvoiceFields.h"
 
 #include <QBuffer>
 #include <QStringList>
@@ -28,18 +29,6 @@ QString getText(const char *record, int offset, int capacity)
 {
     const int length = qMin(int(static_cast<unsigned char>(record[offset])), capacity);
     return Windows1256::decode(QByteArray(record + offset + 1, length));
-}
-
-QString toFileLineBreaks(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
-}
-
-QString fromFileLineBreaks(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 } // namespace
@@ -83,19 +72,22 @@ QString nonNull(const QString &text)
     return text.isNull() ? QStringLiteral("") : text;
 }
 
-// The records of the file, the header first.
+// The records of the file, the header first. A slot no field fills stays as the blank record
+// has it (Long2 of the amounts record: 20 blanks, never read).
 QList<TInvoiceRec> records(const InvoiceContent &content)
 {
-    QList<TInvoiceRec> all;
+    QList<TInvoiceRec> all(2);
     all.reserve(2 + content.items.size());
-    all.append({nonNull(content.customerName), nonNull(content.address), nonNull(content.number),
-                nonNull(content.date.left(10)), nonNull(content.company)});
-    // Long2 of the amounts record keeps the blank record's 20 blanks; it is never read.
-    all.append({nonNull(content.discount), QString(), nonNull(content.costs), nonNull(content.status),
-                nonNull(toFileLineBreaks(content.notes))});
-    for (const auto &item : content.items)
-        all.append(
-            {nonNull(item[0]), nonNull(item[4]), nonNull(item[1]), nonNull(item[2]), nonNull(item[3])});
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        if (field.record > 0)
+            all[field.record - 1].*field.slot = nonNull(InvoiceFields::toFile(field, content.*field.member));
+    }
+    for (const auto &item : content.items) {
+        TInvoiceRec record;
+        for (const InvoiceFields::RowField &field : InvoiceFields::rows())
+            record.*field.slot = nonNull(item[size_t(field.cell)]);
+        all.append(record);
+    }
     return all;
 }
 
@@ -103,9 +95,13 @@ QList<TInvoiceRec> records(const InvoiceContent &content)
 struct Slot
 {
     QString TInvoiceRec::*text;
-    int capacity;
     QString name;
 };
+
+int capacity(QString TInvoiceRec::*slot)
+{
+    return slot == &TInvoiceRec::Long1 || slot == &TInvoiceRec::Long2 ? LongSize : ShortSize;
+}
 
 } // namespace
 
@@ -121,27 +117,19 @@ QByteArray encode(const InvoiceContent &content)
 
 QList<LostCharacters> lostCharacters(const InvoiceContent &content)
 {
-    const QList<Slot> header{{&TInvoiceRec::Long1, LongSize, QStringLiteral("نام مشتری")},
-                             {&TInvoiceRec::Long2, LongSize, QStringLiteral("آدرس")},
-                             {&TInvoiceRec::Short1, ShortSize, QStringLiteral("شماره فاکتور")},
-                             {&TInvoiceRec::Short2, ShortSize, QStringLiteral("تاریخ")},
-                             {&TInvoiceRec::Short3, ShortSize, QStringLiteral("نام شرکت")}};
-    const QList<Slot> amounts{{&TInvoiceRec::Long1, LongSize, QStringLiteral("تخفیف")},
-                              {&TInvoiceRec::Short1, ShortSize, QStringLiteral("هزینه‌ها")},
-                              {&TInvoiceRec::Short2, ShortSize, QStringLiteral("وضعیت")},
-                              {&TInvoiceRec::Short3, ShortSize, QStringLiteral("یادداشت")}};
-    // A row's in the grid's column order.
-    const QList<Slot> item{{&TInvoiceRec::Long1, LongSize, QStringLiteral("شرح")},
-                           {&TInvoiceRec::Short1, ShortSize, QStringLiteral("تعداد")},
-                           {&TInvoiceRec::Short2, ShortSize, QStringLiteral("فی")},
-                           {&TInvoiceRec::Short3, ShortSize, QStringLiteral("قیمت کل")},
-                           {&TInvoiceRec::Long2, LongSize, QStringLiteral("ملاحظات")}};
+    // The header and amounts records' fields, then a row's, in the order of their tables.
+    std::array<QList<Slot>, 3> slots;
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        if (field.record > 0)
+            slots[size_t(field.record - 1)].append({field.slot, InvoiceFields::title(field)});
+    }
+    for (const InvoiceFields::RowField &field : InvoiceFields::rows())
+        slots[2].append({field.slot, InvoiceFields::title(field)});
     const QList<TInvoiceRec> all = records(content);
     QList<LostCharacters> lost;
     for (qsizetype i = 0; i < all.size(); ++i) {
-        const QList<Slot> &slots = i == 0 ? header : i == 1 ? amounts : item;
-        for (const Slot &slot : slots) {
-            const QString characters = Windows1256::unmappable(all.at(i).*slot.text, slot.capacity);
+        for (const Slot &slot : slots[size_t(std::min<qsizetype>(i, 2))]) {
+            const QString characters = Windows1256::unmappable(all.at(i).*slot.text, capacity(slot.text));
             if (characters.isEmpty())
                 continue;
             const QString field =
@@ -179,6 +167,18 @@ bool Writer::write(QIODevice *device, const InvoiceContent &content)
     return true;
 }
 
+namespace {
+
+void readFields(const TInvoiceRec &record, int number, InvoiceContent &content)
+{
+    for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
+        if (field.record == number)
+            content.*field.member = InvoiceFields::fromFile(field, record.*field.slot);
+    }
+}
+
+} // namespace
+
 bool Reader::read(QIODevice *device, InvoiceContent &content)
 {
     m_records = 0;
@@ -200,23 +200,14 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
             "کوتاه‌تر از دو رکورد است و فاکتور تولوکس نیست");
         return false;
     }
-    const TInvoiceRec header = decodeRecord(record.constData());
-    content.number = header.Short1;
-    content.date = header.Short2;
-    content.company = header.Short3;
-    content.customerName = header.Long1;
-    content.address = header.Long2;
+    readFields(decodeRecord(record.constData()), 1, content);
     m_records = 1;
     if (!next(record)) {
         m_error = QStringLiteral(
             "کوتاه‌تر از دو رکورد است و فاکتور تولوکس نیست");
         return false;
     }
-    const TInvoiceRec amounts = decodeRecord(record.constData());
-    content.discount = amounts.Long1;
-    content.costs = amounts.Short1;
-    content.status = amounts.Short2;
-    content.notes = fromFileLineBreaks(amounts.Short3);
+    readFields(decodeRecord(record.constData()), 2, content);
     m_records = 2;
     content.items.clear();
     // A last record that is not whole is not read; cutBytes tells it was there.
@@ -228,7 +219,10 @@ bool Reader::read(QIODevice *device, InvoiceContent &content)
             return false;
         }
         const TInvoiceRec item = decodeRecord(record.constData());
-        content.items.append({item.Long1, item.Short1, item.Short2, item.Short3, item.Long2});
+        std::array<QString, 5> cells;
+        for (const InvoiceFields::RowField &field : InvoiceFields::rows())
+            cells[size_t(field.cell)] = item.*field.slot;
+        content.items.append(cells);
         ++m_records;
     }
     return true;

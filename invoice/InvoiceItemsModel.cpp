@@ -1,5 +1,7 @@
 #include "invoice/InvoiceItemsModel.h"
 
+#include "invoice/InvoiceFields.h"
+
 #include <QUndoStack>
 
 // One change of the rows as a step of the undo stack. The first redo is the change itself,
@@ -242,12 +244,10 @@ QVariant InvoiceItemsModel::headerData(int section, Qt::Orientation orientation,
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
-    static const std::array<QString, ColumnCount> headers{
-        QStringLiteral("رديف"), QStringLiteral("شرح"),     QStringLiteral("تعداد"),
-        QStringLiteral("في"),   QStringLiteral("قيمت كل"), QStringLiteral("ملاحظات")};
     switch (role) {
     case Qt::DisplayRole:
-        return headers.at(section);
+        return section == ColNumber ? QStringLiteral("رديف")
+                                    : QString::fromUtf8(InvoiceFields::rows()[size_t(section - 1)].heading);
     case FooterRole:
         return m_footer.at(section);
     case Qt::TextAlignmentRole:
