@@ -101,6 +101,9 @@ public:
     void interrupt();
 
 private:
+    // Statements report their failures here, as exec does.
+    friend class SqlStatement;
+
     // The version a migration brings the schema to; 0 when it is not in the list.
     static int versionOf(bool (*migration)(Database &));
     QSqlDatabase connection() const;
