@@ -8,7 +8,10 @@
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariantHash>
 #include <QVariantList>
+
+class SqlStatement;
 
 // One save of an invoice, as the archive files it.
 struct ArchiveEntry
@@ -184,7 +187,14 @@ private:
     bool fail();
     // The WHERE clause of a search, its values appended; false (with the reason) when a date
     // bound is not a date.
-    bool searchCondition(const ArchiveCriteria &criteria, QString *sql, QVariantList *values);
+    bool searchCondition(const ArchiveCriteria &criteria, QString *sql, QVariantHash *values);
+    bool restrictToDates(const QString &column, const QString &from, const QString &to,
+                         const QString &badDate, QString *sql, QVariantHash *values);
+    bool restrictToSales(const QString &prefix, const QString &from, const QString &to, QString *sql,
+                         QVariantHash *values);
+    // The invoices a search statement finds, each read by invoiceFrom; empty (and the error
+    // kept) when it failed.
+    std::optional<QList<ArchivedInvoice>> invoicesFrom(SqlStatement &select);
     // Whether bytes are filed under a path other than path; empty on a database error.
     std::optional<bool> filedElsewhere(const QString &checksum, const QString &path);
     static ArchivedInvoice invoiceFrom(const QSqlQuery &select);
