@@ -54,7 +54,7 @@ QString conninfoValue(QString value)
 // of both trying to add the same tables; the number only has to be ours.
 constexpr qint64 kMigrationLock = 0x546f6c76;
 
-// The one place the engines spell a column differently: an id the database assigns.
+// The schema writes %ID% for a column of ids the database assigns, spelled by the engine.
 QString withIdType(QString statement, Database::Engine engine)
 {
     return statement.replace(QStringLiteral("%ID%"), DatabaseEngine::of(engine).idColumn());

@@ -59,7 +59,8 @@ public:
     // What the schema_version table says; 0 when closed.
     int schemaVersion() const { return m_version; }
 
-    // A query on this connection, for the stores built on it.
+    // A query on this connection. The stores run their statements through SqlStatement,
+    // which takes its query from here.
     QSqlQuery query() const;
     // A transaction that holds off other writers from the start (SQLite takes its write
     // lock at once, so two counters never both read and then fail to write).

@@ -106,7 +106,10 @@ bool SqlStatement::next()
 
 QVariant SqlStatement::value(const QString &column) const
 {
-    const auto found = m_columns.constFind(column.toLower());
+    // The names asked for are mostly written as the engine gives them back: no lowering then.
+    auto found = m_columns.constFind(column);
+    if (found == m_columns.cend())
+        found = m_columns.constFind(column.toLower());
     Q_ASSERT_X(found != m_columns.cend(), "SqlStatement::value", qPrintable(column));
     return found == m_columns.cend() ? QVariant() : m_query.value(*found);
 }
