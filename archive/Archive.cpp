@@ -3,6 +3,7 @@
 #include "archive/ColumnValues.h"
 #include "archive/Customers.h"
 #include "archive/Database.h"
+#include "archive/SqlStatement.h"
 #include "archive/SqlText.h"
 #include "calendar/SolarCalendar.h"
 #include "core/PersianText.h"
@@ -17,7 +18,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QtNumeric>
 #include <QVariant>
 
@@ -41,28 +41,20 @@ QString containsPattern(const QString &text)
     return QLatin1Char('%') + SqlText::likeEscaped(Archive::searchKey(text)) + QLatin1Char('%');
 }
 
-// Adds "column within from..to" to a statement (typed Solar dates, inclusive; an empty bound
-// does not restrict). An invoice without a readable date is outside every range. False when a
-// bound is typed but is not a date.
-bool restrictToDates(const QString &column, const QString &from, const QString &to, QString *sql,
-                     QVariantList *values)
+// The values of a statement whose text is put together from parts, by name.
+void bindAll(SqlStatement &statement, const QVariantHash &values)
 {
-    const QString first = Archive::normalDate(from);
-    const QString last = Archive::normalDate(to);
-    if ((!from.trimmed().isEmpty() && first.isEmpty()) || (!to.trimmed().isEmpty() && last.isEmpty()))
-        return false;
-    if (!first.isEmpty() || !last.isEmpty())
-        *sql += QStringLiteral(" AND %1 <> ''").arg(column);
-    if (!first.isEmpty()) {
-        *sql += QStringLiteral(" AND %1 >= ?").arg(column);
-        values->append(first);
-    }
-    if (!last.isEmpty()) {
-        *sql += QStringLiteral(" AND %1 <= ?").arg(column);
-        values->append(last);
-    }
-    return true;
+    for (auto value = values.cbegin(); value != values.cend(); ++value)
+        statement.bind(value.key(), value.value());
 }
+
+QString badPeriodDate()
+{
+    return QStringLiteral("تاریخ درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
+}
+
+// Where a file filed in a batch starts, to go back to when it fails.
+const QString kFileSavepoint = QStringLiteral("file_invoice");
 
 const QString kEscape = QStringLiteral(" ESCAPE '\\'");
 
@@ -119,9 +111,7 @@ QString Archive::checksumOf(const QByteArray &bytes)
 
 QString Archive::searchKey(const QString &text)
 {
-    // Never null, which would bind as NULL.
-    const QString key = foldForSearch(text).toCaseFolded();
-    return key.isNull() ? QStringLiteral("") : key;
+    return ::searchKey(text);
 }
 
 QString Archive::normalDate(const QString &text)
@@ -141,31 +131,38 @@ QString Archive::normalDate(const QString &text)
     return SolarCalendar::inRange(date) ? SolarCalendar::PartsToText(date) : QString();
 }
 
-std::optional<QSqlQuery> Archive::run(const QString &sql, const QVariantList &values)
+// Adds "column within from..to" to a statement (typed Solar dates, inclusive; an empty bound
+// does not restrict). An invoice without a readable date is outside every range. False, with
+// badDate as the reason, when a bound is typed but is not a date.
+bool Archive::restrictToDates(const QString &column, const QString &from, const QString &to,
+                              const QString &badDate, QString *sql, QVariantHash *values)
 {
-    QSqlQuery select = m_db.query();
-    select.setForwardOnly(true);
-    select.prepare(sql);
-    for (const QVariant &value : values)
-        select.addBindValue(SqlText::bindable(value));
-    if (!m_db.exec(select)) {
-        fail();
-        return std::nullopt;
+    const QString first = normalDate(from);
+    const QString last = normalDate(to);
+    if ((!from.trimmed().isEmpty() && first.isEmpty()) || (!to.trimmed().isEmpty() && last.isEmpty())) {
+        m_error = badDate;
+        return false;
     }
-    return select;
+    if (!first.isEmpty() || !last.isEmpty())
+        *sql += QStringLiteral(" AND %1 <> ''").arg(column);
+    if (!first.isEmpty()) {
+        *sql += QStringLiteral(" AND %1 >= :date_from").arg(column);
+        values->insert(QStringLiteral("date_from"), first);
+    }
+    if (!last.isEmpty()) {
+        *sql += QStringLiteral(" AND %1 <= :date_to").arg(column);
+        values->insert(QStringLiteral("date_to"), last);
+    }
+    return true;
 }
 
-std::optional<QSqlQuery> Archive::run(const QString &sql, const ColumnValues &values)
+// Sales and top goods count the live invoices with a readable date within from..to; the
+// columns of the invoice are read through prefix ("i." or none).
+bool Archive::restrictToSales(const QString &prefix, const QString &from, const QString &to, QString *sql,
+                              QVariantHash *values)
 {
-    QSqlQuery select = m_db.query();
-    select.setForwardOnly(true);
-    select.prepare(sql);
-    values.bindTo(select);
-    if (!m_db.exec(select)) {
-        fail();
-        return std::nullopt;
-    }
-    return select;
+    *sql += QStringLiteral(" AND %1invoice_date <> '' AND %1voided_at IS NULL").arg(prefix);
+    return restrictToDates(prefix + QStringLiteral("invoice_date"), from, to, badPeriodDate(), sql, values);
 }
 
 bool Archive::fail()
@@ -193,14 +190,24 @@ bool Archive::fileInvoice(const ArchiveEntry &entry, bool *alreadyFiled)
     const InvoiceContent &content = entry.content;
     const QDateTime filedAt = entry.filedAt.isValid() ? entry.filedAt : QDateTime::currentDateTimeUtc();
     // In a batch the file gets a savepoint of its own inside the batch's transaction.
-    if (m_inBatch ? !m_db.exec(QStringLiteral("SAVEPOINT file_invoice")) : !m_db.begin())
+    if (m_inBatch ? !m_db.savepoint(kFileSavepoint) : !m_db.begin())
         return fail();
 
     // Outside the body, so that on PostgreSQL their prepared statements are freed after the
     // failed part is rolled back, not while the transaction refuses every command.
-    QSqlQuery upsert = m_db.query();
-    QSqlQuery statement = m_db.query();
     const QString path = QFileInfo(entry.filePath).absoluteFilePath();
+    // One statement for new and known paths, so two counters filing the same file at once
+    // cannot make two entries.
+    const ColumnValues columns = invoiceColumns(entry, path, filedAt);
+    SqlStatement upsert(m_db, columns.upsertInto(QStringLiteral("invoices"), QStringLiteral("file_path")) +
+                                  QStringLiteral(" RETURNING id"));
+    SqlStatement addRow(m_db, rowColumns(QVariant(), 0, {}).insertInto(QStringLiteral("invoice_rows")));
+    SqlStatement removeRows(m_db, QStringLiteral("DELETE FROM invoice_rows WHERE invoice_id = :invoice"));
+    SqlStatement addCustomer(
+        m_db, QStringLiteral(
+                  "INSERT INTO customers (name, company, address, phone, national_id, economic_code,"
+                  " postal_code, name_key, company_key) VALUES (:name, '', '', '', '', '', '', :name_key, '')"
+                  " ON CONFLICT (name_key) DO NOTHING"));
     // The same bytes under another name are the invoice already filed (a Save As of an
     // unchanged invoice, a backup copy of a folder).
     bool known = false;
@@ -212,13 +219,7 @@ bool Archive::fileInvoice(const ArchiveEntry &entry, bool *alreadyFiled)
             known = true;
             return false;
         }
-        // One statement for new and known paths, so two counters filing the same file at once
-        // cannot make two entries.
-        const ColumnValues columns = invoiceColumns(entry, path, filedAt);
-        upsert.prepare(columns.upsertInto(QStringLiteral("invoices"), QStringLiteral("file_path")) +
-                       QStringLiteral(" RETURNING id"));
-        columns.bindTo(upsert);
-        if (!m_db.exec(upsert)) {
+        if (!columns.bindTo(upsert).exec()) {
             // Another counter filed the same bytes since the look above: the index on the
             // checksum of live entries refused this copy.
             known = m_db.lastFailure() == Database::Failure::UniqueViolation;
@@ -231,16 +232,10 @@ bool Archive::fileInvoice(const ArchiveEntry &entry, bool *alreadyFiled)
         const QVariant id = upsert.value(QStringLiteral("id"));
         upsert.finish();
 
-        statement.prepare(QStringLiteral("DELETE FROM invoice_rows WHERE invoice_id = ?"));
-        statement.addBindValue(id);
-        if (!m_db.exec(statement))
+        if (!removeRows.bind(QStringLiteral("invoice"), id).exec())
             return false;
         for (int position = 0; position < content.items.size(); ++position) {
-            const ColumnValues columns = rowColumns(id, position, content.items.at(position));
-            if (position == 0)
-                statement.prepare(columns.insertInto(QStringLiteral("invoice_rows")));
-            columns.bindTo(statement);
-            if (!m_db.exec(statement))
+            if (!rowColumns(id, position, content.items.at(position)).bindTo(addRow).exec())
                 return false;
         }
 
@@ -250,13 +245,9 @@ bool Archive::fileInvoice(const ArchiveEntry &entry, bool *alreadyFiled)
         // The customer is added by name only: the header's company and address are the
         // seller's, and the customer's own are typed in the customers window. A customer
         // already known keeps what the customers window holds for them.
-        statement.prepare(QStringLiteral(
-            "INSERT INTO customers (name, company, address, phone, national_id, economic_code, postal_code,"
-            " name_key, company_key) VALUES (?, '', '', '', '', '', '', ?, '')"
-            " ON CONFLICT (name_key) DO NOTHING"));
-        statement.addBindValue(SqlText::value(customerName));
-        statement.addBindValue(SqlText::value(Customers::nameKey(customerName)));
-        return m_db.exec(statement);
+        return addCustomer.bind(QStringLiteral("name"), customerName)
+            .bind(QStringLiteral("name_key"), Customers::nameKey(customerName))
+            .exec();
     };
     const auto filedAlready = [&] {
         m_error.clear();
@@ -266,13 +257,11 @@ bool Archive::fileInvoice(const ArchiveEntry &entry, bool *alreadyFiled)
         return true;
     };
     if (m_inBatch) {
-        if (body() && m_db.exec(QStringLiteral("RELEASE SAVEPOINT file_invoice")))
+        if (body() && m_db.releaseSavepoint(kFileSavepoint))
             return true;
         fail();
         // What this file wrote goes; the batch and the files before it stay.
-        QSqlQuery undo = m_db.query();
-        undo.exec(QStringLiteral("ROLLBACK TO SAVEPOINT file_invoice"));
-        undo.exec(QStringLiteral("RELEASE SAVEPOINT file_invoice"));
+        m_db.rollbackToSavepoint(kFileSavepoint);
         return known ? filedAlready() : false;
     }
     if (!body() || !m_db.commit()) {
@@ -318,54 +307,55 @@ void Archive::rollbackBatch()
 
 std::optional<bool> Archive::filedElsewhere(const QString &checksum, const QString &path)
 {
-    std::optional<QSqlQuery> select =
-        run(QStringLiteral("SELECT 1 FROM invoices WHERE checksum = ? AND file_path <> ? LIMIT 1"),
-            {SqlText::value(checksum), SqlText::value(path)});
-    if (!select)
+    SqlStatement select(m_db, QStringLiteral("SELECT 1 AS filed FROM invoices WHERE checksum = :checksum"
+                                             " AND file_path <> :path LIMIT 1"));
+    if (!select.bind(QStringLiteral("checksum"), checksum).bind(QStringLiteral("path"), path).exec()) {
+        fail();
         return std::nullopt;
-    return select->next();
+    }
+    return select.next();
 }
 
 std::optional<bool> Archive::isFiled(const QString &checksum)
 {
     m_error.clear();
-    std::optional<QSqlQuery> select =
-        run(QStringLiteral("SELECT 1 FROM invoices WHERE checksum = ? LIMIT 1"), {checksum});
-    if (!select)
+    SqlStatement select(m_db,
+                        QStringLiteral("SELECT 1 AS filed FROM invoices WHERE checksum = :checksum LIMIT 1"));
+    if (!select.bind(QStringLiteral("checksum"), checksum).exec()) {
+        fail();
         return std::nullopt;
-    return select->next();
+    }
+    return select.next();
 }
 
-bool Archive::searchCondition(const ArchiveCriteria &criteria, QString *sql, QVariantList *values)
+bool Archive::searchCondition(const ArchiveCriteria &criteria, QString *sql, QVariantHash *values)
 {
     *sql += QStringLiteral(" WHERE 1 = 1");
-    const auto like = [&](const QString &column, const QString &text) {
+    const auto like = [&](const QString &column, const QString &name, const QString &text) {
         if (text.isEmpty())
             return;
-        *sql += QStringLiteral(" AND ") + column + QStringLiteral(" LIKE ?") + kEscape;
-        values->append(containsPattern(text));
+        *sql += QStringLiteral(" AND %1 LIKE :%2").arg(column, name) + kEscape;
+        values->insert(name, containsPattern(text));
     };
-    like(QStringLiteral("i.number_key"), criteria.number);
-    like(QStringLiteral("i.customer_key"), criteria.customer);
-    like(QStringLiteral("i.company_key"), criteria.company);
+    like(QStringLiteral("i.number_key"), QStringLiteral("number"), criteria.number);
+    like(QStringLiteral("i.customer_key"), QStringLiteral("customer"), criteria.customer);
+    like(QStringLiteral("i.company_key"), QStringLiteral("company"), criteria.company);
     if (!criteria.rowText.isEmpty()) {
         *sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM invoice_rows r WHERE r.invoice_id = i.id AND"
-                               " (r.description_key LIKE ?%1 OR r.remarks_key LIKE ?%1))")
+                               " (r.description_key LIKE :row_text%1 OR r.remarks_key LIKE :row_text%1))")
                     .arg(kEscape);
-        values->append(containsPattern(criteria.rowText));
-        values->append(containsPattern(criteria.rowText));
+        values->insert(QStringLiteral("row_text"), containsPattern(criteria.rowText));
     }
-    if (!restrictToDates(QStringLiteral("i.invoice_date"), criteria.dateFrom, criteria.dateTo, sql, values)) {
-        m_error = QStringLiteral("تاریخ جستجو درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
+    if (!restrictToDates(QStringLiteral("i.invoice_date"), criteria.dateFrom, criteria.dateTo,
+                         QStringLiteral("تاریخ جستجو درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید"), sql, values))
         return false;
-    }
     if (criteria.amountFrom) {
-        *sql += QStringLiteral(" AND i.final_amount >= ?");
-        values->append(qlonglong(*criteria.amountFrom));
+        *sql += QStringLiteral(" AND i.final_amount >= :amount_from");
+        values->insert(QStringLiteral("amount_from"), qlonglong(*criteria.amountFrom));
     }
     if (criteria.amountTo) {
-        *sql += QStringLiteral(" AND i.final_amount <= ?");
-        values->append(qlonglong(*criteria.amountTo));
+        *sql += QStringLiteral(" AND i.final_amount <= :amount_to");
+        values->insert(QStringLiteral("amount_to"), qlonglong(*criteria.amountTo));
     }
     if (!criteria.includeVoid)
         *sql += QStringLiteral(" AND i.voided_at IS NULL");
@@ -378,7 +368,7 @@ std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &cri
 {
     m_error.clear();
     QString sql = QStringLiteral("SELECT %1 FROM invoices i").arg(kInvoiceColumns);
-    QVariantList values;
+    QVariantHash values;
     if (!searchCondition(criteria, &sql, &values))
         return std::nullopt;
     // Numbers are mostly figures: a shorter one is a smaller one.
@@ -387,23 +377,29 @@ std::optional<QList<ArchivedInvoice>> Archive::search(const ArchiveCriteria &cri
                : QStringLiteral(" ORDER BY i.invoice_date DESC, LENGTH(i.number_key) DESC, i.number_key DESC,"
                                 " i.id DESC");
     if (limit > 0) {
-        sql += QStringLiteral(" LIMIT ?");
-        values.append(limit);
+        sql += QStringLiteral(" LIMIT :limit");
+        values.insert(QStringLiteral("limit"), limit);
     }
+    SqlStatement select(m_db, sql);
+    bindAll(select, values);
+    return invoicesFrom(select);
+}
 
-    std::optional<QSqlQuery> answer = run(sql, values);
-    if (!answer)
+std::optional<QList<ArchivedInvoice>> Archive::invoicesFrom(SqlStatement &select)
+{
+    if (!select.exec()) {
+        fail();
         return std::nullopt;
+    }
     QList<ArchivedInvoice> found;
-    const QSqlRecord columns = answer->record();
-    while (answer->next())
-        found.append(invoiceFrom(*answer, columns));
+    while (select.next())
+        found.append(invoiceFrom(select));
     return found;
 }
 
-ArchivedInvoice Archive::invoiceFrom(const QSqlQuery &select, const QSqlRecord &columns)
+ArchivedInvoice Archive::invoiceFrom(const SqlStatement &select)
 {
-    const auto value = [&](const char *name) { return select.value(columns.indexOf(QLatin1String(name))); };
+    const auto value = [&](const char *name) { return select.value(QLatin1String(name)); };
     ArchivedInvoice invoice;
     invoice.id = value("id").toLongLong();
     invoice.number = value("number").toString();
@@ -432,25 +428,23 @@ std::optional<ArchiveSummary> Archive::summary(const ArchiveCriteria &criteria)
     m_error.clear();
     // Whole units and the rest added up apart: SQLite fails a whole query when SUM overflows,
     // and no single amount makes either part overflow.
-    QString sql = QStringLiteral("SELECT COUNT(*), COUNT(i.final_amount), SUM(i.final_amount / 10000),"
-                                 " SUM(i.final_amount % 10000) FROM invoices i");
-    QVariantList values;
+    QString sql = QStringLiteral("SELECT COUNT(*) AS invoices, COUNT(i.final_amount) AS amounts,"
+                                 " SUM(i.final_amount / 10000) AS whole, SUM(i.final_amount % 10000) AS rest"
+                                 " FROM invoices i");
+    QVariantHash values;
     if (!searchCondition(criteria, &sql, &values))
         return std::nullopt;
-    QSqlQuery select = m_db.query();
-    select.setForwardOnly(true);
+    SqlStatement select(m_db, sql);
+    bindAll(select, values);
     // PostgreSQL adds up BIGINTs as NUMERIC: read as text, not as a double that rounds.
-    select.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    select.prepare(sql);
-    for (const QVariant &value : std::as_const(values))
-        select.addBindValue(SqlText::bindable(value));
-    if (!m_db.exec(select) || !select.next()) {
+    select.readExact();
+    if (!select.exec() || !select.next()) {
         fail();
         return std::nullopt;
     }
     ArchiveSummary summary;
-    summary.invoices = select.value(0).toLongLong();
-    if (select.value(1).toLongLong() != summary.invoices)
+    summary.invoices = select.value(QStringLiteral("invoices")).toLongLong();
+    if (select.value(QStringLiteral("amounts")).toLongLong() != summary.invoices)
         return summary;
     if (summary.invoices == 0) {
         summary.total = 0;
@@ -458,8 +452,8 @@ std::optional<ArchiveSummary> Archive::summary(const ArchiveCriteria &criteria)
     }
     bool wholeRead = false;
     bool restRead = false;
-    const qint64 whole = select.value(2).toString().toLongLong(&wholeRead);
-    const qint64 rest = select.value(3).toString().toLongLong(&restRead);
+    const qint64 whole = select.value(QStringLiteral("whole")).toString().toLongLong(&wholeRead);
+    const qint64 rest = select.value(QStringLiteral("rest")).toString().toLongLong(&restRead);
     qint64 scaled = 0;
     qint64 total = 0;
     if (wholeRead && restRead && !qMulOverflow(whole, Totals::kScale, &scaled) &&
@@ -476,23 +470,21 @@ std::optional<InvoiceContent> Archive::content(qint64 invoiceId)
         if (field.column)
             columns.append(QString::fromLatin1(field.column));
     }
-    ColumnValues id;
-    id.append("id", qlonglong(invoiceId));
-    std::optional<QSqlQuery> answer = run(
-        QStringLiteral("SELECT %1 FROM invoices WHERE id = :id").arg(columns.join(QStringLiteral(", "))), id);
-    if (!answer)
+    SqlStatement select(
+        m_db,
+        QStringLiteral("SELECT %1 FROM invoices WHERE id = :id").arg(columns.join(QStringLiteral(", "))));
+    if (!select.bind(QStringLiteral("id"), qlonglong(invoiceId)).exec()) {
+        fail();
         return std::nullopt;
-    QSqlQuery &select = *answer;
+    }
     if (!select.next()) {
         m_error = QStringLiteral("این صورتحساب دیگر در بایگانی نیست");
         return std::nullopt;
     }
     InvoiceContent content;
-    const QSqlRecord record = select.record();
     for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
         if (field.column)
-            content.*field.member =
-                select.value(record.indexOf(QString::fromLatin1(field.column))).toString();
+            content.*field.member = select.value(QString::fromLatin1(field.column)).toString();
     }
     select.finish();
     std::optional<QList<std::array<QString, 5>>> items = rows(invoiceId);
@@ -508,22 +500,18 @@ std::optional<QList<std::array<QString, 5>>> Archive::rows(qint64 invoiceId)
     QStringList columns;
     for (const InvoiceFields::RowField &field : InvoiceFields::rows())
         columns.append(QString::fromLatin1(field.column));
-    ColumnValues id;
-    id.append("invoice_id", qlonglong(invoiceId));
-    std::optional<QSqlQuery> answer =
-        run(QStringLiteral("SELECT %1 FROM invoice_rows WHERE invoice_id = :invoice_id ORDER BY position")
-                .arg(columns.join(QStringLiteral(", "))),
-            id);
-    if (!answer)
+    SqlStatement select(
+        m_db, QStringLiteral("SELECT %1 FROM invoice_rows WHERE invoice_id = :invoice ORDER BY position")
+                  .arg(columns.join(QStringLiteral(", "))));
+    if (!select.bind(QStringLiteral("invoice"), qlonglong(invoiceId)).exec()) {
+        fail();
         return std::nullopt;
-    QSqlQuery &select = *answer;
-    const QSqlRecord record = select.record();
+    }
     QList<std::array<QString, 5>> rows;
     while (select.next()) {
         std::array<QString, 5> cells;
         for (const InvoiceFields::RowField &field : InvoiceFields::rows())
-            cells[size_t(field.cell)] =
-                select.value(record.indexOf(QString::fromLatin1(field.column))).toString();
+            cells[size_t(field.cell)] = select.value(QString::fromLatin1(field.column)).toString();
         rows.append(cells);
     }
     return rows;
@@ -539,35 +527,37 @@ std::optional<QList<SalesLine>> Archive::sales(const QString &from, const QStrin
     // is put together and checked here. A NULL amount shows as a count short of COUNT(*).
     QString sql =
         QStringLiteral(
-            "SELECT SUBSTR(invoice_date, 1, %1), COUNT(*), COUNT(units),"
-            " CAST(SUM(units / 1000000000) AS BIGINT), CAST(SUM(units % 1000000000) AS BIGINT)"
+            "SELECT SUBSTR(invoice_date, 1, %1) AS period, COUNT(*) AS invoices, COUNT(units) AS amounts,"
+            " CAST(SUM(units / 1000000000) AS BIGINT) AS billions, CAST(SUM(units % 1000000000) AS BIGINT) AS rest"
             " FROM (SELECT invoice_date, final_amount / %2 + CASE WHEN final_amount % %2 >= %3 THEN 1"
             " WHEN final_amount % %2 <= -%3 THEN -1 ELSE 0 END AS units"
-            " FROM invoices WHERE invoice_date <> '' AND voided_at IS NULL")
+            " FROM invoices WHERE 1 = 1")
             .arg(by == SalesPeriod::Year    ? 4
                  : by == SalesPeriod::Month ? 7
                                             : 10)
             .arg(Totals::kScale)
             .arg(Totals::kScale / 2);
-    QVariantList values;
-    if (!restrictToDates(QStringLiteral("invoice_date"), from, to, &sql, &values)) {
-        m_error = QStringLiteral("تاریخ درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
+    QVariantHash values;
+    if (!restrictToSales(QString(), from, to, &sql, &values))
+        return std::nullopt;
+    sql += QStringLiteral(") amounts GROUP BY 1 ORDER BY 1");
+    SqlStatement select(m_db, sql);
+    bindAll(select, values);
+    if (!select.exec()) {
+        fail();
         return std::nullopt;
     }
-    sql += QStringLiteral(") amounts GROUP BY 1 ORDER BY 1");
-    std::optional<QSqlQuery> answer = run(sql, values);
-    if (!answer)
-        return std::nullopt;
-    QSqlQuery &select = *answer;
     QList<SalesLine> lines;
     while (select.next()) {
-        SalesLine line{select.value(0).toString(), select.value(1).toLongLong(), std::nullopt};
+        SalesLine line{select.value(QStringLiteral("period")).toString(),
+                       select.value(QStringLiteral("invoices")).toLongLong(), std::nullopt};
         qint64 billions = 0;
         qint64 total = 0;
         // Checked steps rather than a wider integer type, which not every compiler has.
-        if (select.value(2).toLongLong() == line.invoices &&
-            !qMulOverflow(select.value(3).toLongLong(), qint64(1000000000), &billions) &&
-            !qAddOverflow(billions, select.value(4).toLongLong(), &total))
+        if (select.value(QStringLiteral("amounts")).toLongLong() == line.invoices &&
+            !qMulOverflow(select.value(QStringLiteral("billions")).toLongLong(), qint64(1000000000),
+                          &billions) &&
+            !qAddOverflow(billions, select.value(QStringLiteral("rest")).toLongLong(), &total))
             line.total = total;
         lines.append(line);
     }
@@ -581,18 +571,17 @@ std::optional<QList<GoodsSales>> Archive::topGoods(const QString &from, const QS
     // which neither engine reads as numbers the way the invoice does; they are read here.
     QString sql = QStringLiteral("SELECT r.description_key, r.description, r.quantity, r.row_total"
                                  " FROM invoice_rows r JOIN invoices i ON i.id = r.invoice_id"
-                                 " WHERE i.invoice_date <> '' AND r.description_key <> ''"
-                                 " AND i.voided_at IS NULL");
-    QVariantList values;
-    if (!restrictToDates(QStringLiteral("i.invoice_date"), from, to, &sql, &values)) {
-        m_error = QStringLiteral("تاریخ درست نیست؛ به شکل ۱۴۰۳/۰۱/۳۱ بنویسید");
+                                 " WHERE r.description_key <> ''");
+    QVariantHash values;
+    if (!restrictToSales(QStringLiteral("i."), from, to, &sql, &values))
+        return std::nullopt;
+    sql += QStringLiteral(" ORDER BY i.invoice_date, i.id, r.position");
+    SqlStatement select(m_db, sql);
+    bindAll(select, values);
+    if (!select.exec()) {
+        fail();
         return std::nullopt;
     }
-    sql += QStringLiteral(" ORDER BY i.invoice_date, i.id, r.position");
-    std::optional<QSqlQuery> answer = run(sql, values);
-    if (!answer)
-        return std::nullopt;
-    QSqlQuery &select = *answer;
 
     struct Sum
     {
@@ -624,16 +613,17 @@ std::optional<QList<GoodsSales>> Archive::topGoods(const QString &from, const QS
         return true;
     };
     while (select.next()) {
-        const QString key = select.value(0).toString().trimmed();
+        const QString key = select.value(QStringLiteral("description_key")).toString().trimmed();
         if (key.isEmpty())
             continue;
         Sum &sum = sums[key];
         // The first way the goods were written names them.
         if (sum.goods.rows == 0)
-            sum.goods.description = select.value(1).toString().trimmed();
+            sum.goods.description = select.value(QStringLiteral("description")).toString().trimmed();
         ++sum.goods.rows;
-        sum.anyQuantity |= add(select.value(2).toString(), &sum.goods.quantity, &sum.quantityOverflow);
-        add(select.value(3).toString(), &sum.goods.amount, &sum.amountOverflow);
+        sum.anyQuantity |= add(select.value(QStringLiteral("quantity")).toString(), &sum.goods.quantity,
+                               &sum.quantityOverflow);
+        add(select.value(QStringLiteral("row_total")).toString(), &sum.goods.amount, &sum.amountOverflow);
     }
     // Most money first: an amount beyond the range is more than any other, and goods none of
     // whose row totals is a number come last.
@@ -665,22 +655,21 @@ std::optional<QList<GoodsSales>> Archive::topGoods(const QString &from, const QS
 
 QString Archive::duplicateReason()
 {
-    return QStringLiteral("تکراری");
+    return Database::duplicateReason();
 }
 
 bool Archive::voidInvoice(qint64 invoiceId, const QString &reason, const QDateTime &at)
 {
     m_error.clear();
     const QDateTime when = at.isValid() ? at : QDateTime::currentDateTimeUtc();
-    QSqlQuery update = m_db.query();
-    update.prepare(QStringLiteral("UPDATE invoices SET voided_at = ?, void_reason = ? WHERE id = ?"
-                                  " AND voided_at IS NULL"));
-    update.addBindValue(SqlText::value(when.toUTC().toString(Qt::ISODateWithMs)));
-    update.addBindValue(SqlText::value(reason.trimmed()));
-    update.addBindValue(qlonglong(invoiceId));
-    if (!m_db.exec(update))
+    SqlStatement update(m_db, QStringLiteral("UPDATE invoices SET voided_at = :at, void_reason = :reason"
+                                             " WHERE id = :id AND voided_at IS NULL"));
+    update.bind(QStringLiteral("at"), when.toUTC().toString(Qt::ISODateWithMs))
+        .bind(QStringLiteral("reason"), reason.trimmed())
+        .bind(QStringLiteral("id"), qlonglong(invoiceId));
+    if (!update.exec())
         return fail();
-    if (update.numRowsAffected() != 1) {
+    if (update.rowsAffected() != 1) {
         m_error = QStringLiteral(
             "این صورتحساب در بایگانی نیست یا پیش‌تر باطل شده است");
         return false;
@@ -691,11 +680,9 @@ bool Archive::voidInvoice(qint64 invoiceId, const QString &reason, const QDateTi
 bool Archive::restoreInvoice(qint64 invoiceId)
 {
     m_error.clear();
-    QSqlQuery update = m_db.query();
-    update.prepare(QStringLiteral("UPDATE invoices SET voided_at = NULL, void_reason = '' WHERE id = ?"
-                                  " AND voided_at IS NOT NULL"));
-    update.addBindValue(qlonglong(invoiceId));
-    if (!m_db.exec(update)) {
+    SqlStatement update(m_db, QStringLiteral("UPDATE invoices SET voided_at = NULL, void_reason = ''"
+                                             " WHERE id = :id AND voided_at IS NOT NULL"));
+    if (!update.bind(QStringLiteral("id"), qlonglong(invoiceId)).exec()) {
         if (m_db.lastFailure() == Database::Failure::UniqueViolation) {
             m_error = QStringLiteral(
                 "همین صورتحساب (همان پرونده، بایت به بایت) هم‌اکنون در بایگانی "
@@ -704,7 +691,7 @@ bool Archive::restoreInvoice(qint64 invoiceId)
         }
         return fail();
     }
-    if (update.numRowsAffected() != 1) {
+    if (update.rowsAffected() != 1) {
         m_error = QStringLiteral("این صورتحساب در بایگانی نیست یا باطل نشده است");
         return false;
     }
@@ -719,19 +706,15 @@ std::optional<QList<ArchivedInvoice>> Archive::sameNumber(const QString &number,
     const QString key = searchKey(number).trimmed();
     if (day.isEmpty() || key.isEmpty())
         return QList<ArchivedInvoice>();
-    std::optional<QSqlQuery> answer =
-        run(QStringLiteral("SELECT %1 FROM invoices i WHERE i.voided_at IS NULL AND TRIM(i.number_key) = ?"
-                           " AND SUBSTR(i.invoice_date, 1, 4) = ? AND i.file_path <> ? AND i.checksum <> ?"
-                           " ORDER BY i.invoice_date, i.id")
-                .arg(kInvoiceColumns),
-            {SqlText::value(key), SqlText::value(day.left(4)),
-             SqlText::value(path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath()),
-             SqlText::value(checksum)});
-    if (!answer)
-        return std::nullopt;
-    QList<ArchivedInvoice> found;
-    const QSqlRecord columns = answer->record();
-    while (answer->next())
-        found.append(invoiceFrom(*answer, columns));
-    return found;
+    SqlStatement select(
+        m_db, QStringLiteral("SELECT %1 FROM invoices i WHERE i.voided_at IS NULL"
+                             " AND TRIM(i.number_key) = :number AND SUBSTR(i.invoice_date, 1, 4) = :year"
+                             " AND i.file_path <> :path AND i.checksum <> :checksum"
+                             " ORDER BY i.invoice_date, i.id")
+                  .arg(kInvoiceColumns));
+    select.bind(QStringLiteral("number"), key)
+        .bind(QStringLiteral("year"), day.left(4))
+        .bind(QStringLiteral("path"), path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath())
+        .bind(QStringLiteral("checksum"), checksum);
+    return invoicesFrom(select);
 }

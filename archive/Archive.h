@@ -7,9 +7,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QString>
+#include <QVariantHash>
 #include <QVariantList>
+
+class SqlStatement;
 
 // One save of an invoice, as the archive files it.
 struct ArchiveEntry
@@ -181,17 +183,20 @@ public:
     static QString duplicateReason();
 
 private:
-    // A reading statement prepared with its values bound, run forward only; empty (and the
-    // error kept) when it failed.
-    std::optional<QSqlQuery> run(const QString &sql, const QVariantList &values);
-    std::optional<QSqlQuery> run(const QString &sql, const ColumnValues &values);
     bool fail();
     // The WHERE clause of a search, its values appended; false (with the reason) when a date
     // bound is not a date.
-    bool searchCondition(const ArchiveCriteria &criteria, QString *sql, QVariantList *values);
+    bool searchCondition(const ArchiveCriteria &criteria, QString *sql, QVariantHash *values);
+    bool restrictToDates(const QString &column, const QString &from, const QString &to,
+                         const QString &badDate, QString *sql, QVariantHash *values);
+    bool restrictToSales(const QString &prefix, const QString &from, const QString &to, QString *sql,
+                         QVariantHash *values);
+    // The invoices a search statement finds, each read by invoiceFrom; empty (and the error
+    // kept) when it failed.
+    std::optional<QList<ArchivedInvoice>> invoicesFrom(SqlStatement &select);
     // Whether bytes are filed under a path other than path; empty on a database error.
     std::optional<bool> filedElsewhere(const QString &checksum, const QString &path);
-    static ArchivedInvoice invoiceFrom(const QSqlQuery &select, const QSqlRecord &columns);
+    static ArchivedInvoice invoiceFrom(const SqlStatement &select);
     // The columns an invoice's entry and one of its rows are filed with.
     static ColumnValues invoiceColumns(const ArchiveEntry &entry, const QString &path,
                                        const QDateTime &filedAt);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "archive/SqlText.h"
+#include "archive/SqlStatement.h"
 
 #include <QList>
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,11 +45,12 @@ public:
             .arg(insertInto(table), key, updates.join(QStringLiteral(", ")));
     }
 
-    // Texts as SqlText keeps them.
-    void bindTo(QSqlQuery &statement) const
+    // Each value bound by its column's name (texts as SqlText keeps them).
+    SqlStatement &bindTo(SqlStatement &statement) const
     {
         for (const Column &column : m_columns)
-            statement.bindValue(QLatin1Char(':') + column.name, SqlText::bindable(column.value));
+            statement.bind(column.name, column.value);
+        return statement;
     }
 
 private:

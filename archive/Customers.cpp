@@ -1,15 +1,13 @@
 #include "archive/Customers.h"
 
-#include "archive/SqlText.h"
-
-#include "archive/Archive.h"
 #include "archive/Database.h"
+#include "archive/SqlStatement.h"
+#include "archive/SqlText.h"
 #include "core/PersianText.h"
+#include "core/TextFolding.h"
 
 #include <algorithm>
 #include <QCollator>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -17,18 +15,32 @@ namespace {
 const QString kColumns =
     QStringLiteral("id, name, company, address, phone, national_id, economic_code, postal_code");
 
-Customer customerFrom(const QSqlQuery &select)
+Customer customerFrom(const SqlStatement &select)
 {
     Customer customer;
-    customer.id = select.value(0).toLongLong();
-    customer.name = select.value(1).toString();
-    customer.company = select.value(2).toString();
-    customer.address = select.value(3).toString();
-    customer.phone = select.value(4).toString();
-    customer.nationalId = select.value(5).toString();
-    customer.economicCode = select.value(6).toString();
-    customer.postalCode = select.value(7).toString();
+    customer.id = select.value(QStringLiteral("id")).toLongLong();
+    customer.name = select.value(QStringLiteral("name")).toString();
+    customer.company = select.value(QStringLiteral("company")).toString();
+    customer.address = select.value(QStringLiteral("address")).toString();
+    customer.phone = select.value(QStringLiteral("phone")).toString();
+    customer.nationalId = select.value(QStringLiteral("national_id")).toString();
+    customer.economicCode = select.value(QStringLiteral("economic_code")).toString();
+    customer.postalCode = select.value(QStringLiteral("postal_code")).toString();
     return customer;
+}
+
+// The texts a customer is stored with, bound by their column names.
+void bindTexts(SqlStatement &statement, const Customer &customer)
+{
+    statement.bind(QStringLiteral("name"), customer.name)
+        .bind(QStringLiteral("company"), customer.company)
+        .bind(QStringLiteral("address"), customer.address)
+        .bind(QStringLiteral("phone"), customer.phone)
+        .bind(QStringLiteral("national_id"), customer.nationalId)
+        .bind(QStringLiteral("economic_code"), customer.economicCode)
+        .bind(QStringLiteral("postal_code"), customer.postalCode)
+        .bind(QStringLiteral("name_key"), Customers::nameKey(customer.name))
+        .bind(QStringLiteral("company_key"), searchKey(customer.company));
 }
 
 bool allDigits(const QString &text)
@@ -75,13 +87,6 @@ void sortListed(QList<Listed> &listed)
     });
 }
 
-bool isUniqueViolation(const QSqlError &error)
-{
-    const QString text = (error.databaseText() + QLatin1Char(' ') + error.driverText()).toLower();
-    return error.nativeErrorCode() == QLatin1String("23505") || text.contains(QLatin1String("unique")) ||
-           text.contains(QLatin1String("duplicate key"));
-}
-
 } // namespace
 
 QString Customers::problem(const Customer &customer)
@@ -101,7 +106,7 @@ QString Customers::problem(const Customer &customer)
 
 QString Customers::nameKey(const QString &name)
 {
-    return Archive::searchKey(name.trimmed());
+    return searchKey(name.trimmed());
 }
 
 bool Customers::fail()
@@ -113,25 +118,23 @@ bool Customers::fail()
 std::optional<QList<Customer>> Customers::find(const QString &text, int limit)
 {
     m_error.clear();
-    const QString key = SqlText::likeEscaped(Archive::searchKey(text.trimmed()));
+    const QString key = SqlText::likeEscaped(searchKey(text.trimmed()));
     // Sorted here rather than by the engine: neither SQLite nor a PostgreSQL server without
     // ICU sorts Persian names as a reader does, and both must list them alike.
     QString sql = QStringLiteral("SELECT ") + kColumns;
-    QVariantList values;
     if (!key.isEmpty()) {
-        sql += QStringLiteral(", CASE WHEN name_key LIKE ? ESCAPE '\\' THEN 0 ELSE 1 END FROM customers"
-                              " WHERE name_key LIKE ? ESCAPE '\\' OR company_key LIKE ? ESCAPE '\\'");
-        const QString anywhere = QLatin1Char('%') + key + QLatin1Char('%');
-        values = {key + QLatin1Char('%'), anywhere, anywhere};
+        sql += QStringLiteral(", CASE WHEN name_key LIKE :start ESCAPE '\\' THEN 0 ELSE 1 END AS listed_group"
+                              " FROM customers WHERE name_key LIKE :anywhere ESCAPE '\\'"
+                              " OR company_key LIKE :anywhere ESCAPE '\\'");
     } else {
-        sql += QStringLiteral(", 0 FROM customers");
+        sql += QStringLiteral(", 0 AS listed_group FROM customers");
     }
-    QSqlQuery select = m_db.query();
-    select.setForwardOnly(true);
-    select.prepare(sql);
-    for (const QVariant &value : std::as_const(values))
-        select.addBindValue(SqlText::bindable(value));
-    if (!m_db.exec(select)) {
+    SqlStatement select(m_db, sql);
+    if (!key.isEmpty()) {
+        select.bind(QStringLiteral("start"), key + QLatin1Char('%'))
+            .bind(QStringLiteral("anywhere"), QLatin1Char('%') + key + QLatin1Char('%'));
+    }
+    if (!select.exec()) {
         fail();
         return std::nullopt;
     }
@@ -141,7 +144,8 @@ std::optional<QList<Customer>> Customers::find(const QString &text, int limit)
         Customer customer = customerFrom(select);
         const QCollatorSortKey name = collator.sortKey(customer.name);
         const QCollatorSortKey company = collator.sortKey(customer.company);
-        listed.append({select.value(8).toInt(), std::move(customer), name, company});
+        listed.append(
+            {select.value(QStringLiteral("listed_group")).toInt(), std::move(customer), name, company});
     }
     sortListed(listed);
     const qsizetype count = limit > 0 ? std::min<qsizetype>(limit, listed.size()) : listed.size();
@@ -155,11 +159,9 @@ std::optional<QList<Customer>> Customers::find(const QString &text, int limit)
 std::optional<Customer> Customers::customer(qint64 id)
 {
     m_error.clear();
-    QSqlQuery select = m_db.query();
-    select.setForwardOnly(true);
-    select.prepare(QStringLiteral("SELECT ") + kColumns + QStringLiteral(" FROM customers WHERE id = ?"));
-    select.addBindValue(qlonglong(id));
-    if (!m_db.exec(select)) {
+    SqlStatement select(m_db, QStringLiteral("SELECT ") + kColumns +
+                                  QStringLiteral(" FROM customers WHERE id = :id"));
+    if (!select.bind(QStringLiteral("id"), qlonglong(id)).exec()) {
         fail();
         return std::nullopt;
     }
@@ -184,46 +186,39 @@ bool Customers::save(Customer &customer)
     customer.name = customer.name.trimmed();
     customer.company = customer.company.trimmed();
     // Said in words before the index says it in the engine's: a clash is the common case.
-    QSqlQuery statement = m_db.query();
-    statement.prepare(QStringLiteral("SELECT 1 FROM customers WHERE name_key = ? AND id <> ?"));
-    statement.addBindValue(SqlText::value(nameKey(customer.name)));
-    statement.addBindValue(qlonglong(customer.id));
-    if (!m_db.exec(statement))
-        return fail();
-    if (statement.next()) {
-        m_error = sameCustomerProblem();
-        return false;
+    {
+        SqlStatement clash(
+            m_db, QStringLiteral("SELECT 1 AS taken FROM customers WHERE name_key = :key AND id <> :id"));
+        if (!clash.bind(QStringLiteral("key"), nameKey(customer.name))
+                 .bind(QStringLiteral("id"), qlonglong(customer.id))
+                 .exec())
+            return fail();
+        if (clash.next()) {
+            m_error = sameCustomerProblem();
+            return false;
+        }
     }
-    statement.finish();
 
-    const QVariantList values{SqlText::value(customer.name),
-                              SqlText::value(customer.company),
-                              SqlText::value(customer.address),
-                              SqlText::value(customer.phone),
-                              SqlText::value(customer.nationalId),
-                              SqlText::value(customer.economicCode),
-                              SqlText::value(customer.postalCode),
-                              SqlText::value(nameKey(customer.name)),
-                              SqlText::value(Archive::searchKey(customer.company))};
-    if (customer.id == 0) {
-        statement.prepare(QStringLiteral(
-            "INSERT INTO customers (name, company, address, phone, national_id, economic_code,"
-            " postal_code, name_key, company_key) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING id"));
-    } else {
-        statement.prepare(QStringLiteral(
-            "UPDATE customers SET name = ?, company = ?, address = ?, phone = ?, national_id = ?,"
-            " economic_code = ?, postal_code = ?, name_key = ?, company_key = ? WHERE id = ?"));
-    }
-    for (const QVariant &value : values)
-        statement.addBindValue(SqlText::bindable(value));
+    SqlStatement statement(
+        m_db,
+        customer.id == 0
+            ? QStringLiteral(
+                  "INSERT INTO customers (name, company, address, phone, national_id, economic_code,"
+                  " postal_code, name_key, company_key) VALUES (:name, :company, :address, :phone,"
+                  " :national_id, :economic_code, :postal_code, :name_key, :company_key) RETURNING id")
+            : QStringLiteral("UPDATE customers SET name = :name, company = :company, address = :address,"
+                             " phone = :phone, national_id = :national_id, economic_code = :economic_code,"
+                             " postal_code = :postal_code, name_key = :name_key, company_key = :company_key"
+                             " WHERE id = :id"));
+    bindTexts(statement, customer);
     if (customer.id != 0)
-        statement.addBindValue(qlonglong(customer.id));
+        statement.bind(QStringLiteral("id"), qlonglong(customer.id));
     if (!statement.exec()) {
         // Another counter stored the same name between the check and now.
-        if (isUniqueViolation(statement.lastError()))
+        if (m_db.lastFailure() == Database::Failure::UniqueViolation)
             m_error = sameCustomerProblem();
         else
-            m_error = m_db.reason(statement.lastError());
+            m_error = m_db.errorString();
         return false;
     }
     if (customer.id == 0) {
@@ -231,8 +226,8 @@ bool Customers::save(Customer &customer)
             m_error = QStringLiteral("پایگاه داده شماره مشتری تازه را برنگرداند");
             return false;
         }
-        customer.id = statement.value(0).toLongLong();
-    } else if (statement.numRowsAffected() == 0) {
+        customer.id = statement.value(QStringLiteral("id")).toLongLong();
+    } else if (statement.rowsAffected() == 0) {
         m_error = QStringLiteral("این مشتری دیگر در فهرست نیست؛ شاید از جای دیگری حذف شده است");
         return false;
     }
@@ -242,10 +237,8 @@ bool Customers::save(Customer &customer)
 bool Customers::remove(qint64 id)
 {
     m_error.clear();
-    QSqlQuery statement = m_db.query();
-    statement.prepare(QStringLiteral("DELETE FROM customers WHERE id = ?"));
-    statement.addBindValue(qlonglong(id));
-    if (!m_db.exec(statement))
+    SqlStatement statement(m_db, QStringLiteral("DELETE FROM customers WHERE id = :id"));
+    if (!statement.bind(QStringLiteral("id"), qlonglong(id)).exec())
         return fail();
     return true;
 }

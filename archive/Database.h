@@ -40,6 +40,9 @@ public:
     // (tests build the schema just before it).
     static int oneLiveEntryVersion();
 
+    // The reason entries voided as copies of an earlier entry are given.
+    static QString duplicateReason();
+
     // Why url cannot name a database (a Persian line), judged from its text alone; empty
     // when it has the shape of one.
     static QString checkUrl(const QString &url);
@@ -56,13 +59,19 @@ public:
     // What the schema_version table says; 0 when closed.
     int schemaVersion() const { return m_version; }
 
-    // A query on this connection, for the stores built on it.
+    // A query on this connection. The stores run their statements through SqlStatement,
+    // which takes its query from here.
     QSqlQuery query() const;
     // A transaction that holds off other writers from the start (SQLite takes its write
     // lock at once, so two counters never both read and then fail to write).
     bool begin();
     bool commit();
     void rollback();
+    // A point inside the transaction to go back to. Going back leaves the failure that made
+    // it necessary as the last one, and the savepoint released.
+    bool savepoint(const QString &name);
+    bool releaseSavepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name);
     // Runs a prepared query, keeping the reason on failure.
     bool exec(QSqlQuery &query);
     bool exec(const QString &statement);
@@ -101,6 +110,9 @@ public:
     void interrupt();
 
 private:
+    // Statements report their failures here, as exec does.
+    friend class SqlStatement;
+
     // The version a migration brings the schema to; 0 when it is not in the list.
     static int versionOf(bool (*migration)(Database &));
     QSqlDatabase connection() const;
@@ -109,12 +121,7 @@ private:
     bool migrate(int upToVersion);
     bool readVersion(int *version);
     bool fail(const QSqlError &error);
-    // The Persian reason when the engine refused a statement for the values it held; empty
-    // for any other failure.
-    QString contentRefusal(const QSqlError &error) const;
-    static QString contentRefusal(Engine engine, const QString &errorCode);
     void rememberSocket(const QSqlDatabase &db);
-    Failure kindOf(const QSqlError &error) const;
     // A failure of the connection itself, from the code the engine gave and, on PostgreSQL,
     // the state of the connection.
     Outage outageOf(const QSqlError &error) const;
@@ -122,7 +129,6 @@ private:
     // in its verbose form, which names the server's code.
     Outage probeServer(const QString &conninfo) const;
     void failConnection(const QSqlError &error, Outage outage, Engine engine);
-    static QString outageReason(Engine engine, Outage outage);
 
     QString m_connectionName;
     QString m_path;

@@ -1,6 +1,7 @@
 #include "archive/DatabaseGoodsStore.h"
 
 #include "archive/Database.h"
+#include "archive/SqlStatement.h"
 #include "core/PersianText.h"
 #include "core/SafeFile.h"
 #include "core/WholeNumber.h"
@@ -11,7 +12,6 @@
 #include <QBuffer>
 #include <QHash>
 #include <QLockFile>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -37,6 +37,18 @@ qsizetype characters(const QString &text)
     return text.toUcs4().size();
 }
 
+const QString kInsert =
+    QStringLiteral("INSERT INTO goods (code, name, price, stock) VALUES (:code, :name, :price, :stock)");
+
+// The goods' own columns, bound by their names.
+SqlStatement &bindGoods(SqlStatement &statement, const TDataMem &goods)
+{
+    return statement.bind(QStringLiteral("code"), qlonglong(goods.Code))
+        .bind(QStringLiteral("name"), goods.Name)
+        .bind(QStringLiteral("price"), qlonglong(goods.Price))
+        .bind(QStringLiteral("stock"), qlonglong(goods.CountEx));
+}
+
 } // namespace
 
 DatabaseGoodsStore::DatabaseGoodsStore(Database &database, QLocale locale)
@@ -51,20 +63,18 @@ QString DatabaseGoodsStore::failure(const QString &what) const
 
 bool DatabaseGoodsStore::readRows(QList<Row> *rows, QString *error)
 {
-    QSqlQuery select = m_db.query();
-    select.setForwardOnly(true);
-    if (!select.prepare(QStringLiteral("SELECT id, code, name, price, stock FROM goods ORDER BY id")) ||
-        !m_db.exec(select)) {
+    SqlStatement select(m_db, QStringLiteral("SELECT id, code, name, price, stock FROM goods ORDER BY id"));
+    if (!select.exec()) {
         *error = failure(QStringLiteral("خوانده نشد"));
         return false;
     }
     while (select.next()) {
         Row row;
-        row.id = select.value(0).toLongLong();
-        row.goods.Code = quint32(select.value(1).toLongLong());
-        row.goods.Name = select.value(2).toString();
-        row.goods.Price = select.value(3).toLongLong();
-        row.goods.CountEx = select.value(4).toLongLong();
+        row.id = select.value(QStringLiteral("id")).toLongLong();
+        row.goods.Code = quint32(select.value(QStringLiteral("code")).toLongLong());
+        row.goods.Name = select.value(QStringLiteral("name")).toString();
+        row.goods.Price = select.value(QStringLiteral("price")).toLongLong();
+        row.goods.CountEx = select.value(QStringLiteral("stock")).toLongLong();
         rows->append(row);
     }
     return true;
@@ -133,13 +143,8 @@ std::optional<qint64> DatabaseGoodsStore::storedCount(const QString &text, const
 
 bool DatabaseGoodsStore::appendGoods(const TDataMem &item, QString *error)
 {
-    QSqlQuery insert = m_db.query();
-    insert.prepare(QStringLiteral("INSERT INTO goods (code, name, price, stock) VALUES (?, ?, ?, ?)"));
-    insert.addBindValue(qlonglong(item.Code));
-    insert.addBindValue(item.Name);
-    insert.addBindValue(qlonglong(item.Price));
-    insert.addBindValue(qlonglong(item.CountEx));
-    if (!m_db.exec(insert)) {
+    SqlStatement insert(m_db, kInsert);
+    if (!bindGoods(insert, item).exec()) {
         *error = failure(QStringLiteral("ذخیره نشد"));
         return false;
     }
@@ -149,34 +154,34 @@ bool DatabaseGoodsStore::appendGoods(const TDataMem &item, QString *error)
     return true;
 }
 
-bool DatabaseGoodsStore::changeSeen(const QString &statement, const QVariantList &values, int index,
-                                    bool *touched, QString *error)
+bool DatabaseGoodsStore::changeSeen(const QString &statement, const TDataMem *item, int index, bool *touched,
+                                    QString *error)
 {
     const TDataMem &seen = m_goods.at(index);
-    QSqlQuery change = m_db.query();
-    change.prepare(statement +
-                   QStringLiteral(" WHERE id = ? AND code = ? AND name = ? AND price = ? AND stock = ?"));
-    for (const QVariant &value : values)
-        change.addBindValue(value);
-    change.addBindValue(m_ids.at(index));
-    change.addBindValue(qlonglong(seen.Code));
-    change.addBindValue(seen.Name);
-    change.addBindValue(qlonglong(seen.Price));
-    change.addBindValue(qlonglong(seen.CountEx));
-    if (!m_db.exec(change)) {
+    SqlStatement change(m_db, statement +
+                                  QStringLiteral(" WHERE id = :id AND code = :seen_code AND name = :seen_name"
+                                                 " AND price = :seen_price AND stock = :seen_stock"));
+    if (item)
+        bindGoods(change, *item);
+    change.bind(QStringLiteral("id"), m_ids.at(index))
+        .bind(QStringLiteral("seen_code"), qlonglong(seen.Code))
+        .bind(QStringLiteral("seen_name"), seen.Name)
+        .bind(QStringLiteral("seen_price"), qlonglong(seen.Price))
+        .bind(QStringLiteral("seen_stock"), qlonglong(seen.CountEx));
+    if (!change.exec()) {
         *error = failure(QStringLiteral("ذخیره نشد"));
         return false;
     }
-    *touched = change.numRowsAffected() == 1;
+    *touched = change.rowsAffected() == 1;
     return true;
 }
 
 bool DatabaseGoodsStore::updateGoods(int index, const TDataMem &item, QString *error)
 {
     bool touched = false;
-    if (!changeSeen(QStringLiteral("UPDATE goods SET code = ?, name = ?, price = ?, stock = ?"),
-                    {qlonglong(item.Code), item.Name, qlonglong(item.Price), qlonglong(item.CountEx)}, index,
-                    &touched, error))
+    if (!changeSeen(
+            QStringLiteral("UPDATE goods SET code = :code, name = :name, price = :price, stock = :stock"),
+            &item, index, &touched, error))
         return false;
     if (!touched) {
         reload({}, error);
@@ -193,7 +198,7 @@ bool DatabaseGoodsStore::remove(int index, QString *error)
     if (index < 0 || index >= m_goods.size())
         return false;
     bool touched = false;
-    if (!changeSeen(QStringLiteral("DELETE FROM goods"), {}, index, &touched, error))
+    if (!changeSeen(QStringLiteral("DELETE FROM goods"), nullptr, index, &touched, error))
         return false;
     if (!touched) {
         reload({}, error);
@@ -221,45 +226,42 @@ bool DatabaseGoodsStore::buy(QString *error)
         return false;
     }
     QStringList changed;
-    QStringList short_;
+    QStringList notEnoughStock;
     bool failed = false;
     for (const int i : ordered) {
         const TDataMem &item = m_goods.at(i);
         // The deduction holds the row until the end of the transaction; a second counter's
         // deduction of the same goods waits and then sees this one's stock.
-        QSqlQuery deduct = m_db.query();
-        deduct.prepare(
-            QStringLiteral("UPDATE goods SET stock = stock - ? WHERE id = ? AND code = ? AND name = ?"
-                           " AND price = ? AND stock >= ?"));
-        deduct.addBindValue(qlonglong(item.Count));
-        deduct.addBindValue(m_ids.at(i));
-        deduct.addBindValue(qlonglong(item.Code));
-        deduct.addBindValue(item.Name);
-        deduct.addBindValue(qlonglong(item.Price));
-        deduct.addBindValue(qlonglong(item.Count));
-        if (!m_db.exec(deduct)) {
+        SqlStatement deduct(m_db, QStringLiteral("UPDATE goods SET stock = stock - :count WHERE id = :id"
+                                                 " AND code = :code AND name = :name AND price = :price"
+                                                 " AND stock >= :count"));
+        deduct.bind(QStringLiteral("count"), qlonglong(item.Count))
+            .bind(QStringLiteral("id"), m_ids.at(i))
+            .bind(QStringLiteral("code"), qlonglong(item.Code))
+            .bind(QStringLiteral("name"), item.Name)
+            .bind(QStringLiteral("price"), qlonglong(item.Price));
+        if (!deduct.exec()) {
             failed = true;
             break;
         }
-        if (deduct.numRowsAffected() == 1)
+        if (deduct.rowsAffected() == 1)
             continue;
-        QSqlQuery now = m_db.query();
-        now.prepare(QStringLiteral("SELECT code, name, price, stock FROM goods WHERE id = ?"));
-        now.addBindValue(m_ids.at(i));
-        if (!m_db.exec(now)) {
+        SqlStatement now(m_db, QStringLiteral("SELECT code, name, price, stock FROM goods WHERE id = :id"));
+        if (!now.bind(QStringLiteral("id"), m_ids.at(i)).exec()) {
             failed = true;
             break;
         }
-        if (now.next() && quint32(now.value(0).toLongLong()) == item.Code &&
-            now.value(1).toString() == item.Name && now.value(2).toLongLong() == item.Price)
-            short_.append(QStringLiteral("«%1» (موجودی %2، سفارش %3)")
-                              .arg(item.Name)
-                              .arg(now.value(3).toLongLong())
-                              .arg(item.Count));
+        if (now.next() && quint32(now.value(QStringLiteral("code")).toLongLong()) == item.Code &&
+            now.value(QStringLiteral("name")).toString() == item.Name &&
+            now.value(QStringLiteral("price")).toLongLong() == item.Price)
+            notEnoughStock.append(QStringLiteral("«%1» (موجودی %2، سفارش %3)")
+                                      .arg(item.Name)
+                                      .arg(now.value(QStringLiteral("stock")).toLongLong())
+                                      .arg(item.Count));
         else
             changed.append(item.Name);
     }
-    if (failed || !changed.isEmpty() || !short_.isEmpty()) {
+    if (failed || !changed.isEmpty() || !notEnoughStock.isEmpty()) {
         const QString reason = failed ? failure(QStringLiteral("ذخیره نشد")) : QString();
         m_db.rollback();
         QString ignored;
@@ -269,9 +271,9 @@ bool DatabaseGoodsStore::buy(QString *error)
             return false;
         }
         QStringList parts;
-        if (!short_.isEmpty())
+        if (!notEnoughStock.isEmpty())
             parts.append(QStringLiteral("موجودی این کالاها برای این خرید کافی نیست: %1.")
-                             .arg(short_.join(QStringLiteral("، "))));
+                             .arg(notEnoughStock.join(QStringLiteral("، "))));
         if (!changed.isEmpty())
             parts.append(
                 QStringLiteral("این کالاهای سفارش داده شده در این میان در برنامه دیگری تغییر کرده یا "
@@ -321,6 +323,9 @@ bool DatabaseGoodsStore::importFile(const QString &path, ImportCounts *counts, Q
     QList<Row> rows;
     bool done = m_db.begin() && readRows(&rows, error);
     QList<bool> taken(rows.size(), false);
+    SqlStatement update(m_db, QStringLiteral("UPDATE goods SET name = :name, price = :price, stock = :stock"
+                                             " WHERE id = :id"));
+    SqlStatement insert(m_db, kInsert);
     for (int g = 0; done && g < goods.size(); ++g) {
         const TDataMem &item = goods.at(g);
         int match = -1;
@@ -334,26 +339,20 @@ bool DatabaseGoodsStore::importFile(const QString &path, ImportCounts *counts, Q
                 break;
             }
         }
-        QSqlQuery change = m_db.query();
         if (match >= 0) {
             taken[match] = true;
+            // A name the file had to cut keeps its whole form.
             const QString &known = rows.at(match).goods.Name;
-            change.prepare(QStringLiteral("UPDATE goods SET name = ?, price = ?, stock = ? WHERE id = ?"));
-            change.addBindValue(fileName(known) == item.Name ? known : item.Name);
-            change.addBindValue(qlonglong(item.Price));
-            change.addBindValue(qlonglong(item.CountEx));
-            change.addBindValue(rows.at(match).id);
+            done = update.bind(QStringLiteral("name"), fileName(known) == item.Name ? known : item.Name)
+                       .bind(QStringLiteral("price"), qlonglong(item.Price))
+                       .bind(QStringLiteral("stock"), qlonglong(item.CountEx))
+                       .bind(QStringLiteral("id"), rows.at(match).id)
+                       .exec();
             ++counts->updated;
         } else {
-            change.prepare(
-                QStringLiteral("INSERT INTO goods (code, name, price, stock) VALUES (?, ?, ?, ?)"));
-            change.addBindValue(qlonglong(item.Code));
-            change.addBindValue(item.Name);
-            change.addBindValue(qlonglong(item.Price));
-            change.addBindValue(qlonglong(item.CountEx));
+            done = bindGoods(insert, item).exec();
             ++counts->added;
         }
-        done = m_db.exec(change);
     }
     if (!done || !m_db.commit()) {
         if (error->isEmpty() || done)

@@ -62,9 +62,9 @@ private:
     // Takes the table's goods into the list, order counts following their goods; a list
     // other than expected means another counter changed something.
     bool reload(const QList<TDataMem> &expected, QString *error);
-    // Runs a statement bound to the row as seen, true when it touched that row.
-    bool changeSeen(const QString &statement, const QVariantList &values, int index, bool *touched,
-                    QString *error);
+    // Runs a statement bound to the row as seen (and to item's columns when it names them),
+    // true when it touched that row.
+    bool changeSeen(const QString &statement, const TDataMem *item, int index, bool *touched, QString *error);
     QString failure(const QString &what) const;
 
     Database &m_db;

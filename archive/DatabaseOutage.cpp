@@ -1,4 +1,5 @@
 #include "archive/Database.h"
+#include "archive/DatabaseEngine.h"
 
 #include <QDeadlineTimer>
 #include <QRegularExpression>
@@ -17,17 +18,9 @@ namespace {
 // again within this.
 constexpr int kProbeMs = 3000;
 
-// The kind of outage a SQLSTATE names; None for a failure of one statement.
 Database::Outage outageOfCode(const QString &code)
 {
-    if (code.startsWith(QLatin1String("28")))
-        return Database::Outage::Authentication;
-    if (code == QLatin1String("3D000"))
-        return Database::Outage::MissingDatabase;
-    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") ||
-        code == QLatin1String("57P02") || code == QLatin1String("57P03"))
-        return Database::Outage::Unreachable;
-    return Database::Outage::None;
+    return DatabaseEngine::of(Database::Engine::PostgreSQL).outageOf(code);
 }
 
 } // namespace
@@ -82,32 +75,4 @@ Database::Outage Database::probeServer(const QString &conninfo) const
     }
     PQfinish(conn);
     return outage;
-}
-
-QString Database::outageReason(Engine engine, Outage outage)
-{
-    if (engine == Engine::SQLite) {
-        switch (outage) {
-        case Outage::Unreachable:
-        case Outage::MissingDatabase:
-            return QStringLiteral("پرونده پایگاه داده پیدا نشد");
-        case Outage::Authentication:
-            return QStringLiteral("اجازه خواندن پرونده پایگاه داده را ندارید");
-        default:
-            return QStringLiteral("پرونده پایگاه داده باز نشد");
-        }
-    }
-    switch (outage) {
-    case Outage::Unreachable:
-        return QStringLiteral(
-            "به کارگزار پایگاه داده وصل نشد: کارگزار در دسترس نیست یا پاسخ نمی‌دهد");
-    case Outage::Authentication:
-        return QStringLiteral(
-            "کارگزار پایگاه داده نام کاربر یا گذرواژه را نپذیرفت (گذرواژه از ‎~/.pgpass خوانده می‌شود)");
-    case Outage::MissingDatabase:
-        return QStringLiteral(
-            "پایگاه داده‌ای به این نام روی کارگزار نیست");
-    default:
-        return QStringLiteral("کارگزار پایگاه داده اتصال را نپذیرفت");
-    }
 }

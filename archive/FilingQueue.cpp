@@ -1,13 +1,13 @@
 #include "archive/FilingQueue.h"
 
 #include "archive/Database.h"
+#include "archive/SqlStatement.h"
 #include "invoice/InvoiceFields.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlQuery>
 #include <QVariant>
 
 namespace {
@@ -102,14 +102,15 @@ bool FilingQueue::add(const ArchiveEntry &entry)
     // The time of the save, not of the later filing.
     if (!waiting.filedAt.isValid())
         waiting.filedAt = QDateTime::currentDateTimeUtc();
-    QSqlQuery statement = m_db.query();
-    statement.prepare(QStringLiteral("INSERT INTO filing_queue (file_path, entry, queued_at) VALUES (?, ?, ?)"
-                                     " ON CONFLICT (file_path) DO UPDATE SET entry = excluded.entry,"
-                                     " queued_at = excluded.queued_at, set_aside = '', set_aside_at = ''"));
-    statement.addBindValue(waiting.filePath);
-    statement.addBindValue(QString::fromUtf8(toJson(waiting)));
-    statement.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-    if (!m_db.exec(statement)) {
+    SqlStatement statement(
+        m_db, QStringLiteral("INSERT INTO filing_queue (file_path, entry, queued_at)"
+                             " VALUES (:path, :entry, :at) ON CONFLICT (file_path)"
+                             " DO UPDATE SET entry = excluded.entry, queued_at = excluded.queued_at,"
+                             " set_aside = '', set_aside_at = ''"));
+    statement.bind(QStringLiteral("path"), waiting.filePath)
+        .bind(QStringLiteral("entry"), QString::fromUtf8(toJson(waiting)))
+        .bind(QStringLiteral("at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    if (!statement.exec()) {
         m_error = m_db.errorString();
         return false;
     }
@@ -119,42 +120,41 @@ bool FilingQueue::add(const ArchiveEntry &entry)
 std::optional<qint64> FilingQueue::count()
 {
     m_error.clear();
-    QSqlQuery select = m_db.query();
-    select.prepare(QStringLiteral("SELECT COUNT(*) FROM filing_queue WHERE set_aside = ''"));
-    if (!m_db.exec(select) || !select.next()) {
+    SqlStatement select(m_db,
+                        QStringLiteral("SELECT COUNT(*) AS waiting FROM filing_queue WHERE set_aside = ''"));
+    if (!select.exec() || !select.next()) {
         m_error = m_db.errorString();
         return std::nullopt;
     }
-    return select.value(0).toLongLong();
+    return select.value(QStringLiteral("waiting")).toLongLong();
 }
 
 std::optional<QList<FilingQueue::SetAside>> FilingQueue::setAside()
 {
     m_error.clear();
-    QSqlQuery select = m_db.query();
-    select.setForwardOnly(true);
-    select.prepare(
+    SqlStatement select(
+        m_db,
         QStringLiteral("SELECT file_path, set_aside FROM filing_queue WHERE set_aside <> '' ORDER BY id"));
-    if (!m_db.exec(select)) {
+    if (!select.exec()) {
         m_error = m_db.errorString();
         return std::nullopt;
     }
     QList<SetAside> result;
     while (select.next())
-        result.append({select.value(0).toString(), select.value(1).toString()});
+        result.append({select.value(QStringLiteral("file_path")).toString(),
+                       select.value(QStringLiteral("set_aside")).toString()});
     return result;
 }
 
 bool FilingQueue::markSetAside(const QVariant &id, const QString &json, const QString &reason)
 {
-    QSqlQuery mark = m_db.query();
-    mark.prepare(
-        QStringLiteral("UPDATE filing_queue SET set_aside = ?, set_aside_at = ? WHERE id = ? AND entry = ?"));
-    mark.addBindValue(reason);
-    mark.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
-    mark.addBindValue(id);
-    mark.addBindValue(json);
-    if (m_db.exec(mark))
+    SqlStatement mark(m_db, QStringLiteral("UPDATE filing_queue SET set_aside = :reason, set_aside_at = :at"
+                                           " WHERE id = :id AND entry = :entry"));
+    mark.bind(QStringLiteral("reason"), reason)
+        .bind(QStringLiteral("at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
+        .bind(QStringLiteral("id"), id)
+        .bind(QStringLiteral("entry"), json);
+    if (mark.exec())
         return true;
     m_error = m_db.errorString();
     return false;
@@ -172,16 +172,17 @@ FilingQueue::Flushed FilingQueue::flushInto(Archive &archive, const std::functio
     };
     QList<Waiting> waiting;
     {
-        QSqlQuery select = m_db.query();
-        select.setForwardOnly(true);
-        select.prepare(QStringLiteral("SELECT id, file_path, entry FROM filing_queue WHERE set_aside = ''"
-                                      " ORDER BY id"));
-        if (!m_db.exec(select)) {
+        SqlStatement select(
+            m_db,
+            QStringLiteral("SELECT id, file_path, entry FROM filing_queue WHERE set_aside = '' ORDER BY id"));
+        if (!select.exec()) {
             m_error = result.error = m_db.errorString();
             return result;
         }
         while (select.next())
-            waiting.append({select.value(0), select.value(1).toString(), select.value(2).toString()});
+            waiting.append({select.value(QStringLiteral("id")),
+                            select.value(QStringLiteral("file_path")).toString(),
+                            select.value(QStringLiteral("entry")).toString()});
     }
     for (const Waiting &item : waiting) {
         if (stopped && stopped())
@@ -208,11 +209,9 @@ FilingQueue::Flushed FilingQueue::flushInto(Archive &archive, const std::functio
             continue;
         }
         // Only the entry filed: a newer save of the same file that came meanwhile stays.
-        QSqlQuery remove = m_db.query();
-        remove.prepare(QStringLiteral("DELETE FROM filing_queue WHERE id = ? AND entry = ?"));
-        remove.addBindValue(item.id);
-        remove.addBindValue(item.json);
-        if (!m_db.exec(remove)) {
+        SqlStatement remove(m_db,
+                            QStringLiteral("DELETE FROM filing_queue WHERE id = :id AND entry = :entry"));
+        if (!remove.bind(QStringLiteral("id"), item.id).bind(QStringLiteral("entry"), item.json).exec()) {
             m_error = result.error = m_db.errorString();
             return result;
         }

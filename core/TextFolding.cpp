@@ -14,3 +14,9 @@ QString foldForSearch(const QString &text)
     }
     return folded;
 }
+
+QString searchKey(const QString &text)
+{
+    const QString key = foldForSearch(text).toCaseFolded();
+    return key.isNull() ? QStringLiteral("") : key;
+}

@@ -7,3 +7,7 @@
 // keep the Arabic letters while a Persian keyboard types the Persian ones. Each character
 // folds to one, so a position in the folded text is the same in the original.
 QString foldForSearch(const QString &text);
+
+// The form texts are stored and searched in: folded as above, and Latin letters in either
+// case (SQLite and PostgreSQL would otherwise differ). Never null, which would bind as NULL.
+QString searchKey(const QString &text);
