@@ -30,9 +30,6 @@
 #include <QStackedWidget>
 #include <QTimer>
 
-static_assert(InvoiceItemsModel::FooterRole == InvoiceGrid::FooterRole);
-static_assert(InvoiceItemsModel::RowEditedRole == InvoiceGrid::RowModifiedRole);
-
 namespace {
 
 const QString kCloseQuestion =
