@@ -7,20 +7,16 @@
 #include "widgets/RibbonAppMenu.h"
 #include "widgets/RibbonGroup.h"
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
-#include <QFormLayout>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -321,7 +317,6 @@ void TfrmTolvexMain::createRibbon()
 
     RibbonGroup *archive = settings->addGroup(QStringLiteral("بایگانی"), QStringLiteral("rbngrp10"));
     addButtons(archive, {{Command::actDatabase, u"پایگاه(&B)"}});
-    createArchiveSettings();
 
     RibbonPage *view = m_ribbon->addPage(QStringLiteral("نمایش"), QStringLiteral("rbnpg4"));
     RibbonGroup *zoom = view->addGroup(QStringLiteral("اندازه نمایش"), QStringLiteral("rbngrp4"));
@@ -368,87 +363,4 @@ void TfrmTolvexMain::createApplicationMenu()
     menu->addEntry(command(Command::acExit), QStringLiteral("خروج(&V)"));
     menu->setRecentHeader(QStringLiteral("آخرین پرونده ها"));
     menu->setOptionButton(command(Command::actAbout), QStringLiteral("درباره نرم افزار"));
-}
-
-void TfrmTolvexMain::createArchiveSettings()
-{
-    // Where invoices are filed: the embedded database needs nothing; a server is named by
-    // host, port, database and user. The password is never asked for or written here: it
-    // comes from the user's PostgreSQL password file.
-    m_archiveDialog = new QDialog(this);
-    m_archiveDialog->setObjectName(QStringLiteral("dlgDatabase"));
-    m_archiveDialog->setWindowTitle(QStringLiteral("پایگاه داده بایگانی"));
-    m_archiveDialog->setLayoutDirection(Qt::RightToLeft);
-    auto *form = new QFormLayout(m_archiveDialog);
-    cmbDatabase = new QComboBox;
-    cmbDatabase->setObjectName(QStringLiteral("cmbDatabase"));
-    cmbDatabase->addItems({QStringLiteral("درون برنامه"), QStringLiteral("سرور PostgreSQL")});
-    edtDbHost = new QLineEdit;
-    edtDbHost->setObjectName(QStringLiteral("edtDbHost"));
-    edtDbHost->setPlaceholderText(QStringLiteral("localhost"));
-    spnDbPort = new QSpinBox;
-    spnDbPort->setObjectName(QStringLiteral("spnDbPort"));
-    spnDbPort->setRange(1, 65535);
-    spnDbPort->setValue(5432);
-    edtDbName = new QLineEdit;
-    edtDbName->setObjectName(QStringLiteral("edtDbName"));
-    edtDbName->setPlaceholderText(QStringLiteral("tolvex"));
-    edtDbUser = new QLineEdit;
-    edtDbUser->setObjectName(QStringLiteral("edtDbUser"));
-    // Host, database and user names are Latin text read left to right.
-    for (QWidget *field : std::initializer_list<QWidget *>{edtDbHost, spnDbPort, edtDbName, edtDbUser})
-        field->setLayoutDirection(Qt::LeftToRight);
-    edtDbHost->setMinimumWidth(220);
-    form->addRow(QStringLiteral("پایگاه داده :"), cmbDatabase);
-    form->addRow(QStringLiteral("میزبان :"), edtDbHost);
-    form->addRow(QStringLiteral("درگاه :"), spnDbPort);
-    form->addRow(QStringLiteral("نام پایگاه :"), edtDbName);
-    form->addRow(QStringLiteral("کاربر :"), edtDbUser);
-    addConnectionOptions(form);
-    auto *note = new QLabel(QStringLiteral("گذرواژه در این برنامه نوشته نمی شود؛ آن را در پرونده گذرواژه "
-                                           "PostgreSQL کاربر (pgpass) بگذارید."));
-    note->setWordWrap(true);
-    form->addRow(note);
-    auto *buttons = new QDialogButtonBox;
-    auto *connectButton = buttons->addButton(QStringLiteral("آزمودن اتصال"), QDialogButtonBox::ActionRole);
-    connectButton->setObjectName(QStringLiteral("btnDbConnect"));
-    auto *closeButton = buttons->addButton(QStringLiteral("بستن"), QDialogButtonBox::AcceptRole);
-    closeButton->setDefault(true);
-    form->addRow(buttons);
-    connect(connectButton, &QPushButton::clicked, this, &TfrmTolvexMain::testArchiveConnection);
-    connect(buttons, &QDialogButtonBox::accepted, m_archiveDialog, &QDialog::accept);
-    connect(m_archiveDialog, &QDialog::finished, this, &TfrmTolvexMain::archiveSettingsChanged);
-}
-
-void TfrmTolvexMain::addConnectionOptions(QFormLayout *form)
-{
-    // Each label names the option as a --database URL spells it, for the one who sets up the
-    // server.
-    cmbDbSslMode = new QComboBox;
-    cmbDbSslMode->setObjectName(QStringLiteral("cmbDbSslMode"));
-    cmbDbSslMode->addItems(ServerAddress::sslModes());
-    cmbDbSslMode->setCurrentText(ServerAddress::defaultSslMode());
-    edtDbSslRootCert = new QLineEdit;
-    edtDbSslRootCert->setObjectName(QStringLiteral("edtDbSslRootCert"));
-    m_rootCertButton = new QToolButton;
-    m_rootCertButton->setObjectName(QStringLiteral("btnDbSslRootCert"));
-    m_rootCertButton->setText(QStringLiteral("…"));
-    m_rootCertButton->setToolTip(QStringLiteral("انتخاب پرونده گواهی ریشه"));
-    auto *rootCert = new QHBoxLayout;
-    rootCert->addWidget(edtDbSslRootCert);
-    rootCert->addWidget(m_rootCertButton);
-    spnDbTimeout = new QSpinBox;
-    spnDbTimeout->setObjectName(QStringLiteral("spnDbTimeout"));
-    spnDbTimeout->setRange(ServerAddress::kMinConnectTimeout, ServerAddress::kMaxConnectTimeout);
-    spnDbTimeout->setValue(ServerAddress::kDefaultConnectTimeout);
-    edtDbAppName = new QLineEdit;
-    edtDbAppName->setObjectName(QStringLiteral("edtDbAppName"));
-    for (QWidget *field :
-         std::initializer_list<QWidget *>{cmbDbSslMode, edtDbSslRootCert, spnDbTimeout, edtDbAppName})
-        field->setLayoutDirection(Qt::LeftToRight);
-    form->addRow(QStringLiteral("رمزگذاری اتصال (sslmode) :"), cmbDbSslMode);
-    form->addRow(QStringLiteral("گواهی ریشه (sslrootcert) :"), rootCert);
-    form->addRow(QStringLiteral("انتظار اتصال به ثانیه (connect_timeout) :"), spnDbTimeout);
-    form->addRow(QStringLiteral("نام برنامه در کارگزار (application_name) :"), edtDbAppName);
-    connect(m_rootCertButton, &QToolButton::clicked, this, &TfrmTolvexMain::chooseRootCertificate);
 }

@@ -1,5 +1,6 @@
 #include "app/TfrmTolvexMain.h"
 #include "app/ArchiveSession.h"
+#include "app/DatabaseSettingsDialog.h"
 
 #include "app/PropertyStore.h"
 #include "app/TfrmAbout.h"
@@ -63,12 +64,14 @@ TfrmTolvexMain::TfrmTolvexMain(UserMessages *messages, const Options &options, Q
     QWidget *edits = createEditPage();
     edits->setWindowTitle(QStringLiteral("Edits"));
     m_notebook->addWidget(edits);
-    Preview1 = new Report::ReportPreview;
-    Preview1->setWindowTitle(QStringLiteral("Preview"));
-    m_notebook->addWidget(Preview1);
-    connect(Preview1, &Report::ReportPreview::pageChanged, this, &TfrmTolvexMain::Preview1PageChanged);
+    m_preview = new Report::ReportPreview;
+    m_preview->setWindowTitle(QStringLiteral("Preview"));
+    m_notebook->addWidget(m_preview);
+    connect(m_preview, &Report::ReportPreview::pageChanged, this, &TfrmTolvexMain::Preview1PageChanged);
     setCentralWidget(m_notebook);
     createStatusBar();
+    // A child of the window: its fields are stored with the window's settings.
+    m_databaseSettings = new DatabaseSettingsDialog(m_messages, this);
 
     bindDocument();
     m_archiveSession = std::make_unique<ArchiveSession>(m_messages);
@@ -182,12 +185,10 @@ void TfrmTolvexMain::bindDocument()
     on(Command::acNew, [this] { acNewExecute(); });
     on(Command::actBank, [this] { actBankExecute(); });
     on(Command::actDatabase, [this] { actDatabaseExecute(); });
-    connect(cmbDatabase, &QComboBox::currentIndexChanged, this, &TfrmTolvexMain::archiveSettingsChanged);
-    connect(cmbDbSslMode, &QComboBox::currentIndexChanged, this, &TfrmTolvexMain::archiveSettingsChanged);
-    for (QLineEdit *field : {edtDbHost, edtDbName, edtDbUser, edtDbSslRootCert, edtDbAppName})
-        connect(field, &QLineEdit::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
-    for (QSpinBox *field : {spnDbPort, spnDbTimeout})
-        connect(field, &QSpinBox::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
+    connect(m_databaseSettings, &DatabaseSettingsDialog::settingsChanged, this,
+            &TfrmTolvexMain::archiveSettingsChanged);
+    connect(m_databaseSettings, &DatabaseSettingsDialog::connectionTestRequested, this,
+            &TfrmTolvexMain::testArchiveConnection);
     on(Command::actGoodsInDatabase, [this] { actGoodsInDatabaseExecute(); });
     on(Command::acArchive, [this] { acArchiveExecute(); });
     on(Command::acOpen, [this] { acOpenExecute(); });

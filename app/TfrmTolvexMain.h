@@ -22,7 +22,6 @@ struct ArchivedInvoice;
 class QAction;
 class QComboBox;
 class QDialog;
-class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -39,6 +38,7 @@ class TKVCalendarEdit;
 class ArchiveSession;
 class Database;
 class CustomerCompletion;
+class DatabaseSettingsDialog;
 class IniFile;
 class PropertyStore;
 class UserMessages;
@@ -212,15 +212,12 @@ public:
     // The archive: every save, print and export files the invoice.
     ArchiveSession *archiveSession() const { return m_archiveSession.get(); }
     void fileInArchive(const QString &checksum = QString());
-    // After a save: what to tell when another live archived invoice of the invoice's Solar year
-    // has its number; empty when none has.
-    // The archive the settings tab names: the embedded database, or a PostgreSQL server.
-    QString archiveUrl() const;
+    // The archive the database settings name (the embedded database, or a PostgreSQL server)
+    // becomes the session's, unless --database named one for this run.
     void applyArchiveSettings();
     void archiveSettingsChanged();
     void actDatabaseExecute();
     void testArchiveConnection();
-    void chooseRootCertificate();
 
     // The warehouse.
     void actBankExecute();
@@ -273,8 +270,6 @@ private:
     void setEditPageTabOrder();
     void createGridPopupMenu();
     void createStatusBar();
-    void createArchiveSettings();
-    void addConnectionOptions(QFormLayout *form);
     // Prepares the invoice and shows the preview page when the edit page shows; false when it
     // could not be prepared.
     bool showPreviewPage();
@@ -375,16 +370,6 @@ private:
     QSpinBox *spnLeft = nullptr;
     QSpinBox *spnBotton = nullptr;
     QSpinBox *spnRight = nullptr;
-    QDialog *m_archiveDialog = nullptr;
-    QComboBox *cmbDatabase = nullptr;
-    QLineEdit *edtDbHost = nullptr;
-    QSpinBox *spnDbPort = nullptr;
-    QLineEdit *edtDbName = nullptr;
-    QLineEdit *edtDbUser = nullptr;
-    // The connection options of the server's URL (ServerAddress).
-    QComboBox *cmbDbSslMode = nullptr;
-    QLineEdit *edtDbSslRootCert = nullptr;
-    QSpinBox *spnDbTimeout = nullptr;
-    QLineEdit *edtDbAppName = nullptr;
-    QToolButton *m_rootCertButton = nullptr;
+    // Where invoices are filed; its fields are stored with the settings of section "Archive".
+    DatabaseSettingsDialog *m_databaseSettings = nullptr;
 };
