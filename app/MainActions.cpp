@@ -1,6 +1,6 @@
 #include "app/TfrmTolvexMain.h"
-#include "archive/ServerAddress.h"
 
+#include "report/ExportFormats.h"
 #include "widgets/InvoiceGrid.h"
 #include "widgets/KeyTips.h"
 #include "widgets/Ribbon.h"
@@ -124,18 +124,6 @@ const ActionDef kActions[] = {
     {COMMAND(actPageA5), u"manager", u"Print", u"A5", u"", u"A5",
      u"تعیین اندازه برگه خروجی به اندازه برگه A5", ActionFlag::Checkable},
     {COMMAND(actAbout), u"manager", u"File", u"درباره نرم افزار", u"", u"", u"", ActionFlag::None},
-    {COMMAND(actPDF), u"manager", u"Print", u"PDF", u"", u"PDF", u"صادر کردن به فرمت ثابت و کم حجم PDF",
-     ActionFlag::None},
-    {COMMAND(actBMP), u"manager", u"Print", u"BMP", u"", u"BMP", u"صادر کردن به فرمت تصویری",
-     ActionFlag::None},
-    {COMMAND(actJPG), u"manager", u"Print", u"JPG", u"", u"JPG", u"صادر کردن به فرمت تصویری",
-     ActionFlag::None},
-    {COMMAND(actGIF), u"manager", u"Print", u"GIF", u"", u"GIF", u"صادر کردن به فرمت تصویری",
-     ActionFlag::None},
-    {COMMAND(actDOC), u"manager", u"Print", u"DOC", u"", u"DOC", u"صادر کردن به فرمت سند متنی",
-     ActionFlag::None},
-    {COMMAND(actHTML), u"manager", u"Print", u"HTML", u"", u"HTML", u"صادر کردن به فرمت صفحات اینترنتی",
-     ActionFlag::None},
     {COMMAND(actDatabase), u"manager", u"Settings", u"پایگاه داده", u"", u"پایگاه داده بایگانی",
      u"انتخاب پایگاه داده ای که فاکتورها در آن بایگانی می شوند: درون برنامه یا سرور مشترک چند صندوق",
      ActionFlag::None},
@@ -167,32 +155,59 @@ QString str(const char16_t *text)
     return QString::fromUtf16(text);
 }
 
+// What the user sees of a command and where it belongs.
+struct CommandTexts
+{
+    QString name; // the object name, which settings keys and key tips use
+    QString list; // "2": the grid's popup menu, whose keys reach it through the grid
+    QString category;
+    QString caption;
+    QString shortcut; // more than one key separated by "; "
+    QString tipHeader;
+    QString tipDescription;
+};
+
+QAction *newCommand(const CommandTexts &texts, ActionFlag flags, bool pictureInTip, QObject *parent)
+{
+    auto *action = new QAction(texts.caption, parent);
+    action->setObjectName(texts.name);
+    action->setProperty("category", texts.category);
+    action->setProperty("actionList", texts.list);
+    if (!texts.shortcut.isEmpty())
+        action->setShortcuts(QKeySequence::listFromString(texts.shortcut));
+    const QString iconPath = QStringLiteral(":/icons/%1.svg").arg(texts.name);
+    if (QFile::exists(iconPath))
+        action->setIcon(QIcon(iconPath));
+    action->setCheckable(has(flags, ActionFlag::Checkable));
+    action->setChecked(has(flags, ActionFlag::Checked));
+    if (!texts.tipHeader.isEmpty()) {
+        action->setToolTip(
+            Ribbon::screenTip(texts.tipHeader, texts.tipDescription, pictureInTip ? iconPath : QString()));
+    }
+    return action;
+}
+
 } // namespace
 
 void TfrmTolvexMain::createActions()
 {
+    const auto addCommand = [this](const CommandTexts &texts, ActionFlag flags, bool pictureInTip) {
+        QAction *action = newCommand(texts, flags, pictureInTip, this);
+        m_actions.insert(texts.name, action);
+        return action;
+    };
     for (const ActionDef &def : kActions) {
-        auto *action = new QAction(str(def.caption), this);
-        const QString name = str(def.name);
-        action->setObjectName(name);
-        action->setProperty("category", str(def.category));
-        action->setProperty("actionList", str(def.list));
-        // A command may have more than one key, separated by "; ".
-        if (def.shortcut[0] != 0)
-            action->setShortcuts(QKeySequence::listFromString(str(def.shortcut)));
-        const QString iconPath = QStringLiteral(":/icons/%1.svg").arg(name);
-        if (QFile::exists(iconPath))
-            action->setIcon(QIcon(iconPath));
-        action->setCheckable(has(def.flags, ActionFlag::Checkable));
-        action->setChecked(has(def.flags, ActionFlag::Checked));
-        const QString header = str(def.tipHeader);
-        if (!header.isEmpty()) {
-            // Only the new-invoice command shows its picture in the tip.
-            const QString image = def.id == Command::acNew ? iconPath : QString();
-            action->setToolTip(Ribbon::screenTip(header, str(def.tipDescription), image));
-        }
-        m_actions.insert(name, action);
+        const CommandTexts texts{str(def.name),          str(def.list),     str(def.category),
+                                 str(def.caption),       str(def.shortcut), str(def.tipHeader),
+                                 str(def.tipDescription)};
+        QAction *action = addCommand(texts, def.flags, def.id == Command::acNew);
         m_commands[size_t(def.id)] = action;
+    }
+    // The export commands, one for each format an invoice can be written in.
+    for (const Report::ExportFormat &format : Report::exportFormats()) {
+        addCommand({format.command, QStringLiteral("manager"), QStringLiteral("Print"), format.title,
+                    QString(), format.title, format.description},
+                   ActionFlag::None, false);
     }
 
     auto *pageSize = new QActionGroup(this);
@@ -256,13 +271,7 @@ void TfrmTolvexMain::createRibbon()
     // one more choice of how the pages print.
     addButtons(print->addGroup(QStringLiteral("جمع صفحه‌ها"), QStringLiteral("rbngrpPageTotals")),
                {{Command::actPageTotals, u"جمع هر صفحه(&T)"}});
-    addButtons(print->addGroup(QStringLiteral("صادر کردن"), QStringLiteral("RibbonGroup1")),
-               {{Command::actDOC, u"&DOC"},
-                {Command::actGIF, u"&GIF"},
-                {Command::actBMP, u"&BMP"},
-                {Command::actJPG, u"&JPG"},
-                {Command::actHTML, u"&HTML"},
-                {Command::actPDF, u"&PDF"}});
+    addExportButtons(print->addGroup(QStringLiteral("صادر کردن"), QStringLiteral("RibbonGroup1")));
 
     RibbonPage *settings = m_ribbon->addPage(QStringLiteral("تنظیمات"), QStringLiteral("rbnpg3"));
     addButtons(settings->addGroup(QStringLiteral("تنظیمات"), QStringLiteral("rbngrp5")),
@@ -349,6 +358,17 @@ void TfrmTolvexMain::createRibbon()
     m_ribbon->setCurrentPage(0);
     createApplicationMenu();
     connect(m_ribbon, &Ribbon::helpButtonClicked, this, &TfrmTolvexMain::rbn1HelpButtonClick);
+}
+
+void TfrmTolvexMain::addExportButtons(RibbonGroup *group)
+{
+    QList<const Report::ExportFormat *> formats;
+    for (const Report::ExportFormat &format : Report::exportFormats())
+        formats.append(&format);
+    // The print tab is laid out left to right: the button read first stands at the right end.
+    std::ranges::sort(formats, std::greater(), &Report::ExportFormat::ribbonPlace);
+    for (const Report::ExportFormat *format : std::as_const(formats))
+        group->addLargeButton(action(format->command), format->ribbonCaption);
 }
 
 void TfrmTolvexMain::createApplicationMenu()

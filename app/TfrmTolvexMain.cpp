@@ -10,6 +10,7 @@
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
+#include "report/ExportFormats.h"
 #include "report/ReportPreview.h"
 #include "widgets/InvoiceGrid.h"
 #include "widgets/Ribbon.h"
@@ -206,12 +207,10 @@ void TfrmTolvexMain::bindDocument()
     on(Command::acZoomOut, [this] { acZoomOutExecute(); });
     on(Command::acSWidth, [this] { acSWidthExecute(); });
     on(Command::acSHeight, [this] { acSHeightExecute(); });
-    on(Command::actPDF, [this] { actPDFExecute(); });
-    on(Command::actHTML, [this] { actHTMLExecute(); });
-    on(Command::actJPG, [this] { actJPGExecute(); });
-    on(Command::actGIF, [this] { actGIFExecute(); });
-    on(Command::actBMP, [this] { actBMPExecute(); });
-    on(Command::actDOC, [this] { actDOCExecute(); });
+    for (const Report::ExportFormat &format : Report::exportFormats()) {
+        connect(action(format.command), &QAction::triggered, this,
+                [this, name = format.name] { exportAs(name); });
+    }
     connect(m_zoomBox, &QComboBox::currentTextChanged, this, &TfrmTolvexMain::cbb1Click);
     on(Command::actAbout, [this] { actAboutExecute(); });
     on(Command::acCustomers, [this] { acCustomersExecute(); });

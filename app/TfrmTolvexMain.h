@@ -31,8 +31,8 @@ class QSpinBox;
 class QStackedWidget;
 class QStatusBar;
 class QTabWidget;
-class QToolButton;
 class Ribbon;
+class RibbonGroup;
 class SplashScreen;
 class TKVCalendarEdit;
 class ArchiveSession;
@@ -104,12 +104,6 @@ public:
         actPageA4,
         actPageA5,
         actAbout,
-        actPDF,
-        actBMP,
-        actJPG,
-        actGIF,
-        actDOC,
-        actHTML,
         actDatabase,
         actGoodsInDatabase,
         acCustomers,
@@ -198,6 +192,7 @@ public:
     void acSHeightExecute();
     void cbb1Click();
     void RefreshPreviewControl();
+    // The export commands' handlers by their familiar names; each is exportAs of its format.
     void actPDFExecute();
     void actHTMLExecute();
     void actJPGExecute();
@@ -261,6 +256,7 @@ private:
     void createActions();
     void createRibbon();
     void createApplicationMenu();
+    void addExportButtons(RibbonGroup *group);
     QWidget *createEditPage();
     QWidget *createHeaderPanel();
     QWidget *createBottomPanel();
