@@ -343,6 +343,8 @@ void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
         if (path.isEmpty() || !QFileInfo::exists(path))
             return;
     }
+    // A new invoice, the file's content and its name: computed once, at the end.
+    InvoiceDocument::TotalsBatch batch(m_document);
     startNewInvoice();
     InvoiceContent content;
     int records = 0;
@@ -350,12 +352,14 @@ void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
     const bool read = InvoiceFile::loadFromFile(path, content, &records, &error);
     m_document.load(content, records, command(Command::actPersianLetters)->isChecked());
     if (!read) {
+        batch.end();
         m_messages->showError(kOpenFailure + QLatin1Char('\n') + openReason(path, error));
         return;
     }
     m_document.setCurrentFile(path);
     setWindowTitle(kCaptionPrefix + path);
     CalcAll();
+    batch.end();
     m_document.setModified(false);
     AddtoRecent(path);
 }

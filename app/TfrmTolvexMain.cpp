@@ -160,12 +160,9 @@ void TfrmTolvexMain::bindDocument()
             combo->setEditText(text);
     });
 
-    // Figures are shown once the user has changed something (or a file was opened); until
-    // then the panel keeps its first texts.
-    connect(&m_document, &InvoiceDocument::totalsChanged, this, [this] {
-        if (m_totalsShown)
-            showTotals(m_document.totals());
-    });
+    // Figures are shown as the document computes them, which it first does when the user
+    // changes something (or a file is opened); until then the panel keeps its first texts.
+    connect(&m_document, &InvoiceDocument::totalsChanged, this, [this] { showTotals(m_document.totals()); });
 
     // "Saved" stands until the invoice changes again.
     connect(&m_document, &InvoiceDocument::modifiedChanged, this, [this](bool modified) {
@@ -174,7 +171,6 @@ void TfrmTolvexMain::bindDocument()
     });
 
     InvoiceItemsModel *items = m_document.items();
-    connect(items, &InvoiceItemsModel::cellsChanged, this, &TfrmTolvexMain::Gride1CellsChanged);
     connect(m_grid, &InvoiceGrid::rowMoved, this, &TfrmTolvexMain::Gride1RowMoved);
     connect(m_grid, &InvoiceGrid::currentRowChanged, this, [this](int row) { Gride1RowMoved(row, row); });
     connect(m_grid, &InvoiceGrid::clickCell, this, &TfrmTolvexMain::Gride1ClickCell);
@@ -319,12 +315,6 @@ void TfrmTolvexMain::Gride1RowMoved(int, int)
     CalcAll();
 }
 
-void TfrmTolvexMain::Gride1CellsChanged()
-{
-    // The document has computed the totals of the changed items already.
-    showDocumentTotals();
-}
-
 bool TfrmTolvexMain::Gride1CanEditCell(int row, int column) const
 {
     return m_document.items()->flags(m_document.items()->index(row, column)) & Qt::ItemIsEditable;
@@ -426,13 +416,11 @@ void TfrmTolvexMain::edtNumberChange(QObject *sender)
 
 void TfrmTolvexMain::edtRO1Change()
 {
-    // A changed amount has been computed by the document already.
+    // A changed amount has been computed, and shown, by the document already.
     if (m_totalsDue) {
         m_totalsDue = false;
         CalcAll();
-        return;
     }
-    showDocumentTotals();
 }
 
 void TfrmTolvexMain::actAutoCorrectExecute()
@@ -448,14 +436,9 @@ void TfrmTolvexMain::actAutoMultiExecute()
 
 void TfrmTolvexMain::CalcAll()
 {
-    m_totalsShown = true;
-    m_document.recalculate();
-}
-
-void TfrmTolvexMain::showDocumentTotals()
-{
-    m_totalsShown = true;
-    showTotals(m_document.totals());
+    // Every change of the invoice is computed as it is made; asked again (the current row
+    // moved, a file opened) with nothing changed, the totals stand.
+    m_document.recalculateIfChanged();
 }
 
 void TfrmTolvexMain::showTotals(const Totals::Result &result)
@@ -465,6 +448,7 @@ void TfrmTolvexMain::showTotals(const Totals::Result &result)
     m_finalAmountLabel->setText(PersianText::shownFigure(result.figures, persianDigits()));
     m_finalWordsLabel->setText(result.words);
     m_ribbon->setCaption(result.caption);
+    Q_EMIT totalsShown();
 }
 
 bool TfrmTolvexMain::persianDigits() const
@@ -492,6 +476,7 @@ void TfrmTolvexMain::markAmountField(QLineEdit *edit, bool valid)
 
 void TfrmTolvexMain::setNumberLocale(const QLocale &locale)
 {
+    const InvoiceDocument::TotalsBatch batch(m_document);
     m_document.setNumberLocale(locale);
     CalcAll();
 }

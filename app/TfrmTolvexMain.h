@@ -140,7 +140,6 @@ public:
     // The invoice and its grid.
     void N1Click();
     void Gride1RowMoved(int fromIndex, int toIndex);
-    void Gride1CellsChanged();
     bool Gride1CanEditCell(int row, int column) const;
     void Gride1ClickCell(int row, int column);
     void Gride1EditChange(int column, int row, const QString &value);
@@ -247,6 +246,10 @@ public:
     void actAboutExecute();
     void acExitExecute();
 
+Q_SIGNALS:
+    // The totals panel and the ribbon caption were set from the document's totals.
+    void totalsShown();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -299,7 +302,6 @@ private:
     void saveStore(PropertyStore &store);
     void reportUnreadSettings();
     void showTotals(const Totals::Result &result);
-    void showDocumentTotals();
     void markAmountField(QLineEdit *edit, bool valid);
     // The setting «ارقام فارسی»: the digits of every figure on screen and on paper.
     bool persianDigits() const;
@@ -331,7 +333,6 @@ private:
     int m_rowAnchor = -1;
     // Where the last undo or redo of the items happened (row -1: nowhere yet).
     QPair<int, int> m_revisited{-1, 0};
-    bool m_totalsShown = false;
     bool m_totalsDue = false; // an amount edit that left its text as it was
     bool m_placedOnScreen = false;
     std::unique_ptr<ArchiveSession> m_archiveSession;
