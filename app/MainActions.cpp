@@ -26,9 +26,9 @@
 namespace {
 
 enum class ActionFlag { None = 0, Checkable = 1, Checked = 2 };
-constexpr ActionFlag operator|(ActionFlag a, ActionFlag b)
+constexpr ActionFlag operator|(ActionFlag first, ActionFlag second)
 {
-    return ActionFlag(int(a) | int(b));
+    return ActionFlag(int(first) | int(second));
 }
 constexpr bool has(ActionFlag set, ActionFlag flag)
 {

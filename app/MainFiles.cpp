@@ -151,11 +151,11 @@ QStringList TfrmTolvexMain::recentFiles() const
 void TfrmTolvexMain::AddtoRecent(const QString &name)
 {
     QStringList files = recentFiles();
-    const qsizetype at = files.lastIndexOf(name);
-    if (!name.isEmpty() && at < 0)
+    const qsizetype known = files.lastIndexOf(name);
+    if (!name.isEmpty() && known < 0)
         files.append(name);
-    if (at >= 0) {
-        files.removeAt(at);
+    if (known >= 0) {
+        files.removeAt(known);
         files.append(name);
     }
     if (files.size() > kRecentLimit)

@@ -492,7 +492,7 @@ void TfrmTolvexMain::acExitPreviewExecute()
 void TfrmTolvexMain::Notebook1PageChanged(int page)
 {
     enablePreviewCommands(page == 1);
-    Preview1PageChanged(Preview1->currentPage());
+    Preview1PageChanged(m_preview->currentPage());
 }
 
 void TfrmTolvexMain::rbn1HelpButtonClick()

@@ -69,7 +69,8 @@ public:
     static QString defaultSettingsPath();
 
     // The commands of the window. Each is named as its action object, whose name settings
-    // keys and key tips use.
+    // keys and key tips use. The export commands are not among them: they come from the
+    // export-format table (Report::exportFormats) and are reached by name, with action().
     enum class Command {
         acPreview,
         EditCut1,
@@ -181,7 +182,7 @@ public:
     InvoicePrinting::Choices printChoices() const;
     Report::Template chosenTemplate() const;
     bool prepareReport();
-    Report::ReportPreview *preview() const { return Preview1; }
+    Report::ReportPreview *preview() const { return m_preview; }
     void acPreviewExecute();
     void acPrintExecute();
     void acFindExecute();
@@ -316,7 +317,7 @@ private:
 
     Ribbon *m_ribbon = nullptr;
     QStackedWidget *m_notebook = nullptr;
-    Report::ReportPreview *Preview1 = nullptr;
+    Report::ReportPreview *m_preview = nullptr;
     QDialog *m_findDialog = nullptr;
     bool m_findFromStart = true;
     QPointer<QWidget> m_editFocus;
