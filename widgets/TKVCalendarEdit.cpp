@@ -32,20 +32,20 @@ TKVCalendarEdit::TKVCalendarEdit(UserMessages *messages, QWidget *parent, Clock 
     // The button at the left edge, the text box the rest, whatever the text direction.
     setLayoutDirection(Qt::LeftToRight);
 
-    Btn = new QToolButton(this);
-    Btn->setObjectName(QStringLiteral("Btn"));
-    Btn->setIcon(downPicture());
-    Btn->setIconSize(QSize(9, 8));
-    Btn->setFixedWidth(23);
-    Btn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    Btn->setFocusPolicy(Qt::NoFocus);
-    Btn->setToolTip(QStringLiteral("انتخاب تاریخ از تقویم"));
-    connect(Btn, &QToolButton::clicked, this, &TKVCalendarEdit::OnBtnClick);
+    m_button = new QToolButton(this);
+    m_button->setObjectName(QStringLiteral("Btn"));
+    m_button->setIcon(downPicture());
+    m_button->setIconSize(QSize(9, 8));
+    m_button->setFixedWidth(23);
+    m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setToolTip(QStringLiteral("انتخاب تاریخ از تقویم"));
+    connect(m_button, &QToolButton::clicked, this, &TKVCalendarEdit::OnBtnClick);
 
     txtDate = new QLineEdit(this);
     txtDate->setObjectName(QStringLiteral("txtDate"));
     txtDate->setFrame(false);
-    layout->addWidget(Btn);
+    layout->addWidget(m_button);
     layout->addWidget(txtDate, 1);
     connect(txtDate, &QLineEdit::textChanged, this, &TKVCalendarEdit::DateChange);
     // Alt+Down opens the month view from the keyboard, as in a drop-down list; the frame
@@ -118,10 +118,10 @@ bool TKVCalendarEdit::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    if (watched == frmParent && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_popup && event->type() == QEvent::MouseButtonPress) {
         auto *press = static_cast<QMouseEvent *>(event);
-        if (!frmParent->rect().contains(press->position().toPoint())) {
-            frmParent->close();
+        if (!m_popup->rect().contains(press->position().toPoint())) {
+            m_popup->close();
             passPressOn(*press);
             return true;
         }
@@ -136,7 +136,7 @@ void TKVCalendarEdit::passPressOn(const QMouseEvent &press)
     const QPoint global = press.globalPosition().toPoint();
     QWidget *target = QApplication::widgetAt(global);
     // The button closes an open view; pressed again it would open another.
-    if (!target || target == Btn || !target->isEnabled() || QApplication::activeModalWidget())
+    if (!target || target == m_button || !target->isEnabled() || QApplication::activeModalWidget())
         return;
     // Closing the view may hand activation elsewhere; the click is in this window.
     target->activateWindow();
@@ -158,26 +158,26 @@ void TKVCalendarEdit::placePopup()
 {
     // Under the button, wherever the pointer is; kept on the screen: moved up above the
     // field, or left, when it would run off.
-    const QPoint below = Btn->mapToGlobal(QPoint(0, Btn->height()));
+    const QPoint below = m_button->mapToGlobal(QPoint(0, m_button->height()));
     QPoint topLeft = below;
     if (const QScreen *screen = QGuiApplication::screenAt(below) ? QGuiApplication::screenAt(below)
                                                                  : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        const QSize size = frmParent->size();
+        const QSize size = m_popup->size();
         if (topLeft.x() + size.width() > area.right() + 1)
             topLeft.setX(area.right() + 1 - size.width());
         if (topLeft.y() + size.height() > area.bottom() + 1)
-            topLeft.setY(below.y() - Btn->height() - size.height());
+            topLeft.setY(below.y() - m_button->height() - size.height());
         topLeft.setX(qMax(area.left(), topLeft.x()));
         topLeft.setY(qMax(area.top(), topLeft.y()));
     }
-    frmParent->move(topLeft);
+    m_popup->move(topLeft);
 }
 
 void TKVCalendarEdit::OnBtnClick()
 {
-    if (frmParent)
-        frmParent->close();
+    if (m_popup)
+        m_popup->close();
     auto *form = new QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     form->setObjectName(QStringLiteral("frmParent"));
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -186,7 +186,7 @@ void TKVCalendarEdit::OnBtnClick()
     form->installEventFilter(this);
     QFont formFont(QStringLiteral("Tahoma"));
     form->setFont(formFont);
-    frmParent = form;
+    m_popup = form;
 
     KVCalc = new TKVCalendar(m_messages, false, m_clock(), form);
     KVCalc->move(0, 0);
@@ -211,8 +211,8 @@ void TKVCalendarEdit::SelCalc()
 
 void TKVCalendarEdit::ExitCalc()
 {
-    if (frmParent)
-        frmParent->close();
+    if (m_popup)
+        m_popup->close();
 }
 
 void TKVCalendarEdit::SetDBEdit(QLineEdit *Value)

@@ -34,8 +34,8 @@ public:
     void setDBEditHide(bool hide) { FDBEditHide = hide; }
 
     QLineEdit *lineEdit() const { return txtDate; }
-    QToolButton *button() const { return Btn; }
-    QWidget *popup() const { return frmParent; }
+    QToolButton *button() const { return m_button; }
+    QWidget *popup() const { return m_popup; }
     TKVCalendar *calendar() const { return KVCalc; }
 
     // The button's picture: a black triangle pointing down, 9 by 8 pixels.
@@ -62,11 +62,11 @@ private:
 
     UserMessages *m_messages;
     Clock m_clock;
-    QToolButton *Btn;
+    QToolButton *m_button;
     QLineEdit *txtDate;
     QPointer<QLineEdit> FDBEdit;
     QPointer<TKVCalendar> KVCalc;
-    QPointer<QWidget> frmParent;
+    QPointer<QWidget> m_popup;
     bool FDBEditHide = true;
     bool InUpdate = false;
 };
