@@ -363,8 +363,7 @@ ArchiveEntry ArchiveSession::entryFor(const InvoiceDocument &document, const QSt
     ArchiveEntry entry;
     entry.content = document.content();
     entry.finalAmount = document.totals().finalAmount;
-    if (const auto rows = Totals::lenientValue(document.totals().footerTotal, document.numberLocale()))
-        entry.rowsTotal = Totals::toFixed(*rows * Totals::kScale);
+    entry.rowsTotal = document.totals().rowsTotal;
     entry.filePath = QFileInfo(path).absoluteFilePath();
     entry.checksum = checksum;
     return entry;

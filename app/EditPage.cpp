@@ -208,10 +208,11 @@ QWidget *TfrmTolvexMain::createHeaderPanel()
     txtimgArm = makeEdit(QStringLiteral("txtimgArm"), 151, company);
     txtimgArm->setFixedWidth(151);
     txtimgArm->setLayoutDirection(Qt::LeftToRight);
-    auto *pick = txtimgArm->addAction(QIcon(QStringLiteral(":/icons/logo.svg")), QLineEdit::LeadingPosition);
-    pick->setObjectName(QStringLiteral("txtimgArmLeftButton"));
-    m_actions.insert(pick->objectName(), pick);
-    connect(pick, &QAction::triggered, this, &TfrmTolvexMain::txtimgArmLeftButtonClick);
+    auto *logoPicker =
+        txtimgArm->addAction(QIcon(QStringLiteral(":/icons/logo.svg")), QLineEdit::LeadingPosition);
+    logoPicker->setObjectName(QStringLiteral("txtimgArmLeftButton"));
+    m_actions.insert(logoPicker->objectName(), logoPicker);
+    connect(logoPicker, &QAction::triggered, this, &TfrmTolvexMain::txtimgArmLeftButtonClick);
     companyGrid->addWidget(makeLabel(QStringLiteral("نام شرکت :"), edtCompany, company), 0, 0);
     companyGrid->addWidget(edtCompany, 0, 1);
     companyGrid->addWidget(makeLabel(QStringLiteral("لوگو :"), txtimgArm, company), 0, 2);

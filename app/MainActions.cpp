@@ -1,26 +1,22 @@
 #include "app/TfrmTolvexMain.h"
-#include "archive/ServerAddress.h"
 
+#include "report/ExportFormats.h"
 #include "widgets/InvoiceGrid.h"
 #include "widgets/KeyTips.h"
 #include "widgets/Ribbon.h"
 #include "widgets/RibbonAppMenu.h"
 #include "widgets/RibbonGroup.h"
 
+#include <algorithm>
 #include <climits>
+#include <functional>
 #include <QAction>
 #include <QActionGroup>
 #include <QComboBox>
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
-#include <QFormLayout>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -30,9 +26,9 @@
 namespace {
 
 enum class ActionFlag { None = 0, Checkable = 1, Checked = 2 };
-constexpr ActionFlag operator|(ActionFlag a, ActionFlag b)
+constexpr ActionFlag operator|(ActionFlag first, ActionFlag second)
 {
-    return ActionFlag(int(a) | int(b));
+    return ActionFlag(int(first) | int(second));
 }
 constexpr bool has(ActionFlag set, ActionFlag flag)
 {
@@ -128,18 +124,6 @@ const ActionDef kActions[] = {
     {COMMAND(actPageA5), u"manager", u"Print", u"A5", u"", u"A5",
      u"تعیین اندازه برگه خروجی به اندازه برگه A5", ActionFlag::Checkable},
     {COMMAND(actAbout), u"manager", u"File", u"درباره نرم افزار", u"", u"", u"", ActionFlag::None},
-    {COMMAND(actPDF), u"manager", u"Print", u"PDF", u"", u"PDF", u"صادر کردن به فرمت ثابت و کم حجم PDF",
-     ActionFlag::None},
-    {COMMAND(actBMP), u"manager", u"Print", u"BMP", u"", u"BMP", u"صادر کردن به فرمت تصویری",
-     ActionFlag::None},
-    {COMMAND(actJPG), u"manager", u"Print", u"JPG", u"", u"JPG", u"صادر کردن به فرمت تصویری",
-     ActionFlag::None},
-    {COMMAND(actGIF), u"manager", u"Print", u"GIF", u"", u"GIF", u"صادر کردن به فرمت تصویری",
-     ActionFlag::None},
-    {COMMAND(actDOC), u"manager", u"Print", u"DOC", u"", u"DOC", u"صادر کردن به فرمت سند متنی",
-     ActionFlag::None},
-    {COMMAND(actHTML), u"manager", u"Print", u"HTML", u"", u"HTML", u"صادر کردن به فرمت صفحات اینترنتی",
-     ActionFlag::None},
     {COMMAND(actDatabase), u"manager", u"Settings", u"پایگاه داده", u"", u"پایگاه داده بایگانی",
      u"انتخاب پایگاه داده ای که فاکتورها در آن بایگانی می شوند: درون برنامه یا سرور مشترک چند صندوق",
      ActionFlag::None},
@@ -171,32 +155,59 @@ QString str(const char16_t *text)
     return QString::fromUtf16(text);
 }
 
+// What the user sees of a command and where it belongs.
+struct CommandTexts
+{
+    QString name; // the object name, which settings keys and key tips use
+    QString list; // "2": the grid's popup menu, whose keys reach it through the grid
+    QString category;
+    QString caption;
+    QString shortcut; // more than one key separated by "; "
+    QString tipHeader;
+    QString tipDescription;
+};
+
+QAction *newCommand(const CommandTexts &texts, ActionFlag flags, bool pictureInTip, QObject *parent)
+{
+    auto *action = new QAction(texts.caption, parent);
+    action->setObjectName(texts.name);
+    action->setProperty("category", texts.category);
+    action->setProperty("actionList", texts.list);
+    if (!texts.shortcut.isEmpty())
+        action->setShortcuts(QKeySequence::listFromString(texts.shortcut));
+    const QString iconPath = QStringLiteral(":/icons/%1.svg").arg(texts.name);
+    if (QFile::exists(iconPath))
+        action->setIcon(QIcon(iconPath));
+    action->setCheckable(has(flags, ActionFlag::Checkable));
+    action->setChecked(has(flags, ActionFlag::Checked));
+    if (!texts.tipHeader.isEmpty()) {
+        action->setToolTip(
+            Ribbon::screenTip(texts.tipHeader, texts.tipDescription, pictureInTip ? iconPath : QString()));
+    }
+    return action;
+}
+
 } // namespace
 
 void TfrmTolvexMain::createActions()
 {
+    const auto addCommand = [this](const CommandTexts &texts, ActionFlag flags, bool pictureInTip) {
+        QAction *action = newCommand(texts, flags, pictureInTip, this);
+        m_actions.insert(texts.name, action);
+        return action;
+    };
     for (const ActionDef &def : kActions) {
-        auto *action = new QAction(str(def.caption), this);
-        const QString name = str(def.name);
-        action->setObjectName(name);
-        action->setProperty("category", str(def.category));
-        action->setProperty("actionList", str(def.list));
-        // A command may have more than one key, separated by "; ".
-        if (def.shortcut[0] != 0)
-            action->setShortcuts(QKeySequence::listFromString(str(def.shortcut)));
-        const QString iconPath = QStringLiteral(":/icons/%1.svg").arg(name);
-        if (QFile::exists(iconPath))
-            action->setIcon(QIcon(iconPath));
-        action->setCheckable(has(def.flags, ActionFlag::Checkable));
-        action->setChecked(has(def.flags, ActionFlag::Checked));
-        const QString header = str(def.tipHeader);
-        if (!header.isEmpty()) {
-            // Only the new-invoice command shows its picture in the tip.
-            const QString image = def.id == Command::acNew ? iconPath : QString();
-            action->setToolTip(Ribbon::screenTip(header, str(def.tipDescription), image));
-        }
-        m_actions.insert(name, action);
+        const CommandTexts texts{str(def.name),          str(def.list),     str(def.category),
+                                 str(def.caption),       str(def.shortcut), str(def.tipHeader),
+                                 str(def.tipDescription)};
+        QAction *action = addCommand(texts, def.flags, def.id == Command::acNew);
         m_commands[size_t(def.id)] = action;
+    }
+    // The export commands, one for each format an invoice can be written in.
+    for (const Report::ExportFormat &format : Report::exportFormats()) {
+        addCommand({format.command, QStringLiteral("manager"), QStringLiteral("Print"), format.title,
+                    QString(), format.title, format.description},
+                   ActionFlag::None, false);
     }
 
     auto *pageSize = new QActionGroup(this);
@@ -260,13 +271,7 @@ void TfrmTolvexMain::createRibbon()
     // one more choice of how the pages print.
     addButtons(print->addGroup(QStringLiteral("جمع صفحه‌ها"), QStringLiteral("rbngrpPageTotals")),
                {{Command::actPageTotals, u"جمع هر صفحه(&T)"}});
-    addButtons(print->addGroup(QStringLiteral("صادر کردن"), QStringLiteral("RibbonGroup1")),
-               {{Command::actDOC, u"&DOC"},
-                {Command::actGIF, u"&GIF"},
-                {Command::actBMP, u"&BMP"},
-                {Command::actJPG, u"&JPG"},
-                {Command::actHTML, u"&HTML"},
-                {Command::actPDF, u"&PDF"}});
+    addExportButtons(print->addGroup(QStringLiteral("صادر کردن"), QStringLiteral("RibbonGroup1")));
 
     RibbonPage *settings = m_ribbon->addPage(QStringLiteral("تنظیمات"), QStringLiteral("rbnpg3"));
     addButtons(settings->addGroup(QStringLiteral("تنظیمات"), QStringLiteral("rbngrp5")),
@@ -321,7 +326,6 @@ void TfrmTolvexMain::createRibbon()
 
     RibbonGroup *archive = settings->addGroup(QStringLiteral("بایگانی"), QStringLiteral("rbngrp10"));
     addButtons(archive, {{Command::actDatabase, u"پایگاه(&B)"}});
-    createArchiveSettings();
 
     RibbonPage *view = m_ribbon->addPage(QStringLiteral("نمایش"), QStringLiteral("rbnpg4"));
     RibbonGroup *zoom = view->addGroup(QStringLiteral("اندازه نمایش"), QStringLiteral("rbngrp4"));
@@ -356,6 +360,17 @@ void TfrmTolvexMain::createRibbon()
     connect(m_ribbon, &Ribbon::helpButtonClicked, this, &TfrmTolvexMain::rbn1HelpButtonClick);
 }
 
+void TfrmTolvexMain::addExportButtons(RibbonGroup *group)
+{
+    QList<const Report::ExportFormat *> formats;
+    for (const Report::ExportFormat &format : Report::exportFormats())
+        formats.append(&format);
+    // The print tab is laid out left to right: the button read first stands at the right end.
+    std::ranges::sort(formats, std::greater(), &Report::ExportFormat::ribbonPlace);
+    for (const Report::ExportFormat *format : std::as_const(formats))
+        group->addLargeButton(action(format->command), format->ribbonCaption);
+}
+
 void TfrmTolvexMain::createApplicationMenu()
 {
     RibbonAppMenu *menu = m_ribbon->applicationMenu();
@@ -368,87 +383,4 @@ void TfrmTolvexMain::createApplicationMenu()
     menu->addEntry(command(Command::acExit), QStringLiteral("خروج(&V)"));
     menu->setRecentHeader(QStringLiteral("آخرین پرونده ها"));
     menu->setOptionButton(command(Command::actAbout), QStringLiteral("درباره نرم افزار"));
-}
-
-void TfrmTolvexMain::createArchiveSettings()
-{
-    // Where invoices are filed: the embedded database needs nothing; a server is named by
-    // host, port, database and user. The password is never asked for or written here: it
-    // comes from the user's PostgreSQL password file.
-    m_archiveDialog = new QDialog(this);
-    m_archiveDialog->setObjectName(QStringLiteral("dlgDatabase"));
-    m_archiveDialog->setWindowTitle(QStringLiteral("پایگاه داده بایگانی"));
-    m_archiveDialog->setLayoutDirection(Qt::RightToLeft);
-    auto *form = new QFormLayout(m_archiveDialog);
-    cmbDatabase = new QComboBox;
-    cmbDatabase->setObjectName(QStringLiteral("cmbDatabase"));
-    cmbDatabase->addItems({QStringLiteral("درون برنامه"), QStringLiteral("سرور PostgreSQL")});
-    edtDbHost = new QLineEdit;
-    edtDbHost->setObjectName(QStringLiteral("edtDbHost"));
-    edtDbHost->setPlaceholderText(QStringLiteral("localhost"));
-    spnDbPort = new QSpinBox;
-    spnDbPort->setObjectName(QStringLiteral("spnDbPort"));
-    spnDbPort->setRange(1, 65535);
-    spnDbPort->setValue(5432);
-    edtDbName = new QLineEdit;
-    edtDbName->setObjectName(QStringLiteral("edtDbName"));
-    edtDbName->setPlaceholderText(QStringLiteral("tolvex"));
-    edtDbUser = new QLineEdit;
-    edtDbUser->setObjectName(QStringLiteral("edtDbUser"));
-    // Host, database and user names are Latin text read left to right.
-    for (QWidget *field : std::initializer_list<QWidget *>{edtDbHost, spnDbPort, edtDbName, edtDbUser})
-        field->setLayoutDirection(Qt::LeftToRight);
-    edtDbHost->setMinimumWidth(220);
-    form->addRow(QStringLiteral("پایگاه داده :"), cmbDatabase);
-    form->addRow(QStringLiteral("میزبان :"), edtDbHost);
-    form->addRow(QStringLiteral("درگاه :"), spnDbPort);
-    form->addRow(QStringLiteral("نام پایگاه :"), edtDbName);
-    form->addRow(QStringLiteral("کاربر :"), edtDbUser);
-    addConnectionOptions(form);
-    auto *note = new QLabel(QStringLiteral("گذرواژه در این برنامه نوشته نمی شود؛ آن را در پرونده گذرواژه "
-                                           "PostgreSQL کاربر (pgpass) بگذارید."));
-    note->setWordWrap(true);
-    form->addRow(note);
-    auto *buttons = new QDialogButtonBox;
-    auto *connectButton = buttons->addButton(QStringLiteral("آزمودن اتصال"), QDialogButtonBox::ActionRole);
-    connectButton->setObjectName(QStringLiteral("btnDbConnect"));
-    auto *closeButton = buttons->addButton(QStringLiteral("بستن"), QDialogButtonBox::AcceptRole);
-    closeButton->setDefault(true);
-    form->addRow(buttons);
-    connect(connectButton, &QPushButton::clicked, this, &TfrmTolvexMain::testArchiveConnection);
-    connect(buttons, &QDialogButtonBox::accepted, m_archiveDialog, &QDialog::accept);
-    connect(m_archiveDialog, &QDialog::finished, this, &TfrmTolvexMain::archiveSettingsChanged);
-}
-
-void TfrmTolvexMain::addConnectionOptions(QFormLayout *form)
-{
-    // Each label names the option as a --database URL spells it, for the one who sets up the
-    // server.
-    cmbDbSslMode = new QComboBox;
-    cmbDbSslMode->setObjectName(QStringLiteral("cmbDbSslMode"));
-    cmbDbSslMode->addItems(ServerAddress::sslModes());
-    cmbDbSslMode->setCurrentText(ServerAddress::defaultSslMode());
-    edtDbSslRootCert = new QLineEdit;
-    edtDbSslRootCert->setObjectName(QStringLiteral("edtDbSslRootCert"));
-    m_rootCertButton = new QToolButton;
-    m_rootCertButton->setObjectName(QStringLiteral("btnDbSslRootCert"));
-    m_rootCertButton->setText(QStringLiteral("…"));
-    m_rootCertButton->setToolTip(QStringLiteral("انتخاب پرونده گواهی ریشه"));
-    auto *rootCert = new QHBoxLayout;
-    rootCert->addWidget(edtDbSslRootCert);
-    rootCert->addWidget(m_rootCertButton);
-    spnDbTimeout = new QSpinBox;
-    spnDbTimeout->setObjectName(QStringLiteral("spnDbTimeout"));
-    spnDbTimeout->setRange(ServerAddress::kMinConnectTimeout, ServerAddress::kMaxConnectTimeout);
-    spnDbTimeout->setValue(ServerAddress::kDefaultConnectTimeout);
-    edtDbAppName = new QLineEdit;
-    edtDbAppName->setObjectName(QStringLiteral("edtDbAppName"));
-    for (QWidget *field :
-         std::initializer_list<QWidget *>{cmbDbSslMode, edtDbSslRootCert, spnDbTimeout, edtDbAppName})
-        field->setLayoutDirection(Qt::LeftToRight);
-    form->addRow(QStringLiteral("رمزگذاری اتصال (sslmode) :"), cmbDbSslMode);
-    form->addRow(QStringLiteral("گواهی ریشه (sslrootcert) :"), rootCert);
-    form->addRow(QStringLiteral("انتظار اتصال به ثانیه (connect_timeout) :"), spnDbTimeout);
-    form->addRow(QStringLiteral("نام برنامه در کارگزار (application_name) :"), edtDbAppName);
-    connect(m_rootCertButton, &QToolButton::clicked, this, &TfrmTolvexMain::chooseRootCertificate);
 }

@@ -127,6 +127,8 @@ bool TfrmTolvexMain::openArchived(Archive &archive, const ArchivedInvoice &invoi
 
     if (!letGoOfChanges())
         return false;
+    // A new invoice and the archive's copy: computed once, at the end.
+    InvoiceDocument::TotalsBatch batch(m_document);
     startNewInvoice();
     // Header, amounts and every row: as many records as the file had.
     m_document.load(*content, int(2 + content->items.size()),
@@ -136,6 +138,7 @@ bool TfrmTolvexMain::openArchived(Archive &archive, const ArchivedInvoice &invoi
     setWindowTitle(QStringLiteral("تولوکس  - ") +
                    QStringLiteral("صورتحساب %1 از بایگانی").arg(invoice.number));
     CalcAll();
+    batch.end();
     m_document.setModified(false);
     m_messages->showInformation(
         QStringLiteral(

@@ -1,7 +1,7 @@
 #include "app/ArchiveSession.h"
+#include "app/DatabaseSettingsDialog.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Archive.h"
-#include "archive/ServerAddress.h"
 #include "core/SafeFile.h"
 
 #include "app/SettingsKeys.h"
@@ -26,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStandardPaths>
-#include <QToolButton>
 
 // Invoice files (New, Open, Save, Save As, the logo picker) and the settings stores with
 // the recent-files list.
@@ -152,11 +151,11 @@ QStringList TfrmTolvexMain::recentFiles() const
 void TfrmTolvexMain::AddtoRecent(const QString &name)
 {
     QStringList files = recentFiles();
-    const qsizetype at = files.lastIndexOf(name);
-    if (!name.isEmpty() && at < 0)
+    const qsizetype known = files.lastIndexOf(name);
+    if (!name.isEmpty() && known < 0)
         files.append(name);
-    if (at >= 0) {
-        files.removeAt(at);
+    if (known >= 0) {
+        files.removeAt(known);
         files.append(name);
     }
     if (files.size() > kRecentLimit)
@@ -282,8 +281,8 @@ void TfrmTolvexMain::fileInArchive(const QString &checksum)
     const QString path = m_document.currentFile();
     if (path.isEmpty())
         return;
-    QString sum = checksum;
-    if (sum.isEmpty()) {
+    QString fileChecksum = checksum;
+    if (fileChecksum.isEmpty()) {
         // Printed as the file holds it: the file's own bytes, so that opening from the archive
         // knows the file unchanged. Printed with edits not saved: the bytes those would make,
         // which the file does not hold.
@@ -292,42 +291,16 @@ void TfrmTolvexMain::fileInArchive(const QString &checksum)
         if (m_document.isModified() ||
             SafeFile::read(path, InvoiceFile::MaxFileSize, &bytes, &reason) != SafeFile::ReadResult::Read)
             bytes = InvoiceFile::encode(m_document.content());
-        sum = Archive::checksumOf(bytes);
+        fileChecksum = Archive::checksumOf(bytes);
     }
-    m_archiveSession->file(ArchiveSession::entryFor(m_document, path, sum));
-}
-
-QString TfrmTolvexMain::archiveUrl() const
-{
-    if (cmbDatabase->currentIndex() != 1)
-        return {};
-    ServerAddress address;
-    address.user = edtDbUser->text().trimmed();
-    address.host =
-        edtDbHost->text().trimmed().isEmpty() ? QStringLiteral("localhost") : edtDbHost->text().trimmed();
-    address.port = spnDbPort->value();
-    address.database =
-        edtDbName->text().trimmed().isEmpty() ? QStringLiteral("tolvex") : edtDbName->text().trimmed();
-    // Defaults stay out of the URL, so settings saved before these options name the same URL.
-    if (cmbDbSslMode->currentText() != ServerAddress::defaultSslMode())
-        address.setSslMode(cmbDbSslMode->currentText());
-    address.setRootCertificate(edtDbSslRootCert->text().trimmed());
-    if (spnDbTimeout->value() != ServerAddress::kDefaultConnectTimeout)
-        address.setConnectTimeout(spnDbTimeout->value());
-    address.setApplicationName(edtDbAppName->text().trimmed());
-    return address.url();
+    m_archiveSession->file(ArchiveSession::entryFor(m_document, path, fileChecksum));
 }
 
 void TfrmTolvexMain::applyArchiveSettings()
 {
-    const bool server = cmbDatabase->currentIndex() == 1;
-    for (QWidget *field :
-         std::initializer_list<QWidget *>{edtDbHost, spnDbPort, edtDbName, edtDbUser, cmbDbSslMode,
-                                          edtDbSslRootCert, m_rootCertButton, spnDbTimeout, edtDbAppName})
-        field->setEnabled(server);
     // --database names the archive for this run, whatever the settings say.
     if (m_options.databaseUrl.isEmpty())
-        m_archiveSession->setUrl(archiveUrl());
+        m_archiveSession->setUrl(m_databaseSettings->archiveUrl());
 }
 
 void TfrmTolvexMain::archiveSettingsChanged()
@@ -341,19 +314,9 @@ void TfrmTolvexMain::archiveSettingsChanged()
 
 void TfrmTolvexMain::actDatabaseExecute()
 {
-    m_archiveDialog->show();
-    m_archiveDialog->raise();
-    m_archiveDialog->activateWindow();
-}
-
-void TfrmTolvexMain::chooseRootCertificate()
-{
-    const QString path = m_messages->askOpenFile(QStringLiteral("گواهی ریشه کارگزار پایگاه داده"),
-                                                 QStringLiteral("گواهی‌ها|*.crt;*.pem;*.cer"));
-    if (path.isEmpty())
-        return;
-    edtDbSslRootCert->setText(path);
-    archiveSettingsChanged();
+    m_databaseSettings->show();
+    m_databaseSettings->raise();
+    m_databaseSettings->activateWindow();
 }
 
 void TfrmTolvexMain::testArchiveConnection()
@@ -380,6 +343,8 @@ void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
         if (path.isEmpty() || !QFileInfo::exists(path))
             return;
     }
+    // A new invoice, the file's content and its name: computed once, at the end.
+    InvoiceDocument::TotalsBatch batch(m_document);
     startNewInvoice();
     InvoiceContent content;
     int records = 0;
@@ -387,12 +352,14 @@ void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
     const bool read = InvoiceFile::loadFromFile(path, content, &records, &error);
     m_document.load(content, records, command(Command::actPersianLetters)->isChecked());
     if (!read) {
+        batch.end();
         m_messages->showError(kOpenFailure + QLatin1Char('\n') + openReason(path, error));
         return;
     }
     m_document.setCurrentFile(path);
     setWindowTitle(kCaptionPrefix + path);
     CalcAll();
+    batch.end();
     m_document.setModified(false);
     AddtoRecent(path);
 }

@@ -78,7 +78,7 @@ bool TfrmTolvexMain::prepareReport()
 {
     m_grid->commitEdit();
     try {
-        Preview1->setReport(InvoicePrinting::prepare(m_document, printChoices()));
+        m_preview->setReport(InvoicePrinting::prepare(m_document, printChoices()));
     } catch (const std::bad_alloc &) {
         // The library's own text for it is English.
         m_messages->showError(QStringLiteral("فاکتور برای چاپ آماده نشد: حافظه کافی نیست"));
@@ -105,12 +105,12 @@ void TfrmTolvexMain::acPreviewExecute()
     m_notebook->setCurrentIndex(1);
     m_ribbon->setCurrentPage(3);
     // The preview's keys (Escape, zoom, paging) reach it at once.
-    Preview1->setFocus(Qt::OtherFocusReason);
+    m_preview->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmTolvexMain::connectPreview()
 {
-    connect(Preview1, &Report::ReportPreview::zoomStepsAsked, this, &TfrmTolvexMain::zoomBySteps);
+    connect(m_preview, &Report::ReportPreview::zoomStepsAsked, this, &TfrmTolvexMain::zoomBySteps);
     enablePreviewCommands(m_notebook->currentIndex() == 1);
 }
 
@@ -168,37 +168,37 @@ void TfrmTolvexMain::restoreEditFocus()
 void TfrmTolvexMain::Preview1PageChanged(int PageNo)
 {
     if (m_notebook->currentIndex() == 1)
-        statusPanel(0)->setText(QStringLiteral("صفحه %1 از %2").arg(PageNo).arg(Preview1->pageCount()));
+        statusPanel(0)->setText(QStringLiteral("صفحه %1 از %2").arg(PageNo).arg(m_preview->pageCount()));
     else
         statusPanel(0)->clear();
 }
 
 void TfrmTolvexMain::RefreshPreviewControl()
 {
-    m_zoomBox->setEditText(Zoom::listText(Preview1->zoom()));
+    m_zoomBox->setEditText(Zoom::listText(m_preview->zoom()));
 }
 
 void TfrmTolvexMain::acZoomInExecute()
 {
-    Preview1->setZoom(Zoom::stepIn(Preview1->zoom()));
+    m_preview->setZoom(Zoom::stepIn(m_preview->zoom()));
     RefreshPreviewControl();
 }
 
 void TfrmTolvexMain::acZoomOutExecute()
 {
-    Preview1->setZoom(Zoom::stepOut(Preview1->zoom()));
+    m_preview->setZoom(Zoom::stepOut(m_preview->zoom()));
     RefreshPreviewControl();
 }
 
 void TfrmTolvexMain::acSWidthExecute()
 {
-    Preview1->setZoomMode(Report::ReportPreview::ZoomMode::PageWidth);
+    m_preview->setZoomMode(Report::ReportPreview::ZoomMode::PageWidth);
     RefreshPreviewControl();
 }
 
 void TfrmTolvexMain::acSHeightExecute()
 {
-    Preview1->setZoomMode(Report::ReportPreview::ZoomMode::WholePage);
+    m_preview->setZoomMode(Report::ReportPreview::ZoomMode::WholePage);
     RefreshPreviewControl();
 }
 
@@ -210,16 +210,16 @@ void TfrmTolvexMain::cbb1Click()
                                   .arg(m_zoomBox->currentText().left(3).trimmed()));
         return;
     }
-    Preview1->setZoom(*factor);
+    m_preview->setZoom(*factor);
 }
 
 void TfrmTolvexMain::acPrintExecute()
 {
     // From the edit page the invoice prints as it stands now, not as an earlier preview showed it.
-    if ((m_notebook->currentIndex() != 1 || Preview1->report().isEmpty()) && !prepareReport())
+    if ((m_notebook->currentIndex() != 1 || m_preview->report().isEmpty()) && !prepareReport())
         return;
     QPrinter printer(QPrinter::HighResolution);
-    Report::setUpPrinter(Preview1->report(), &printer);
+    Report::setUpPrinter(m_preview->report(), &printer);
     // The print queue names the job by it, and a PDF printed to a file carries it as its title.
     printer.setDocName(InvoicePrinting::documentTitle(m_document));
     QPrintDialog dialog(&printer, this);
@@ -228,7 +228,7 @@ void TfrmTolvexMain::acPrintExecute()
     if (dialog.exec() != QDialog::Accepted)
         return;
     QString error;
-    if (!Report::print(Preview1->report(), &printer, &error)) {
+    if (!Report::print(m_preview->report(), &printer, &error)) {
         m_messages->showError(QStringLiteral("فاکتور چاپ نشد: %1").arg(error));
         return;
     }
@@ -297,7 +297,7 @@ void TfrmTolvexMain::findNext(const QString &text)
         m_findFromStart = true;
     }
     using Search = Report::ReportPreview::Search;
-    const Search result = Preview1->find(text, m_findFromStart);
+    const Search result = m_preview->find(text, m_findFromStart);
     // Past the last hit the preview starts over by itself.
     m_findFromStart = result == Search::NotFound;
     if (result == Search::PastLast)
@@ -312,11 +312,11 @@ void TfrmTolvexMain::findNext(const QString &text)
 bool TfrmTolvexMain::exportReport(const QString &format, const QString &path, int dotsPerInch, QString *error)
 {
     QProgressDialog progress(QStringLiteral("در حال ساختن پرونده ..."), QStringLiteral("انصراف"), 0,
-                             Preview1->pageCount(), isVisible() ? this : nullptr);
+                             m_preview->pageCount(), isVisible() ? this : nullptr);
     progress.setWindowTitle(format.toUpper());
     progress.setMinimumDuration(500);
     progress.setLayoutDirection(Qt::RightToLeft);
-    return Report::writeReport(Preview1->report(), format, path, dotsPerInch,
+    return Report::writeReport(m_preview->report(), format, path, dotsPerInch,
                                InvoicePrinting::documentTitle(m_document), error, [&progress](int done, int) {
                                    progress.setValue(done);
                                    return !progress.wasCanceled();
@@ -332,27 +332,27 @@ void TfrmTolvexMain::exportAs(const QString &format)
 {
     if (m_notebook->currentIndex() != 1)
         acPreviewExecute();
-    const Report::ExportFormat *it = Report::exportFormat(format);
-    if (!Preview1->report().isEmpty() && it) {
-        QString path = m_messages->askSaveFile(it->title, it->filter,
-                                               proposedFileName() + QLatin1Char('.') + it->suffixes.first());
-        if (!path.isEmpty() && !it->suffixes.contains(QFileInfo(path).suffix().toLower()))
-            path += QLatin1Char('.') + it->suffixes.first();
-        int dots = 0;
-        if (!path.isEmpty() && it->raster) {
-            const QStringList names = Report::imageFileNames(path, Preview1->pageCount());
+    const Report::ExportFormat *chosen = Report::exportFormat(format);
+    if (!m_preview->report().isEmpty() && chosen) {
+        QString path = m_messages->askSaveFile(
+            chosen->title, chosen->filter, proposedFileName() + QLatin1Char('.') + chosen->suffixes.first());
+        if (!path.isEmpty() && !chosen->suffixes.contains(QFileInfo(path).suffix().toLower()))
+            path += QLatin1Char('.') + chosen->suffixes.first();
+        int dotsPerInch = 0;
+        if (!path.isEmpty() && chosen->raster) {
+            const QStringList names = Report::imageFileNames(path, m_preview->pageCount());
             const QString note =
                 names.size() == 1
                     ? QStringLiteral("یک پرونده نوشته می شود: %1").arg(QFileInfo(path).fileName())
                     : QStringLiteral("هر صفحه در یک پرونده جدا نوشته می شود: %1، %2 ...")
                           .arg(QFileInfo(names.at(0)).fileName(), QFileInfo(names.at(1)).fileName());
-            dots = m_messages->askResolution(note);
-            if (dots == 0)
+            dotsPerInch = m_messages->askResolution(note);
+            if (dotsPerInch == 0)
                 path.clear();
         }
         QString error;
         if (!path.isEmpty()) {
-            if (exportReport(format, path, dots, &error))
+            if (exportReport(format, path, dotsPerInch, &error))
                 fileInArchive();
             else
                 m_messages->showError(

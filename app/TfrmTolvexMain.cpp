@@ -1,5 +1,6 @@
 #include "app/TfrmTolvexMain.h"
 #include "app/ArchiveSession.h"
+#include "app/DatabaseSettingsDialog.h"
 
 #include "app/PropertyStore.h"
 #include "app/TfrmAbout.h"
@@ -9,6 +10,7 @@
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
+#include "report/ExportFormats.h"
 #include "report/ReportPreview.h"
 #include "widgets/InvoiceGrid.h"
 #include "widgets/Ribbon.h"
@@ -29,9 +31,6 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTimer>
-
-static_assert(InvoiceItemsModel::FooterRole == InvoiceGrid::FooterRole);
-static_assert(InvoiceItemsModel::RowEditedRole == InvoiceGrid::RowModifiedRole);
 
 namespace {
 
@@ -66,12 +65,14 @@ TfrmTolvexMain::TfrmTolvexMain(UserMessages *messages, const Options &options, Q
     QWidget *edits = createEditPage();
     edits->setWindowTitle(QStringLiteral("Edits"));
     m_notebook->addWidget(edits);
-    Preview1 = new Report::ReportPreview;
-    Preview1->setWindowTitle(QStringLiteral("Preview"));
-    m_notebook->addWidget(Preview1);
-    connect(Preview1, &Report::ReportPreview::pageChanged, this, &TfrmTolvexMain::Preview1PageChanged);
+    m_preview = new Report::ReportPreview;
+    m_preview->setWindowTitle(QStringLiteral("Preview"));
+    m_notebook->addWidget(m_preview);
+    connect(m_preview, &Report::ReportPreview::pageChanged, this, &TfrmTolvexMain::Preview1PageChanged);
     setCentralWidget(m_notebook);
     createStatusBar();
+    // A child of the window: its fields are stored with the window's settings.
+    m_databaseSettings = new DatabaseSettingsDialog(m_messages, this);
 
     bindDocument();
     m_archiveSession = std::make_unique<ArchiveSession>(m_messages);
@@ -159,12 +160,9 @@ void TfrmTolvexMain::bindDocument()
             combo->setEditText(text);
     });
 
-    // Figures are shown once the user has changed something (or a file was opened); until
-    // then the panel keeps its first texts.
-    connect(&m_document, &InvoiceDocument::totalsChanged, this, [this] {
-        if (m_totalsShown)
-            showTotals(m_document.totals());
-    });
+    // Figures are shown as the document computes them, which it first does when the user
+    // changes something (or a file is opened); until then the panel keeps its first texts.
+    connect(&m_document, &InvoiceDocument::totalsChanged, this, [this] { showTotals(m_document.totals()); });
 
     // "Saved" stands until the invoice changes again.
     connect(&m_document, &InvoiceDocument::modifiedChanged, this, [this](bool modified) {
@@ -173,7 +171,6 @@ void TfrmTolvexMain::bindDocument()
     });
 
     InvoiceItemsModel *items = m_document.items();
-    connect(items, &InvoiceItemsModel::cellsChanged, this, &TfrmTolvexMain::Gride1CellsChanged);
     connect(m_grid, &InvoiceGrid::rowMoved, this, &TfrmTolvexMain::Gride1RowMoved);
     connect(m_grid, &InvoiceGrid::currentRowChanged, this, [this](int row) { Gride1RowMoved(row, row); });
     connect(m_grid, &InvoiceGrid::clickCell, this, &TfrmTolvexMain::Gride1ClickCell);
@@ -185,12 +182,10 @@ void TfrmTolvexMain::bindDocument()
     on(Command::acNew, [this] { acNewExecute(); });
     on(Command::actBank, [this] { actBankExecute(); });
     on(Command::actDatabase, [this] { actDatabaseExecute(); });
-    connect(cmbDatabase, &QComboBox::currentIndexChanged, this, &TfrmTolvexMain::archiveSettingsChanged);
-    connect(cmbDbSslMode, &QComboBox::currentIndexChanged, this, &TfrmTolvexMain::archiveSettingsChanged);
-    for (QLineEdit *field : {edtDbHost, edtDbName, edtDbUser, edtDbSslRootCert, edtDbAppName})
-        connect(field, &QLineEdit::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
-    for (QSpinBox *field : {spnDbPort, spnDbTimeout})
-        connect(field, &QSpinBox::editingFinished, this, &TfrmTolvexMain::archiveSettingsChanged);
+    connect(m_databaseSettings, &DatabaseSettingsDialog::settingsChanged, this,
+            &TfrmTolvexMain::archiveSettingsChanged);
+    connect(m_databaseSettings, &DatabaseSettingsDialog::connectionTestRequested, this,
+            &TfrmTolvexMain::testArchiveConnection);
     on(Command::actGoodsInDatabase, [this] { actGoodsInDatabaseExecute(); });
     on(Command::acArchive, [this] { acArchiveExecute(); });
     on(Command::acOpen, [this] { acOpenExecute(); });
@@ -208,12 +203,10 @@ void TfrmTolvexMain::bindDocument()
     on(Command::acZoomOut, [this] { acZoomOutExecute(); });
     on(Command::acSWidth, [this] { acSWidthExecute(); });
     on(Command::acSHeight, [this] { acSHeightExecute(); });
-    on(Command::actPDF, [this] { actPDFExecute(); });
-    on(Command::actHTML, [this] { actHTMLExecute(); });
-    on(Command::actJPG, [this] { actJPGExecute(); });
-    on(Command::actGIF, [this] { actGIFExecute(); });
-    on(Command::actBMP, [this] { actBMPExecute(); });
-    on(Command::actDOC, [this] { actDOCExecute(); });
+    for (const Report::ExportFormat &format : Report::exportFormats()) {
+        connect(action(format.command), &QAction::triggered, this,
+                [this, name = format.name] { exportAs(name); });
+    }
     connect(m_zoomBox, &QComboBox::currentTextChanged, this, &TfrmTolvexMain::cbb1Click);
     on(Command::actAbout, [this] { actAboutExecute(); });
     on(Command::acCustomers, [this] { acCustomersExecute(); });
@@ -322,12 +315,6 @@ void TfrmTolvexMain::Gride1RowMoved(int, int)
     CalcAll();
 }
 
-void TfrmTolvexMain::Gride1CellsChanged()
-{
-    // The document has computed the totals of the changed items already.
-    showDocumentTotals();
-}
-
 bool TfrmTolvexMain::Gride1CanEditCell(int row, int column) const
 {
     return m_document.items()->flags(m_document.items()->index(row, column)) & Qt::ItemIsEditable;
@@ -429,13 +416,11 @@ void TfrmTolvexMain::edtNumberChange(QObject *sender)
 
 void TfrmTolvexMain::edtRO1Change()
 {
-    // A changed amount has been computed by the document already.
+    // A changed amount has been computed, and shown, by the document already.
     if (m_totalsDue) {
         m_totalsDue = false;
         CalcAll();
-        return;
     }
-    showDocumentTotals();
 }
 
 void TfrmTolvexMain::actAutoCorrectExecute()
@@ -451,14 +436,9 @@ void TfrmTolvexMain::actAutoMultiExecute()
 
 void TfrmTolvexMain::CalcAll()
 {
-    m_totalsShown = true;
-    m_document.recalculate();
-}
-
-void TfrmTolvexMain::showDocumentTotals()
-{
-    m_totalsShown = true;
-    showTotals(m_document.totals());
+    // Every change of the invoice is computed as it is made; asked again (the current row
+    // moved, a file opened) with nothing changed, the totals stand.
+    m_document.recalculateIfChanged();
 }
 
 void TfrmTolvexMain::showTotals(const Totals::Result &result)
@@ -468,6 +448,7 @@ void TfrmTolvexMain::showTotals(const Totals::Result &result)
     m_finalAmountLabel->setText(PersianText::shownFigure(result.figures, persianDigits()));
     m_finalWordsLabel->setText(result.words);
     m_ribbon->setCaption(result.caption);
+    Q_EMIT totalsShown();
 }
 
 bool TfrmTolvexMain::persianDigits() const
@@ -495,6 +476,7 @@ void TfrmTolvexMain::markAmountField(QLineEdit *edit, bool valid)
 
 void TfrmTolvexMain::setNumberLocale(const QLocale &locale)
 {
+    const InvoiceDocument::TotalsBatch batch(m_document);
     m_document.setNumberLocale(locale);
     CalcAll();
 }
@@ -510,7 +492,7 @@ void TfrmTolvexMain::acExitPreviewExecute()
 void TfrmTolvexMain::Notebook1PageChanged(int page)
 {
     enablePreviewCommands(page == 1);
-    Preview1PageChanged(Preview1->currentPage());
+    Preview1PageChanged(m_preview->currentPage());
 }
 
 void TfrmTolvexMain::rbn1HelpButtonClick()

@@ -22,7 +22,6 @@ struct ArchivedInvoice;
 class QAction;
 class QComboBox;
 class QDialog;
-class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -32,13 +31,14 @@ class QSpinBox;
 class QStackedWidget;
 class QStatusBar;
 class QTabWidget;
-class QToolButton;
 class Ribbon;
+class RibbonGroup;
 class SplashScreen;
 class TKVCalendarEdit;
 class ArchiveSession;
 class Database;
 class CustomerCompletion;
+class DatabaseSettingsDialog;
 class IniFile;
 class PropertyStore;
 class UserMessages;
@@ -69,7 +69,8 @@ public:
     static QString defaultSettingsPath();
 
     // The commands of the window. Each is named as its action object, whose name settings
-    // keys and key tips use.
+    // keys and key tips use. The export commands are not among them: they come from the
+    // export-format table (Report::exportFormats) and are reached by name, with action().
     enum class Command {
         acPreview,
         EditCut1,
@@ -104,12 +105,6 @@ public:
         actPageA4,
         actPageA5,
         actAbout,
-        actPDF,
-        actBMP,
-        actJPG,
-        actGIF,
-        actDOC,
-        actHTML,
         actDatabase,
         actGoodsInDatabase,
         acCustomers,
@@ -146,7 +141,6 @@ public:
     // The invoice and its grid.
     void N1Click();
     void Gride1RowMoved(int fromIndex, int toIndex);
-    void Gride1CellsChanged();
     bool Gride1CanEditCell(int row, int column) const;
     void Gride1ClickCell(int row, int column);
     void Gride1EditChange(int column, int row, const QString &value);
@@ -188,7 +182,7 @@ public:
     InvoicePrinting::Choices printChoices() const;
     Report::Template chosenTemplate() const;
     bool prepareReport();
-    Report::ReportPreview *preview() const { return Preview1; }
+    Report::ReportPreview *preview() const { return m_preview; }
     void acPreviewExecute();
     void acPrintExecute();
     void acFindExecute();
@@ -198,6 +192,7 @@ public:
     void acSHeightExecute();
     void cbb1Click();
     void RefreshPreviewControl();
+    // The export commands' handlers by their familiar names; each is exportAs of its format.
     void actPDFExecute();
     void actHTMLExecute();
     void actJPGExecute();
@@ -212,15 +207,12 @@ public:
     // The archive: every save, print and export files the invoice.
     ArchiveSession *archiveSession() const { return m_archiveSession.get(); }
     void fileInArchive(const QString &checksum = QString());
-    // After a save: what to tell when another live archived invoice of the invoice's Solar year
-    // has its number; empty when none has.
-    // The archive the settings tab names: the embedded database, or a PostgreSQL server.
-    QString archiveUrl() const;
+    // The archive the database settings name (the embedded database, or a PostgreSQL server)
+    // becomes the session's, unless --database named one for this run.
     void applyArchiveSettings();
     void archiveSettingsChanged();
     void actDatabaseExecute();
     void testArchiveConnection();
-    void chooseRootCertificate();
 
     // The warehouse.
     void actBankExecute();
@@ -255,6 +247,10 @@ public:
     void actAboutExecute();
     void acExitExecute();
 
+Q_SIGNALS:
+    // The totals panel and the ribbon caption were set from the document's totals.
+    void totalsShown();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -264,6 +260,7 @@ private:
     void createActions();
     void createRibbon();
     void createApplicationMenu();
+    void addExportButtons(RibbonGroup *group);
     QWidget *createEditPage();
     QWidget *createHeaderPanel();
     QWidget *createBottomPanel();
@@ -273,8 +270,6 @@ private:
     void setEditPageTabOrder();
     void createGridPopupMenu();
     void createStatusBar();
-    void createArchiveSettings();
-    void addConnectionOptions(QFormLayout *form);
     // Prepares the invoice and shows the preview page when the edit page shows; false when it
     // could not be prepared.
     bool showPreviewPage();
@@ -308,7 +303,6 @@ private:
     void saveStore(PropertyStore &store);
     void reportUnreadSettings();
     void showTotals(const Totals::Result &result);
-    void showDocumentTotals();
     void markAmountField(QLineEdit *edit, bool valid);
     // The setting «ارقام فارسی»: the digits of every figure on screen and on paper.
     bool persianDigits() const;
@@ -323,7 +317,7 @@ private:
 
     Ribbon *m_ribbon = nullptr;
     QStackedWidget *m_notebook = nullptr;
-    Report::ReportPreview *Preview1 = nullptr;
+    Report::ReportPreview *m_preview = nullptr;
     QDialog *m_findDialog = nullptr;
     bool m_findFromStart = true;
     QPointer<QWidget> m_editFocus;
@@ -340,7 +334,6 @@ private:
     int m_rowAnchor = -1;
     // Where the last undo or redo of the items happened (row -1: nowhere yet).
     QPair<int, int> m_revisited{-1, 0};
-    bool m_totalsShown = false;
     bool m_totalsDue = false; // an amount edit that left its text as it was
     bool m_placedOnScreen = false;
     std::unique_ptr<ArchiveSession> m_archiveSession;
@@ -375,16 +368,6 @@ private:
     QSpinBox *spnLeft = nullptr;
     QSpinBox *spnBotton = nullptr;
     QSpinBox *spnRight = nullptr;
-    QDialog *m_archiveDialog = nullptr;
-    QComboBox *cmbDatabase = nullptr;
-    QLineEdit *edtDbHost = nullptr;
-    QSpinBox *spnDbPort = nullptr;
-    QLineEdit *edtDbName = nullptr;
-    QLineEdit *edtDbUser = nullptr;
-    // The connection options of the server's URL (ServerAddress).
-    QComboBox *cmbDbSslMode = nullptr;
-    QLineEdit *edtDbSslRootCert = nullptr;
-    QSpinBox *spnDbTimeout = nullptr;
-    QLineEdit *edtDbAppName = nullptr;
-    QToolButton *m_rootCertButton = nullptr;
+    // Where invoices are filed; its fields are stored with the settings of section "Archive".
+    DatabaseSettingsDialog *m_databaseSettings = nullptr;
 };

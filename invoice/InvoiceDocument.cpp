@@ -5,6 +5,7 @@
 #include "core/Windows1256.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -32,7 +33,24 @@ InvoiceDocument::InvoiceDocument(QObject *parent)
         if (!m_holdTotals)
             recalculate();
     });
+    followItems();
     m_totals = Totals::calculate(totalsInput());
+}
+
+void InvoiceDocument::followItems()
+{
+    const auto changed = [this] { m_totalsCurrent = false; };
+    connect(&m_items, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &, const QModelIndex &, const QList<int> &roles) {
+                // The edited-row mark is no text of the items.
+                if (roles.isEmpty() || roles.contains(Qt::EditRole) || roles.contains(Qt::DisplayRole))
+                    m_totalsCurrent = false;
+            });
+    connect(&m_items, &QAbstractItemModel::modelReset, this, changed);
+    connect(&m_items, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(&m_items, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(&m_items, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(&m_items, &QAbstractItemModel::layoutChanged, this, changed);
 }
 
 QString InvoiceDocument::text(Field field) const
@@ -61,6 +79,8 @@ void InvoiceDocument::setText(Field field, const QString &text)
         setModified(true);
     }
     Q_EMIT textChanged(field, text);
+    if (field == Field::Discount || field == Field::Costs || field == Field::Currency)
+        m_totalsCurrent = false;
     // The items and the amounts are the user's own: a change of them computes the totals. The
     // currency follows once they have been computed (at start-up the saved one comes in).
     if ((field == Field::Discount || field == Field::Costs) && !m_holdTotals)
@@ -74,6 +94,7 @@ void InvoiceDocument::setCurrentFile(const QString &path)
     if (m_currentFile == path)
         return;
     m_currentFile = path;
+    m_totalsCurrent = false;
     Q_EMIT currentFileChanged(path);
     // The ribbon caption names the file.
     followChange();
@@ -112,12 +133,15 @@ void InvoiceDocument::followUndoStack()
 void InvoiceDocument::setAutoMultiply(bool on)
 {
     // Takes effect at the next computation, as the switch promises.
+    if (m_autoMultiply != on)
+        m_totalsCurrent = false;
     m_autoMultiply = on;
 }
 
 void InvoiceDocument::setNumberLocale(const QLocale &locale)
 {
     m_numberLocale = locale;
+    m_totalsCurrent = false;
     followChange();
 }
 
@@ -130,6 +154,7 @@ void InvoiceDocument::resetItems()
 
 void InvoiceDocument::startNew()
 {
+    const TotalsBatch batch(*this);
     m_holdTotals = true;
     resetItems();
     for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
@@ -177,6 +202,10 @@ Totals::Input InvoiceDocument::totalsInput() const
 void InvoiceDocument::recalculate()
 {
     m_live = true;
+    if (m_batches > 0) {
+        m_totalsAsked = true;
+        return;
+    }
     m_totals = Totals::calculate(totalsInput());
     // Derived texts: written without a change notice of their own.
     m_items.setColumnTexts(InvoiceItemsModel::ColTotal, m_totals.rowTotals);
@@ -184,7 +213,32 @@ void InvoiceDocument::recalculate()
     m_items.setFooter(InvoiceItemsModel::ColDescription, Totals::footerLabel());
     m_items.setFooter(InvoiceItemsModel::ColQuantity, m_totals.footerQuantity);
     m_items.setFooter(InvoiceItemsModel::ColTotal, m_totals.footerTotal);
+    m_totalsCurrent = true;
     Q_EMIT totalsChanged();
+}
+
+void InvoiceDocument::recalculateIfChanged()
+{
+    if (!m_totalsCurrent)
+        recalculate();
+}
+
+InvoiceDocument::TotalsBatch::TotalsBatch(InvoiceDocument &document) : m_document(&document)
+{
+    ++document.m_batches;
+}
+
+InvoiceDocument::TotalsBatch::~TotalsBatch()
+{
+    end();
+}
+
+void InvoiceDocument::TotalsBatch::end()
+{
+    InvoiceDocument *document = std::exchange(m_document, nullptr);
+    if (!document || --document->m_batches > 0 || !std::exchange(document->m_totalsAsked, false))
+        return;
+    document->recalculate();
 }
 
 InvoiceContent InvoiceDocument::content() const
@@ -205,6 +259,7 @@ void InvoiceDocument::load(const InvoiceContent &content, int records, bool pers
     const auto shown = [persianLetters](const QString &text, bool ownText) {
         return persianLetters && ownText ? PersianText::withPersianLetters(text) : text;
     };
+    const TotalsBatch batch(*this);
     m_holdTotals = true;
     for (const InvoiceFields::HeaderField &field : InvoiceFields::header()) {
         // A field the file has no place for comes with the header.

@@ -74,6 +74,27 @@ public:
     const Totals::Result &totals() const { return m_totals; }
     void recalculate();
 
+    // As recalculate, unless nothing the totals depend on changed since they were computed.
+    void recalculateIfChanged();
+
+    // The changes made while a batch lives are computed once, when the outermost batch ends
+    // (or is ended early): opening an invoice, which starts a new one, loads the file's
+    // content and takes its name, is one computation and one totalsChanged. Within a batch,
+    // totals() are those from before it.
+    class TotalsBatch
+    {
+    public:
+        explicit TotalsBatch(InvoiceDocument &document);
+        ~TotalsBatch();
+        TotalsBatch(const TotalsBatch &) = delete;
+        TotalsBatch &operator=(const TotalsBatch &) = delete;
+        // What follows sees the totals computed.
+        void end();
+
+    private:
+        InvoiceDocument *m_document;
+    };
+
     // What the invoice file keeps.
     InvoiceContent content() const;
     // Shows what a file held; records tells how many records were read (a file cut short
@@ -106,8 +127,12 @@ private:
     Totals::Result m_totals;
     bool m_holdTotals = false;
     bool m_live = false;
+    int m_batches = 0;            // TotalsBatch objects alive
+    bool m_totalsCurrent = false; // nothing the totals depend on changed since they were computed
+    bool m_totalsAsked = false;   // a computation was asked for within them
 
     Totals::Input totalsInput() const;
+    void followItems();
     void followChange();
     void followUndoStack();
 };

@@ -1,5 +1,6 @@
 #include "invoice/InvoiceItemsModel.h"
 
+#include "core/GridRoles.h"
 #include "invoice/InvoiceFields.h"
 
 #include <QUndoStack>
@@ -209,7 +210,7 @@ QVariant InvoiceItemsModel::data(const QModelIndex &index, int role) const
     case Qt::TextAlignmentRole:
         return index.column() == ColNumber ? int(Qt::AlignHCenter | Qt::AlignBottom)
                                            : int(Qt::AlignLeading | Qt::AlignBottom);
-    case RowEditedRole:
+    case GridRoles::RowEditedRole:
         return m_items.at(index.row()).edited;
     default:
         return {};
@@ -248,7 +249,7 @@ QVariant InvoiceItemsModel::headerData(int section, Qt::Orientation orientation,
     case Qt::DisplayRole:
         return section == ColNumber ? QStringLiteral("رديف")
                                     : QString::fromUtf8(InvoiceFields::rows()[size_t(section - 1)].heading);
-    case FooterRole:
+    case GridRoles::FooterRole:
         return m_footer.at(section);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignCenter);
@@ -394,7 +395,7 @@ void InvoiceItemsModel::markRowEdited(int row)
     if (row < 0 || row >= m_items.size() || m_items.at(row).edited)
         return;
     m_items[row].edited = true;
-    Q_EMIT dataChanged(index(row, ColNumber), index(row, ColNumber), {RowEditedRole});
+    Q_EMIT dataChanged(index(row, ColNumber), index(row, ColNumber), {GridRoles::RowEditedRole});
 }
 
 void InvoiceItemsModel::setItems(const QList<InvoiceItem> &items)

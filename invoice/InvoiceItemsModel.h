@@ -18,14 +18,13 @@ struct InvoiceItem
 };
 
 // The invoice's line items as the grid shows them: column 0 the row number, columns 1 to 5
-// the item's texts. The header and footer rows of the grid are the model's header data.
+// the item's texts. The header and footer rows of the grid are the model's header data; the
+// footer and the edited rows answer the grid's roles (core/GridRoles.h).
 class InvoiceItemsModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     enum Column { ColNumber, ColDescription, ColQuantity, ColUnitPrice, ColTotal, ColRemarks, ColumnCount };
-    static constexpr int FooterRole = Qt::UserRole + 1;
-    static constexpr int RowEditedRole = Qt::UserRole + 2;
 
     explicit InvoiceItemsModel(QObject *parent = nullptr);
 

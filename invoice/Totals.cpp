@@ -287,6 +287,7 @@ Result calculate(const Input &input)
     result.footerCount = QString::number(rows);
     result.footerQuantity = formatGeneral(quantitySum, input.locale);
     result.footerTotal = formatGeneral(totalSum, input.locale);
+    result.rowsTotal = toFixed((long double)totalSum * kScale);
 
     const auto discount = WholeNumber::read(input.discount);
     const auto costs = WholeNumber::read(input.costs);

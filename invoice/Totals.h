@@ -66,6 +66,9 @@ struct Result
     QString footerCount;
     QString footerQuantity;
     QString footerTotal;
+    // The sum of the row totals in ten-thousandths, the sum the footer's figure writes; empty
+    // beyond the fixed-point range. Filed as it is: the figure keeps only 15 digits.
+    std::optional<qint64> rowsTotal;
     bool discountValid = true;
     bool costsValid = true;
     // Empty when the final amount is beyond the fixed-point range.

@@ -22,6 +22,14 @@ struct ExportFormat
     QString filter;       // the save dialog's filter, "description|pattern;pattern"
     QStringList suffixes; // the first is added when a chosen name has none of them
     bool raster = false;  // one picture per page, at a resolution the user chooses
+    // The main window's command for it: the action's object name (settings and icons go by
+    // it), its ribbon button's caption (the letter after "&" is the key tip), the button's
+    // place in the ribbon's export group counted from the right, as the user reads it, and
+    // the line of its screen tip under the title.
+    QString command;
+    QString ribbonCaption;
+    int ribbonPlace = 0;
+    QString description;
     Writer write;
 };
 

@@ -1,4 +1,5 @@
 #include "widgets/GridDelegate.h"
+#include "core/GridRoles.h"
 #include "core/PersianText.h"
 
 #include "widgets/CellEditor.h"
@@ -198,7 +199,7 @@ void GridDelegate::paintFixedCell(QPainter *painter, const QStyleOptionViewItem 
         painter->setRenderHint(QPainter::Antialiasing);
         painter->fillPath(arrow, GridLook::textColor());
     }
-    if (index.data(InvoiceGrid::RowModifiedRole).toBool()) {
+    if (index.data(GridRoles::RowEditedRole).toBool()) {
         // A dot in the outer corner marks a row whose cells were edited.
         const int d = 5;
         const QPoint corner =

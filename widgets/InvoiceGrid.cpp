@@ -1,5 +1,7 @@
 #include "widgets/InvoiceGrid.h"
 
+#include "core/GridRoles.h"
+
 #include "widgets/CellEditor.h"
 #include "widgets/GridDelegate.h"
 #include "widgets/GridFooter.h"
@@ -83,7 +85,7 @@ InvoiceGrid::InvoiceGrid(QWidget *parent) : QTableView(parent), m_delegate(new G
         fitLastColumn();
     });
 
-    m_footer = new GridFooter(horizontalHeader(), FooterRole, this);
+    m_footer = new GridFooter(horizontalHeader(), GridRoles::FooterRole, this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
 
     connect(m_delegate, &GridDelegate::editTextChanged, this,

@@ -13,15 +13,12 @@ class QUndoStack;
 // row-number column at the start and a footer row that stays visible under the items.
 // Tab and Shift+Tab move from cell to cell; Ctrl+Tab and Ctrl+Shift+Tab leave the grid.
 // Rows are added, inserted, deleted and moved through the model's row operations, so the
-// same grid serves any QAbstractItemModel that implements them.
+// same grid serves any QAbstractItemModel that implements them; the footer texts and the
+// edited-row marks come from the model through the roles of core/GridRoles.h.
 class InvoiceGrid : public QTableView
 {
     Q_OBJECT
 public:
-    // headerData(section, Qt::Horizontal, FooterRole): the footer text of a column.
-    static constexpr int FooterRole = Qt::UserRole + 1;
-    // data(index, RowModifiedRole): the row's cells were edited; marked in the row-number cell.
-    static constexpr int RowModifiedRole = Qt::UserRole + 2;
     // The last column takes the width the others leave, down to this.
     static constexpr int LastColumnMinimum = 150;
 

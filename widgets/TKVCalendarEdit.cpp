@@ -118,10 +118,10 @@ bool TKVCalendarEdit::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    if (watched == frmParent && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_popup && event->type() == QEvent::MouseButtonPress) {
         auto *press = static_cast<QMouseEvent *>(event);
-        if (!frmParent->rect().contains(press->position().toPoint())) {
-            frmParent->close();
+        if (!m_popup->rect().contains(press->position().toPoint())) {
+            m_popup->close();
             passPressOn(*press);
             return true;
         }
@@ -163,7 +163,7 @@ void TKVCalendarEdit::placePopup()
     if (const QScreen *screen = QGuiApplication::screenAt(below) ? QGuiApplication::screenAt(below)
                                                                  : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        const QSize size = frmParent->size();
+        const QSize size = m_popup->size();
         if (topLeft.x() + size.width() > area.right() + 1)
             topLeft.setX(area.right() + 1 - size.width());
         if (topLeft.y() + size.height() > area.bottom() + 1)
@@ -171,13 +171,13 @@ void TKVCalendarEdit::placePopup()
         topLeft.setX(qMax(area.left(), topLeft.x()));
         topLeft.setY(qMax(area.top(), topLeft.y()));
     }
-    frmParent->move(topLeft);
+    m_popup->move(topLeft);
 }
 
 void TKVCalendarEdit::OnBtnClick()
 {
-    if (frmParent)
-        frmParent->close();
+    if (m_popup)
+        m_popup->close();
     auto *form = new QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     form->setObjectName(QStringLiteral("frmParent"));
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -186,7 +186,7 @@ void TKVCalendarEdit::OnBtnClick()
     form->installEventFilter(this);
     QFont formFont(QStringLiteral("Tahoma"));
     form->setFont(formFont);
-    frmParent = form;
+    m_popup = form;
 
     KVCalc = new TKVCalendar(m_messages, false, m_clock(), form);
     KVCalc->move(0, 0);
@@ -211,8 +211,8 @@ void TKVCalendarEdit::SelCalc()
 
 void TKVCalendarEdit::ExitCalc()
 {
-    if (frmParent)
-        frmParent->close();
+    if (m_popup)
+        m_popup->close();
 }
 
 void TKVCalendarEdit::SetDBEdit(QLineEdit *Value)

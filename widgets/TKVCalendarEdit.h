@@ -35,7 +35,7 @@ public:
 
     QLineEdit *lineEdit() const { return txtDate; }
     QToolButton *button() const { return m_button; }
-    QWidget *popup() const { return frmParent; }
+    QWidget *popup() const { return m_popup; }
     TKVCalendar *calendar() const { return KVCalc; }
 
     // The button's picture: a black triangle pointing down, 9 by 8 pixels.
@@ -66,7 +66,7 @@ private:
     QLineEdit *txtDate;
     QPointer<QLineEdit> FDBEdit;
     QPointer<TKVCalendar> KVCalc;
-    QPointer<QWidget> frmParent;
+    QPointer<QWidget> m_popup;
     bool FDBEditHide = true;
     bool InUpdate = false;
 };

@@ -7,11 +7,14 @@
 #include "widgets/InvoiceGrid.h"
 #include "widgets/Ribbon.h"
 
+#include <memory>
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The totals computation as the user meets it: typing in the real window.
@@ -35,12 +38,29 @@ private Q_SLOTS:
     void outOfRangeAndBack();
     void invoiceWithoutItemRows();
     void currencyWordJoinsTheWords();
+    void totalsComputedAndShownOncePerChange_data();
+    void totalsComputedAndShownOncePerChange();
+
+public:
+    // What the user does to the invoice, or instead of it.
+    enum class Change {
+        FileOpened,
+        FileOpenedInNewWindow,
+        FileOpenedOverUnsavedEdits,
+        CellTyped,
+        DiscountKeyTyped,
+        RowDeleted,
+        EditUndone,
+        NewInvoice,
+    };
+    Q_ENUM(Change)
 
 private:
     InvoiceItemsModel *items() { return m_window->document()->items(); }
     QLineEdit *edit(const char *name) { return m_window->findChild<QLineEdit *>(name); }
     QLabel *label(const char *name) { return m_window->findChild<QLabel *>(name); }
     void typeRow(int row, const QStringList &cells);
+    void typeCell(int row, int column, const QString &text);
     void typeInto(QLineEdit *field, const QString &text);
 
     RecordingMessages m_messages;
@@ -83,6 +103,15 @@ void TestCalcAll::typeRow(int row, const QStringList &cells)
         TestSupport::typeText(QApplication::focusWidget(), cell);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
+}
+
+void TestCalcAll::typeCell(int row, int column, const QString &text)
+{
+    InvoiceGrid *grid = m_window->grid();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(items()->index(row, column)).center());
+    TestSupport::typeText(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
 void TestCalcAll::typeInto(QLineEdit *field, const QString &text)
@@ -262,6 +291,89 @@ void TestCalcAll::currencyWordJoinsTheWords()
     m_window->findChild<QComboBox *>("cmbPriceUnit")->setEditText("ریال");
     typeRow(0, {"Pen", "3", "1500"});
     QCOMPARE(label("lblSamAllStr")->text(), NumberToStr("4500") + " ریال");
+}
+
+void TestCalcAll::totalsComputedAndShownOncePerChange_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("figures"); // the final amount shown after it
+    QTest::newRow("file opened") << Change::FileOpened << "5,000";
+    QTest::newRow("file opened in a new window") << Change::FileOpenedInNewWindow << "5,000";
+    QTest::newRow("file opened over unsaved edits") << Change::FileOpenedOverUnsavedEdits << "5,000";
+    QTest::newRow("cell typed") << Change::CellTyped << "6,500";
+    QTest::newRow("discount key typed") << Change::DiscountKeyTyped << "4,995";
+    QTest::newRow("row deleted") << Change::RowDeleted << "4,500";
+    QTest::newRow("edit undone") << Change::EditUndone << "5,000";
+    QTest::newRow("new invoice") << Change::NewInvoice << "0";
+}
+
+// Each change of the invoice computes its totals once (every computation is told by
+// totalsChanged) and the window shows them once; an invoice opened counts as one change.
+void TestCalcAll::totalsComputedAndShownOncePerChange()
+{
+    QFETCH(Change, change);
+    QFETCH(QString, figures);
+    typeRow(0, {"Pen", "3", "1500"});
+    typeRow(1, {"Ink", "2", "250"});
+    QTemporaryDir folder;
+    const QString path = folder.filePath("two rows.KVT");
+    m_messages.saveAnswers = {path};
+    QVERIFY(m_window->SaveTolvex(false));
+
+    std::unique_ptr<TfrmTolvexMain> newWindow;
+    TfrmTolvexMain *window = m_window;
+    if (change == Change::FileOpenedInNewWindow) {
+        newWindow = std::make_unique<TfrmTolvexMain>(&m_messages, TestSupport::options());
+        window = newWindow.get();
+        // Not the window's setNumberLocale, which computes: nothing is computed before the file.
+        window->document()->setNumberLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    } else if (change == Change::FileOpenedOverUnsavedEdits) {
+        typeRow(2, {"Cup", "1", "100"});
+        m_messages.answer = UserMessages::Answer::No;
+    } else if (change == Change::EditUndone) {
+        typeCell(0, InvoiceItemsModel::ColQuantity, "4");
+    }
+
+    QSignalSpy computed(window->document(), &InvoiceDocument::totalsChanged);
+    QSignalSpy shown(window, &TfrmTolvexMain::totalsShown);
+    switch (change) {
+    case Change::FileOpened:
+    case Change::FileOpenedInNewWindow:
+    case Change::FileOpenedOverUnsavedEdits:
+        m_messages.openAnswers = {path};
+        QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(window->document()->currentFile(), path);
+        break;
+    case Change::CellTyped:
+        typeCell(0, InvoiceItemsModel::ColQuantity, "4");
+        break;
+    case Change::DiscountKeyTyped:
+        edit("edtRO1")->setFocus();
+        edit("edtRO1")->selectAll();
+        QTest::keyClick(edit("edtRO1"), Qt::Key_5);
+        break;
+    case Change::RowDeleted:
+        QTest::mouseClick(m_window->grid()->viewport(), Qt::LeftButton, {},
+                          m_window->grid()->visualRect(items()->index(1, 1)).center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(items()->rowCount(), 1);
+        break;
+    case Change::EditUndone:
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(items()->cell(0, InvoiceItemsModel::ColQuantity), QString("3"));
+        break;
+    case Change::NewInvoice:
+        QTest::keyClick(m_window, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(items()->rowCount(), 1);
+        break;
+    }
+    QCOMPARE(computed.count(), 1);
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(window->findChild<QLabel *>("lblSamAll")->text(), figures);
+    QCOMPARE(window->findChild<QLabel *>("lblSamAll")->text(), window->document()->totals().figures);
+    window->document()->setModified(false);
 }
 
 QTEST_MAIN(TestCalcAll)

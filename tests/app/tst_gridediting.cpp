@@ -1,4 +1,5 @@
 #include "app/TfrmTolvexMain.h"
+#include "core/GridRoles.h"
 #include "support/MainWindowOptions.h"
 #include "support/RecordingMessages.h"
 #include "support/TestSupport.h"
@@ -539,7 +540,7 @@ void TestGridEditing::modifiedRule()
     if (edit == "cell") {
         clickCell(0, 2);
         type("3");
-        QVERIFY(items()->data(items()->index(0, 0), InvoiceItemsModel::RowEditedRole).toBool());
+        QVERIFY(items()->data(items()->index(0, 0), GridRoles::RowEditedRole).toBool());
     } else if (edit == "edtNumber program") {
         m_window->findChild<QLineEdit *>("edtNumber")->setText("12");
     } else if (edit == "memNote") {

@@ -1,3 +1,4 @@
+#include "core/GridRoles.h"
 #include "invoice/InvoiceDocument.h"
 #include "invoice/InvoiceItemsModel.h"
 
@@ -170,9 +171,9 @@ void TestInvoiceModel::editsReportChangesButDerivedWritesDoNot()
     QCOMPARE(data.count(), 1);
     QCOMPARE(changed.count(), 1);
 
-    QVERIFY(!model.data(model.index(0, 0), InvoiceItemsModel::RowEditedRole).toBool());
+    QVERIFY(!model.data(model.index(0, 0), GridRoles::RowEditedRole).toBool());
     model.markRowEdited(0);
-    QVERIFY(model.data(model.index(0, 0), InvoiceItemsModel::RowEditedRole).toBool());
+    QVERIFY(model.data(model.index(0, 0), GridRoles::RowEditedRole).toBool());
 }
 
 void TestInvoiceModel::footerIsHeaderData()
@@ -180,7 +181,7 @@ void TestInvoiceModel::footerIsHeaderData()
     InvoiceItemsModel model;
     QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
     model.setFooter(1, "مجموع");
-    QCOMPARE(model.headerData(1, Qt::Horizontal, InvoiceItemsModel::FooterRole).toString(), QString("مجموع"));
+    QCOMPARE(model.headerData(1, Qt::Horizontal, GridRoles::FooterRole).toString(), QString("مجموع"));
     QCOMPARE(header.count(), 1);
     model.setFooter(1, "مجموع");
     QCOMPARE(header.count(), 1);
