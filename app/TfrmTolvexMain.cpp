@@ -171,6 +171,7 @@ void TfrmTolvexMain::bindDocument()
     });
 
     InvoiceItemsModel *items = m_document.items();
+    connect(items, &InvoiceItemsModel::cellsChanged, this, &TfrmTolvexMain::Gride1CellsChanged);
     connect(m_grid, &InvoiceGrid::rowMoved, this, &TfrmTolvexMain::Gride1RowMoved);
     connect(m_grid, &InvoiceGrid::currentRowChanged, this, [this](int row) { Gride1RowMoved(row, row); });
     connect(m_grid, &InvoiceGrid::clickCell, this, &TfrmTolvexMain::Gride1ClickCell);
@@ -312,6 +313,13 @@ void TfrmTolvexMain::N1Click()
 
 void TfrmTolvexMain::Gride1RowMoved(int, int)
 {
+    CalcAll();
+}
+
+void TfrmTolvexMain::Gride1CellsChanged()
+{
+    // The document computed the totals of the changed cells as they changed: this finds them
+    // current and neither computes nor shows them again.
     CalcAll();
 }
 

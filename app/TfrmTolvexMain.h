@@ -141,6 +141,7 @@ public:
     // The invoice and its grid.
     void N1Click();
     void Gride1RowMoved(int fromIndex, int toIndex);
+    void Gride1CellsChanged();
     bool Gride1CanEditCell(int row, int column) const;
     void Gride1ClickCell(int row, int column);
     void Gride1EditChange(int column, int row, const QString &value);
