@@ -1,9 +1,9 @@
 #include "app/TfrmTolvexMain.h"
 #include "app/ArchiveSession.h"
 
+#include "app/ArchiveWindow.h"
 #include "app/PropertyStore.h"
 #include "app/TfrmAbout.h"
-#include "app/TfrmArchive.h"
 #include "archive/Database.h"
 #include "core/IniFile.h"
 #include "core/PersianText.h"

@@ -1,5 +1,5 @@
 #include "app/ArchiveImport.h"
-#include "app/TfrmArchive.h"
+#include "app/ArchiveWindow.h"
 #include "app/TfrmTolvexMain.h"
 #include "app/VoidEntryDialog.h"
 #include "archive/Archive.h"
@@ -57,7 +57,7 @@ const QList<Filed> kInvoices{
     {invoice("2001", "1403/01/01", "سارا", "", {{"قلم طلایی", "1", "5000000", "5000000", ""}}), 5000000},
 };
 
-QStringList shownNumbers(TfrmArchive &window)
+QStringList shownNumbers(ArchiveWindow &window)
 {
     QStringList numbers;
     for (const ArchivedInvoice &found : window.results()->invoices())
@@ -66,7 +66,7 @@ QStringList shownNumbers(TfrmArchive &window)
 }
 
 // The line edit a user types into: the date fields hold one inside.
-QLineEdit *typingField(TfrmArchive &window, const QString &name)
+QLineEdit *typingField(ArchiveWindow &window, const QString &name)
 {
     if (auto *edit = window.findChild<QLineEdit *>(name))
         return edit;
@@ -209,7 +209,7 @@ void TestArchiveWindow::typingNarrowsResults()
     }
 
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Newest first.
@@ -239,7 +239,7 @@ void TestArchiveWindow::longResultsAreCut()
     Database db;
     QVERIFY2(db.open(url), qPrintable(db.errorString()));
     Archive archive(db);
-    const int count = TfrmArchive::kListLimit + 7;
+    const int count = ArchiveWindow::kListLimit + 7;
     QVERIFY(archive.beginBatch());
     for (int i = 0; i < count; ++i) {
         ArchiveEntry entry;
@@ -251,8 +251,8 @@ void TestArchiveWindow::longResultsAreCut()
     }
     QVERIFY(archive.commitBatch());
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
-    QCOMPARE(window.results()->rowCount(), TfrmArchive::kListLimit);
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(window.results()->rowCount(), ArchiveWindow::kListLimit);
     // Count and sum cover every match, and the user is told the list is not all of them.
     QCOMPARE(window.totalsLabel()->text(), QString("%1 صورتحساب، جمع مبلغ نهایی: 5,070").arg(count));
     QVERIFY2(window.noteLabel()->text().contains("500"), qPrintable(window.noteLabel()->text()));
@@ -302,7 +302,7 @@ void TestArchiveWindow::openChoosesFileOrArchiveCopy()
     QAction *command = main.command(TfrmTolvexMain::Command::acArchive);
     QCOMPARE(command->shortcut(), QKeySequence("Ctrl+B"));
     command->trigger();
-    auto *window = main.findChild<TfrmArchive *>();
+    auto *window = main.findChild<ArchiveWindow *>();
     QVERIFY2(window, qPrintable(messages.errors.join('\n')));
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_COMPARE(shownNumbers(*window), QStringList{"77"});
@@ -359,7 +359,7 @@ void TestArchiveWindow::exportGoesThroughMainWindow()
     TfrmTolvexMain main(&messages, TestSupport::options());
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    TfrmArchive *window = main.showArchive([&archive] { return &archive; });
+    ArchiveWindow *window = main.showArchive([&archive] { return &archive; });
     QTRY_COMPARE(shownNumbers(*window), QStringList{"5"});
     const QString pdf = m_folder.filePath(QString("export-%1.pdf").arg(m_engines.count()));
     messages.saveAnswers = {pdf};
@@ -396,13 +396,13 @@ void TestArchiveWindow::importWithCancel()
     QCOMPARE(::mkfifo(QFile::encodeName(top + "/zz-pipe.kvt").constData(), 0600), 0);
 
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Cancel pressed while the eleventh file is next.
     constexpr int kCancelAt = 10;
     bool pressed = false;
-    connect(&window, &TfrmArchive::importProgress, this, [&](int done, int total) {
+    connect(&window, &ArchiveWindow::importProgress, this, [&](int done, int total) {
         QCOMPARE(total, kFiles + 3);
         if (done != kCancelAt || pressed)
             return;
@@ -447,7 +447,7 @@ void TestArchiveWindow::importWithCancel()
 }
 
 // The list's cell as the user reads it.
-QString shownCell(TfrmArchive &window, int row, int column)
+QString shownCell(ArchiveWindow &window, int row, int column)
 {
     return window.results()->index(row, column).data().toString();
 }
@@ -470,7 +470,7 @@ void TestArchiveWindow::voidAndRestoreByKeys()
         QVERIFY2(archive.fileInvoice(entry), qPrintable(archive.errorString()));
     }
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTableView *view = window.resultsView();
@@ -554,7 +554,7 @@ void TestArchiveWindow::flaggedEntriesAreMarked()
         QVERIFY2(archive.fileInvoice(entry), qPrintable(archive.errorString()));
     }
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     // Newest first; those without a date last.
@@ -590,7 +590,7 @@ void TestArchiveWindow::importSummaryNamesLinksAndWarnings()
     QVERIFY(QFile::link(top, top + "/loop"));
 
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.importFolder(top);
     QCOMPARE(messages.informations.size(), 1);
     const QString summary = messages.informations.first();

@@ -1,7 +1,7 @@
 #include "app/ArchiveCommands.h"
 #include "app/CustomerCompletion.h"
-#include "app/TfrmCustomers.h"
-#include "app/TfrmSales.h"
+#include "app/CustomersWindow.h"
+#include "app/SalesWindow.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Archive.h"
 #include "archive/Customers.h"
@@ -165,7 +165,7 @@ private Q_SLOTS:
             QVERIFY2(customers.save(reza), qPrintable(customers.errorString()));
         }
 
-        TfrmCustomers window(db, &m_messages);
+        CustomersWindow window(db, &m_messages);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *list = window.findChild<QTableWidget *>("tblCustomers");
@@ -354,11 +354,11 @@ private Q_SLOTS:
         };
         QAbstractItemView *view = nullptr;
         Database db;
-        std::unique_ptr<TfrmCustomers> window;
+        std::unique_ptr<CustomersWindow> window;
         std::unique_ptr<TfrmTolvexMain> main;
         if (list == "customers window") {
             QVERIFY2(db.open(url), qPrintable(db.errorString()));
-            window = std::make_unique<TfrmCustomers>(db, &m_messages);
+            window = std::make_unique<CustomersWindow>(db, &m_messages);
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
             view = window->findChild<QTableWidget *>("tblCustomers");
@@ -424,7 +424,7 @@ private Q_SLOTS:
                  entry("4", "1405/03/01", "d", "", "", std::nullopt, {{"قلم", "1", "10", "10", ""}})}));
         Archive archive(db);
         QLocale locale(QLocale::English, QLocale::UnitedStates);
-        TfrmSales window(archive, &m_messages, locale, nullptr, salesDay);
+        SalesWindow window(archive, &m_messages, locale, nullptr, salesDay);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -474,7 +474,7 @@ private Q_SLOTS:
         Database db;
         QVERIFY2(db.open("sqlite:" + m_folder.filePath("failures.sqlite")), qPrintable(db.errorString()));
         Archive archive(db);
-        TfrmSales window(archive, &m_messages, QLocale::c(), nullptr, salesDay);
+        SalesWindow window(archive, &m_messages, QLocale::c(), nullptr, salesDay);
         QCOMPARE(window.findChild<QTableWidget *>("tblSales")->rowCount(), 0);
         QCOMPARE(window.findChild<QLabel *>("lblSummary")->text(),
                  QString("در این بازه صورتحساب بایگانی‌شده‌ای نیست."));

@@ -2,9 +2,9 @@
 // 3 and 10,000 invoices to PNG files, for looking at them:
 //   tolvex_sales_screens OUTPUT_FOLDER
 // Run it under a real display (for example xvfb-run) to see what a user sees.
+#include "app/CustomersWindow.h"
 #include "app/MessageBoxMessages.h"
-#include "app/TfrmCustomers.h"
-#include "app/TfrmSales.h"
+#include "app/SalesWindow.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
                 return 1;
             Archive archive(db);
 
-            TfrmCustomers customers(db, &messages);
+            CustomersWindow customers(db, &messages);
             customers.show();
             if (!QTest::qWaitForWindowExposed(&customers))
                 return 1;
@@ -129,8 +129,8 @@ int main(int argc, char *argv[])
             }
             customers.hide();
 
-            TfrmSales sales(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates), nullptr,
-                            today);
+            SalesWindow sales(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates), nullptr,
+                              today);
             sales.show();
             if (!QTest::qWaitForWindowExposed(&sales))
                 return 1;

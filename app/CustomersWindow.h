@@ -13,11 +13,11 @@ class UserMessages;
 // The customers window: a list searched as the user types (letter forms folded) beside a form
 // of the customer's seven fields. Save and delete act on the database at once; a field that is
 // not valid is refused with the reason, never changed.
-class TfrmCustomers : public QDialog
+class CustomersWindow : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmCustomers(Database &database, UserMessages *messages, QWidget *parent = nullptr);
+    CustomersWindow(Database &database, UserMessages *messages, QWidget *parent = nullptr);
 
     // The list for the search text; the shown customer stays chosen when still listed.
     void refreshList();

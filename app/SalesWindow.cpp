@@ -1,4 +1,4 @@
-#include "app/TfrmSales.h"
+#include "app/SalesWindow.h"
 
 #include "app/ArchiveCommands.h"
 #include "calendar/SolarCalendar.h"
@@ -69,8 +69,8 @@ double niceStep(double top)
 
 } // namespace
 
-TfrmSales::TfrmSales(Archive &archive, UserMessages *messages, const QLocale &numberLocale, QWidget *parent,
-                     Clock clock)
+SalesWindow::SalesWindow(Archive &archive, UserMessages *messages, const QLocale &numberLocale,
+                         QWidget *parent, Clock clock)
     : QDialog(parent), m_archive(archive), m_messages(messages), m_locale(numberLocale)
 {
     setObjectName(QStringLiteral("frmSales"));
@@ -82,7 +82,7 @@ TfrmSales::TfrmSales(Archive &archive, UserMessages *messages, const QLocale &nu
     showSales();
 }
 
-QString TfrmSales::amountText(qint64 units, const QLocale &locale)
+QString SalesWindow::amountText(qint64 units, const QLocale &locale)
 {
     const QString digits = QString::number(units).remove(QLatin1Char('-'));
     const QString group = locale.groupSeparator();
@@ -95,7 +95,7 @@ QString TfrmSales::amountText(qint64 units, const QLocale &locale)
     return units < 0 ? QLatin1Char('-') + text : text;
 }
 
-void TfrmSales::buildWindow(const Clock &clock)
+void SalesWindow::buildWindow(const Clock &clock)
 {
     auto *layout = new QVBoxLayout(this);
 
@@ -190,13 +190,13 @@ void TfrmSales::buildWindow(const Clock &clock)
     splitter->setSizes({420, 560});
     layout->addWidget(splitter, 1);
 
-    connect(showButton, &QPushButton::clicked, this, &TfrmSales::showSales);
-    connect(m_periodBox, &QComboBox::currentIndexChanged, this, &TfrmSales::showSales);
-    connect(csvButton, &QPushButton::clicked, this, &TfrmSales::exportCsv);
-    connect(pngButton, &QPushButton::clicked, this, &TfrmSales::exportChart);
+    connect(showButton, &QPushButton::clicked, this, &SalesWindow::showSales);
+    connect(m_periodBox, &QComboBox::currentIndexChanged, this, &SalesWindow::showSales);
+    connect(csvButton, &QPushButton::clicked, this, &SalesWindow::exportCsv);
+    connect(pngButton, &QPushButton::clicked, this, &SalesWindow::exportChart);
 }
 
-SalesPeriod TfrmSales::period() const
+SalesPeriod SalesWindow::period() const
 {
     switch (m_periodBox->currentIndex()) {
     case 0:
@@ -208,7 +208,7 @@ SalesPeriod TfrmSales::period() const
     }
 }
 
-bool TfrmSales::showSales()
+bool SalesWindow::showSales()
 {
     const QString from = m_fromEdit->GetDate();
     const QString to = m_toEdit->GetDate();
@@ -224,18 +224,18 @@ bool TfrmSales::showSales()
     return true;
 }
 
-void TfrmSales::setPersianDigits(bool on)
+void SalesWindow::setPersianDigits(bool on)
 {
     m_persianDigits = on;
     showLines();
 }
 
-QString TfrmSales::shown(const QString &figure) const
+QString SalesWindow::shown(const QString &figure) const
 {
     return PersianText::shownFigure(figure, m_persianDigits);
 }
 
-void TfrmSales::showLines()
+void SalesWindow::showLines()
 {
     m_table->setRowCount(int(m_lines.size()));
     qint64 invoices = 0;
@@ -284,7 +284,7 @@ void TfrmSales::showLines()
     showChart();
 }
 
-void TfrmSales::showChart()
+void SalesWindow::showChart()
 {
     QChart *chart = m_chartView->chart();
     chart->removeAllSeries();
@@ -356,7 +356,7 @@ void TfrmSales::showChart()
     series->attachAxis(amountAxis);
 }
 
-bool TfrmSales::exportCsv()
+bool SalesWindow::exportCsv()
 {
     const QString path =
         m_messages->askSaveFile(QStringLiteral("فروش در پرونده CSV"), QStringLiteral("پرونده CSV|*.csv"),
@@ -372,7 +372,7 @@ bool TfrmSales::exportCsv()
     return true;
 }
 
-bool TfrmSales::exportChart()
+bool SalesWindow::exportChart()
 {
     const QString path =
         m_messages->askSaveFile(QStringLiteral("نمودار فروش در پرونده PNG"),

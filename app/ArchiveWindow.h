@@ -65,7 +65,7 @@ private:
 //
 // The archive comes from a source asked at each use, since a connection that drops may be
 // opened again as another object; a source that gives none leaves the window empty.
-class TfrmArchive : public QDialog
+class ArchiveWindow : public QDialog
 {
     Q_OBJECT
 public:
@@ -73,9 +73,9 @@ public:
     static constexpr int kListLimit = 500;
 
     using Source = std::function<Archive *()>;
-    TfrmArchive(Source archive, UserMessages *messages, const QLocale &locale, QWidget *parent = nullptr);
-    TfrmArchive(Archive &archive, UserMessages *messages, const QLocale &locale, QWidget *parent = nullptr)
-        : TfrmArchive([&archive] { return &archive; }, messages, locale, parent)
+    ArchiveWindow(Source archive, UserMessages *messages, const QLocale &locale, QWidget *parent = nullptr);
+    ArchiveWindow(Archive &archive, UserMessages *messages, const QLocale &locale, QWidget *parent = nullptr)
+        : ArchiveWindow([&archive] { return &archive; }, messages, locale, parent)
     {
     }
 
@@ -123,7 +123,7 @@ private:
     void updateActions();
     void selectRow(int row);
     void showContextMenu(const QPoint &position);
-    void request(void (TfrmArchive::*signal)(const ArchivedInvoice &));
+    void request(void (ArchiveWindow::*signal)(const ArchivedInvoice &));
     void requestExport(const QString &format);
     QMenu *exportMenu();
     QString figures(qint64 count) const;

@@ -18,15 +18,15 @@ class UserMessages;
 // The sales view: the archived invoices of a Solar date range added up per day, month or
 // year, as a table beside a bar chart, with the goods sold most in the range. The table
 // goes out as CSV, the chart as PNG.
-class TfrmSales : public QDialog
+class SalesWindow : public QDialog
 {
     Q_OBJECT
 public:
     using Clock = std::function<QDate()>;
 
     // The range starts at the first day of the clock's Solar year and ends on its day.
-    TfrmSales(Archive &archive, UserMessages *messages, const QLocale &numberLocale,
-              QWidget *parent = nullptr, Clock clock = {});
+    SalesWindow(Archive &archive, UserMessages *messages, const QLocale &numberLocale,
+                QWidget *parent = nullptr, Clock clock = {});
 
     // Reads the range again; false (the user told why) when the dates or the database failed.
     bool showSales();

@@ -1,4 +1,4 @@
-#include "app/TfrmCustomers.h"
+#include "app/CustomersWindow.h"
 
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
@@ -32,7 +32,7 @@ QLineEdit *makeEdit(const QString &name, QWidget *parent, bool digits = false)
 
 } // namespace
 
-TfrmCustomers::TfrmCustomers(Database &database, UserMessages *messages, QWidget *parent)
+CustomersWindow::CustomersWindow(Database &database, UserMessages *messages, QWidget *parent)
     : QDialog(parent), m_customers(database), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmCustomers"));
@@ -45,7 +45,7 @@ TfrmCustomers::TfrmCustomers(Database &database, UserMessages *messages, QWidget
     showCustomer(0);
 }
 
-void TfrmCustomers::buildWindow()
+void CustomersWindow::buildWindow()
 {
     auto *layout = new QHBoxLayout(this);
 
@@ -131,24 +131,24 @@ void TfrmCustomers::buildWindow()
     formSide->addLayout(buttons);
     layout->addLayout(formSide, 6);
 
-    connect(m_searchEdit, &QLineEdit::textChanged, this, &TfrmCustomers::refreshList);
-    connect(m_list, &QTableWidget::itemSelectionChanged, this, &TfrmCustomers::listChosen);
+    connect(m_searchEdit, &QLineEdit::textChanged, this, &CustomersWindow::refreshList);
+    connect(m_list, &QTableWidget::itemSelectionChanged, this, &CustomersWindow::listChosen);
     connect(newButton, &QPushButton::clicked, this, [this] {
         if (showCustomer(0))
             m_nameEdit->setFocus();
     });
-    connect(saveButton, &QPushButton::clicked, this, &TfrmCustomers::saveCustomer);
-    connect(m_deleteButton, &QPushButton::clicked, this, &TfrmCustomers::deleteCustomer);
-    connect(closeButton, &QPushButton::clicked, this, &TfrmCustomers::reject);
+    connect(saveButton, &QPushButton::clicked, this, &CustomersWindow::saveCustomer);
+    connect(m_deleteButton, &QPushButton::clicked, this, &CustomersWindow::deleteCustomer);
+    connect(closeButton, &QPushButton::clicked, this, &CustomersWindow::reject);
     auto *saveKey = new QShortcut(QKeySequence::Save, this);
-    connect(saveKey, &QShortcut::activated, this, &TfrmCustomers::saveCustomer);
+    connect(saveKey, &QShortcut::activated, this, &CustomersWindow::saveCustomer);
     // Enter in a field saves, as the button beside it would.
     for (QLineEdit *edit : {m_nameEdit, m_companyEdit, m_addressEdit, m_phoneEdit, m_nationalIdEdit,
                             m_economicCodeEdit, m_postalCodeEdit})
-        connect(edit, &QLineEdit::returnPressed, this, &TfrmCustomers::saveCustomer);
+        connect(edit, &QLineEdit::returnPressed, this, &CustomersWindow::saveCustomer);
 }
 
-void TfrmCustomers::refreshList()
+void CustomersWindow::refreshList()
 {
     const auto found = m_customers.find(m_searchEdit->text(), kListLimit + 1);
     const QSignalBlocker blocker(m_list);
@@ -180,18 +180,18 @@ void TfrmCustomers::refreshList()
         m_countLabel->setText(QStringLiteral("%1 مشتری").arg(shownCount(found->size())));
 }
 
-void TfrmCustomers::setPersianDigits(bool on)
+void CustomersWindow::setPersianDigits(bool on)
 {
     m_persianDigits = on;
     refreshList();
 }
 
-QString TfrmCustomers::shownCount(qsizetype count) const
+QString CustomersWindow::shownCount(qsizetype count) const
 {
     return PersianText::shownFigure(QString::number(count), m_persianDigits);
 }
 
-void TfrmCustomers::listChosen()
+void CustomersWindow::listChosen()
 {
     const QList<QTableWidgetItem *> selected = m_list->selectedItems();
     if (selected.isEmpty())
@@ -205,7 +205,7 @@ void TfrmCustomers::listChosen()
     }
 }
 
-bool TfrmCustomers::mayLeaveForm()
+bool CustomersWindow::mayLeaveForm()
 {
     if (!m_modified)
         return true;
@@ -220,7 +220,7 @@ bool TfrmCustomers::mayLeaveForm()
     return false;
 }
 
-bool TfrmCustomers::showCustomer(qint64 id)
+bool CustomersWindow::showCustomer(qint64 id)
 {
     if (!mayLeaveForm())
         return false;
@@ -239,7 +239,7 @@ bool TfrmCustomers::showCustomer(qint64 id)
     return true;
 }
 
-void TfrmCustomers::fillForm(const Customer &customer)
+void CustomersWindow::fillForm(const Customer &customer)
 {
     m_filling = true;
     m_shownId = customer.id;
@@ -255,7 +255,7 @@ void TfrmCustomers::fillForm(const Customer &customer)
     m_filling = false;
 }
 
-Customer TfrmCustomers::formCustomer() const
+Customer CustomersWindow::formCustomer() const
 {
     Customer customer;
     customer.id = m_shownId;
@@ -269,7 +269,7 @@ Customer TfrmCustomers::formCustomer() const
     return customer;
 }
 
-bool TfrmCustomers::saveCustomer()
+bool CustomersWindow::saveCustomer()
 {
     Customer customer = formCustomer();
     if (!m_customers.save(customer)) {
@@ -282,7 +282,7 @@ bool TfrmCustomers::saveCustomer()
     return true;
 }
 
-void TfrmCustomers::deleteCustomer()
+void CustomersWindow::deleteCustomer()
 {
     if (m_shownId == 0)
         return;
@@ -302,7 +302,7 @@ void TfrmCustomers::deleteCustomer()
     refreshList();
 }
 
-void TfrmCustomers::reject()
+void CustomersWindow::reject()
 {
     if (mayLeaveForm())
         QDialog::reject();

@@ -1,4 +1,4 @@
-#include "app/TfrmArchive.h"
+#include "app/ArchiveWindow.h"
 
 #include "app/ArchiveImport.h"
 #include "app/VoidEntryDialog.h"
@@ -245,17 +245,17 @@ QVariant ArchiveResultsModel::headerData(int section, Qt::Orientation orientatio
     return titles.value(section);
 }
 
-QString TfrmArchive::figures(qint64 count) const
+QString ArchiveWindow::figures(qint64 count) const
 {
     return shownFigure(QLocale(QLocale::English).toString(count));
 }
 
-QString TfrmArchive::shownFigure(const QString &figure) const
+QString ArchiveWindow::shownFigure(const QString &figure) const
 {
     return PersianText::shownFigure(figure, m_persianDigits);
 }
 
-void TfrmArchive::setPersianDigits(bool on)
+void ArchiveWindow::setPersianDigits(bool on)
 {
     m_persianDigits = on;
     m_figureDelegate->setPersianDigits(on);
@@ -263,7 +263,7 @@ void TfrmArchive::setPersianDigits(bool on)
     search();
 }
 
-TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &locale, QWidget *parent)
+ArchiveWindow::ArchiveWindow(Source archive, UserMessages *messages, const QLocale &locale, QWidget *parent)
     : QDialog(parent), m_archive(std::move(archive)), m_messages(messages), m_locale(locale)
 {
     setObjectName(QStringLiteral("frmArchive"));
@@ -275,7 +275,7 @@ TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &
 
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(kTypingPause);
-    connect(&m_searchTimer, &QTimer::timeout, this, &TfrmArchive::search);
+    connect(&m_searchTimer, &QTimer::timeout, this, &ArchiveWindow::search);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildSearchFields());
@@ -306,11 +306,11 @@ TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &
     m_view->setSortingEnabled(true);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->installEventFilter(this);
-    connect(m_view, &QWidget::customContextMenuRequested, this, &TfrmArchive::showContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &ArchiveWindow::showContextMenu);
     connect(m_view, &QAbstractItemView::doubleClicked, this,
-            [this] { request(&TfrmArchive::openRequested); });
+            [this] { request(&ArchiveWindow::openRequested); });
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmArchive::updateActions);
+            &ArchiveWindow::updateActions);
     layout->addWidget(m_view, 1);
 
     m_totals = new QLabel(this);
@@ -331,18 +331,18 @@ TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &
     m_customerEdit->setFocus();
 }
 
-QLineEdit *TfrmArchive::addField(const QString &name)
+QLineEdit *ArchiveWindow::addField(const QString &name)
 {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(name);
     edit->setClearButtonEnabled(true);
-    connect(edit, &QLineEdit::textChanged, this, &TfrmArchive::searchSoon);
+    connect(edit, &QLineEdit::textChanged, this, &ArchiveWindow::searchSoon);
     // Enter searches at once instead of closing the window.
-    connect(edit, &QLineEdit::returnPressed, this, &TfrmArchive::search);
+    connect(edit, &QLineEdit::returnPressed, this, &ArchiveWindow::search);
     return edit;
 }
 
-QWidget *TfrmArchive::buildSearchFields()
+QWidget *ArchiveWindow::buildSearchFields()
 {
     auto *box = new QWidget(this);
     m_numberEdit = addField(QStringLiteral("archiveNumber"));
@@ -370,8 +370,8 @@ QWidget *TfrmArchive::buildSearchFields()
         // Empty: no bound until the user gives one.
         field->SetDate(QString());
         field->lineEdit()->setPlaceholderText(QStringLiteral("۱۴۰۳/۰۱/۳۱"));
-        connect(field, &TKVCalendarEdit::dateChanged, this, &TfrmArchive::searchSoon);
-        connect(field->lineEdit(), &QLineEdit::returnPressed, this, &TfrmArchive::search);
+        connect(field, &TKVCalendarEdit::dateChanged, this, &ArchiveWindow::searchSoon);
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, &ArchiveWindow::search);
         return field;
     };
     m_dateFromEdit = dateField(QStringLiteral("archiveDateFrom"));
@@ -405,7 +405,7 @@ QWidget *TfrmArchive::buildSearchFields()
     return box;
 }
 
-QWidget *TfrmArchive::buildFilters()
+QWidget *ArchiveWindow::buildFilters()
 {
     auto *box = new QWidget(this);
     auto *row = new QHBoxLayout(box);
@@ -419,7 +419,7 @@ QWidget *TfrmArchive::buildFilters()
         "صورتحساب‌هایی که پرونده‌شان در میان یک ردیف بریده شده بود یا تاریخشان "
         "تاریخ درستی نیست و در فروش شمرده نمی‌شوند"));
     for (QCheckBox *check : {m_showVoidBox, m_onlyFlaggedBox}) {
-        connect(check, &QCheckBox::toggled, this, &TfrmArchive::search);
+        connect(check, &QCheckBox::toggled, this, &ArchiveWindow::search);
         row->addWidget(check);
         row->addSpacing(16);
     }
@@ -427,7 +427,7 @@ QWidget *TfrmArchive::buildFilters()
     return box;
 }
 
-QWidget *TfrmArchive::buildButtons()
+QWidget *ArchiveWindow::buildButtons()
 {
     auto *box = new QWidget(this);
     auto *row = new QHBoxLayout(box);
@@ -449,22 +449,22 @@ QWidget *TfrmArchive::buildButtons()
     m_voidButton->setToolTip(QStringLiteral(
         "صورتحساب در بایگانی می‌ماند اما در جستجو، جمع‌ها و فروش شمرده نمی‌شود (کلید Delete)"));
     m_restoreButton = button(QStringLiteral("archiveRestore"), QStringLiteral("بازگرداندن(&U)..."));
-    connect(m_voidButton, &QPushButton::clicked, this, &TfrmArchive::voidSelected);
-    connect(m_restoreButton, &QPushButton::clicked, this, &TfrmArchive::restoreSelected);
+    connect(m_voidButton, &QPushButton::clicked, this, &ArchiveWindow::voidSelected);
+    connect(m_restoreButton, &QPushButton::clicked, this, &ArchiveWindow::restoreSelected);
     row->addSpacing(24);
     m_importButton = button(QStringLiteral("archiveImport"), QStringLiteral("بایگانی یک پوشه(&I)..."));
     m_importButton->setToolTip(QStringLiteral(
         "همه پرونده‌های تولوکس یک پوشه و زیرپوشه‌هایش بایگانی می‌شوند"));
     row->addStretch(1);
     QPushButton *close = button(QStringLiteral("archiveClose"), QStringLiteral("بستن"));
-    connect(m_openButton, &QPushButton::clicked, this, [this] { request(&TfrmArchive::openRequested); });
-    connect(m_printButton, &QPushButton::clicked, this, [this] { request(&TfrmArchive::printRequested); });
+    connect(m_openButton, &QPushButton::clicked, this, [this] { request(&ArchiveWindow::openRequested); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { request(&ArchiveWindow::printRequested); });
     connect(m_importButton, &QPushButton::clicked, this, [this] { importFolder(); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     return box;
 }
 
-QMenu *TfrmArchive::exportMenu()
+QMenu *ArchiveWindow::exportMenu()
 {
     if (m_exportMenu)
         return m_exportMenu;
@@ -480,12 +480,12 @@ QMenu *TfrmArchive::exportMenu()
     return m_exportMenu;
 }
 
-void TfrmArchive::searchSoon()
+void ArchiveWindow::searchSoon()
 {
     m_searchTimer.start();
 }
 
-std::optional<ArchiveCriteria> TfrmArchive::criteria(QString *why) const
+std::optional<ArchiveCriteria> ArchiveWindow::criteria(QString *why) const
 {
     ArchiveCriteria criteria;
     criteria.number = m_numberEdit->text().trimmed();
@@ -519,7 +519,7 @@ std::optional<ArchiveCriteria> TfrmArchive::criteria(QString *why) const
     return criteria;
 }
 
-void TfrmArchive::search()
+void ArchiveWindow::search()
 {
     m_searchTimer.stop();
     QString why;
@@ -587,13 +587,13 @@ void TfrmArchive::search()
     Q_EMIT searched();
 }
 
-void TfrmArchive::selectRow(int row)
+void ArchiveWindow::selectRow(int row)
 {
     m_view->selectionModel()->setCurrentIndex(m_results.index(row, 0), QItemSelectionModel::ClearAndSelect |
                                                                            QItemSelectionModel::Rows);
 }
 
-std::optional<ArchivedInvoice> TfrmArchive::selectedInvoice() const
+std::optional<ArchivedInvoice> ArchiveWindow::selectedInvoice() const
 {
     const QModelIndexList rows = m_view->selectionModel()->selectedRows();
     if (rows.isEmpty() || rows.first().row() >= m_results.invoices().size())
@@ -601,7 +601,7 @@ std::optional<ArchivedInvoice> TfrmArchive::selectedInvoice() const
     return m_results.invoices().at(rows.first().row());
 }
 
-void TfrmArchive::updateActions()
+void ArchiveWindow::updateActions()
 {
     const std::optional<ArchivedInvoice> chosen = selectedInvoice();
     for (QPushButton *button : {m_openButton, m_printButton, m_exportButton})
@@ -610,7 +610,7 @@ void TfrmArchive::updateActions()
     m_restoreButton->setEnabled(chosen && chosen->isVoid());
 }
 
-void TfrmArchive::voidSelected()
+void ArchiveWindow::voidSelected()
 {
     const std::optional<ArchivedInvoice> chosen = selectedInvoice();
     if (!chosen || chosen->isVoid())
@@ -632,7 +632,7 @@ void TfrmArchive::voidSelected()
     dialog->open();
 }
 
-void TfrmArchive::restoreSelected()
+void ArchiveWindow::restoreSelected()
 {
     const std::optional<ArchivedInvoice> chosen = selectedInvoice();
     if (!chosen || !chosen->isVoid())
@@ -651,19 +651,19 @@ void TfrmArchive::restoreSelected()
     search();
 }
 
-void TfrmArchive::request(void (TfrmArchive::*signal)(const ArchivedInvoice &))
+void ArchiveWindow::request(void (ArchiveWindow::*signal)(const ArchivedInvoice &))
 {
     if (const std::optional<ArchivedInvoice> invoice = selectedInvoice())
         Q_EMIT(this->*signal)(*invoice);
 }
 
-void TfrmArchive::requestExport(const QString &format)
+void ArchiveWindow::requestExport(const QString &format)
 {
     if (const std::optional<ArchivedInvoice> invoice = selectedInvoice())
         Q_EMIT exportRequested(*invoice, format);
 }
 
-void TfrmArchive::showContextMenu(const QPoint &position)
+void ArchiveWindow::showContextMenu(const QPoint &position)
 {
     const QModelIndex index = m_view->indexAt(position);
     if (!index.isValid())
@@ -675,27 +675,27 @@ void TfrmArchive::showContextMenu(const QPoint &position)
     QFont bold = open->font();
     bold.setBold(true);
     open->setFont(bold);
-    connect(open, &QAction::triggered, this, [this] { request(&TfrmArchive::openRequested); });
+    connect(open, &QAction::triggered, this, [this] { request(&ArchiveWindow::openRequested); });
     connect(menu.addAction(QStringLiteral("چاپ...")), &QAction::triggered, this,
-            [this] { request(&TfrmArchive::printRequested); });
+            [this] { request(&ArchiveWindow::printRequested); });
     QMenu *formats = menu.addMenu(QStringLiteral("صادر کردن"));
     formats->addActions(exportMenu()->actions());
     menu.addSeparator();
     if (selectedInvoice() && selectedInvoice()->isVoid())
         connect(menu.addAction(QStringLiteral("بازگرداندن...")), &QAction::triggered, this,
-                &TfrmArchive::restoreSelected);
+                &ArchiveWindow::restoreSelected);
     else
         connect(menu.addAction(QStringLiteral("باطل کردن...")), &QAction::triggered, this,
-                &TfrmArchive::voidSelected);
+                &ArchiveWindow::voidSelected);
     menu.exec(m_view->viewport()->mapToGlobal(position));
 }
 
-bool TfrmArchive::eventFilter(QObject *watched, QEvent *event)
+bool ArchiveWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            request(&TfrmArchive::openRequested);
+            request(&ArchiveWindow::openRequested);
             return true;
         }
         if (key == Qt::Key_Delete) {
@@ -706,7 +706,7 @@ bool TfrmArchive::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmArchive::importFolder(const QString &chosen)
+void ArchiveWindow::importFolder(const QString &chosen)
 {
     const QString folder = chosen.isEmpty()
                                ? m_messages->askFolder(QStringLiteral(
