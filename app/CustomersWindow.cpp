@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -33,7 +33,7 @@ QLineEdit *makeEdit(const QString &name, QWidget *parent, bool digits = false)
 } // namespace
 
 CustomersWindow::CustomersWindow(Database &database, UserMessages *messages, QWidget *parent)
-    : QDialog(parent), m_customers(database), m_messages(messages)
+    : QDialog(parent), m_customers(database), m_listModel(m_customers), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmCustomers"));
     setWindowTitle(QStringLiteral("مشتریان"));
@@ -60,16 +60,16 @@ void CustomersWindow::buildWindow()
     searchRow->addWidget(m_searchEdit, 1);
     listSide->addLayout(searchRow);
 
-    m_list = new QTableWidget(0, 2, this);
+    m_list = new QTableView(this);
     m_list->setObjectName(QStringLiteral("tblCustomers"));
-    m_list->setHorizontalHeaderLabels({QStringLiteral("نام"), QStringLiteral("شرکت")});
+    m_list->setModel(&m_listModel);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 8);
     m_list->horizontalHeader()->setStretchLastSection(true);
-    m_list->setColumnWidth(0, 190);
+    m_list->setColumnWidth(CustomersModel::Name, 190);
     m_list->setTabKeyNavigation(false);
     // A Latin name keeps its order in the right-to-left cells.
     m_list->setItemDelegate(new IsolatedTextDelegate(m_list));
@@ -132,7 +132,8 @@ void CustomersWindow::buildWindow()
     layout->addLayout(formSide, 6);
 
     connect(m_searchEdit, &QLineEdit::textChanged, this, &CustomersWindow::refreshList);
-    connect(m_list, &QTableWidget::itemSelectionChanged, this, &CustomersWindow::listChosen);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CustomersWindow::listChosen);
     connect(newButton, &QPushButton::clicked, this, [this] {
         if (showCustomer(0))
             m_nameEdit->setFocus();
@@ -150,34 +151,25 @@ void CustomersWindow::buildWindow()
 
 void CustomersWindow::refreshList()
 {
-    const auto found = m_customers.find(m_searchEdit->text(), kListLimit + 1);
-    const QSignalBlocker blocker(m_list);
-    m_list->setRowCount(0);
+    m_listing = true;
+    const bool found = m_listModel.find(m_searchEdit->text(), kListLimit);
+    if (const int shown = m_listModel.rowOf(m_shownId); found && shown >= 0)
+        m_list->selectRow(shown);
+    m_listing = false;
     if (!found) {
-        m_countLabel->setText(QStringLiteral("فهرست مشتریان خوانده نشد: %1").arg(m_customers.errorString()));
+        m_countLabel->setText(QStringLiteral("فهرست مشتریان خوانده نشد: %1").arg(m_listModel.errorString()));
         return;
     }
-    const qsizetype shown = std::min<qsizetype>(found->size(), kListLimit);
-    m_list->setRowCount(int(shown));
-    for (int row = 0; row < shown; ++row) {
-        const Customer &customer = found->at(row);
-        auto *name = new QTableWidgetItem(customer.name);
-        name->setData(Qt::UserRole, qlonglong(customer.id));
-        m_list->setItem(row, 0, name);
-        m_list->setItem(row, 1, new QTableWidgetItem(customer.company));
-        if (customer.id == m_shownId)
-            m_list->selectRow(row);
-    }
-    if (found->size() > kListLimit)
+    if (m_listModel.hasMore())
         m_countLabel->setText(
             QStringLiteral("%1 مشتری نخست؛ برای دیدن بقیه جستجو کنید").arg(shownCount(kListLimit)));
-    else if (found->isEmpty())
+    else if (m_listModel.rowCount() == 0)
         m_countLabel->setText(
             m_searchEdit->text().trimmed().isEmpty()
                 ? QStringLiteral("هنوز مشتری‌ای نیست")
                 : QStringLiteral("مشتری‌ای با این نام یا شرکت نیست"));
     else
-        m_countLabel->setText(QStringLiteral("%1 مشتری").arg(shownCount(found->size())));
+        m_countLabel->setText(QStringLiteral("%1 مشتری").arg(shownCount(m_listModel.rowCount())));
 }
 
 void CustomersWindow::setPersianDigits(bool on)
@@ -193,10 +185,10 @@ QString CustomersWindow::shownCount(qsizetype count) const
 
 void CustomersWindow::listChosen()
 {
-    const QList<QTableWidgetItem *> selected = m_list->selectedItems();
-    if (selected.isEmpty())
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    if (m_listing || selected.isEmpty())
         return;
-    const qint64 id = m_list->item(selected.first()->row(), 0)->data(Qt::UserRole).toLongLong();
+    const qint64 id = m_listModel.customers().at(selected.first().row()).id;
     if (id == m_shownId)
         return;
     if (!showCustomer(id)) {

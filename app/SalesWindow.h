@@ -1,6 +1,8 @@
 #pragma once
 
 #include "archive/Archive.h"
+#include "archive/GoodsSalesModel.h"
+#include "archive/SalesModel.h"
 
 #include <functional>
 #include <QDate>
@@ -11,7 +13,8 @@ class QComboBox;
 class QChart;
 class QChartView;
 class QLabel;
-class QTableWidget;
+class FigureDelegate;
+class QTableView;
 class TKVCalendarEdit;
 class UserMessages;
 
@@ -35,17 +38,13 @@ public:
     // Figures in Persian digits or ASCII ones, as the main window's setting says.
     void setPersianDigits(bool on);
 
-    const QList<SalesLine> &lines() const { return m_lines; }
-    const QList<GoodsSales> &goods() const { return m_goods; }
+    const QList<SalesLine> &lines() const { return m_salesModel.lines(); }
+    const QList<GoodsSales> &goods() const { return m_goodsModel.goods(); }
     QChartView *chartView() const { return m_chartView; }
-
-    // Whole units as the invoice writes amounts: grouped, ASCII digits (shown in the chosen
-    // digits).
-    static QString amountText(qint64 units, const QLocale &locale);
 
 private:
     void buildWindow(const Clock &clock);
-    void showLines();
+    void showSummary();
     void showChart();
     QString shown(const QString &figure) const;
     SalesPeriod period() const;
@@ -57,10 +56,11 @@ private:
     TKVCalendarEdit *m_fromEdit = nullptr;
     TKVCalendarEdit *m_toEdit = nullptr;
     QComboBox *m_periodBox = nullptr;
-    QTableWidget *m_table = nullptr;
-    QTableWidget *m_goodsTable = nullptr;
+    SalesModel m_salesModel;
+    GoodsSalesModel m_goodsModel;
+    QTableView *m_table = nullptr;
+    QTableView *m_goodsTable = nullptr;
+    QList<FigureDelegate *> m_figureDelegates;
     QChartView *m_chartView = nullptr;
     QLabel *m_summaryLabel = nullptr;
-    QList<SalesLine> m_lines;
-    QList<GoodsSales> m_goods;
 };

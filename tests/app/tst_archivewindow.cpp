@@ -1,4 +1,5 @@
 #include "app/ArchiveImport.h"
+#include "app/ArchiveResultsDelegate.h"
 #include "app/ArchiveWindow.h"
 #include "app/TfrmTolvexMain.h"
 #include "app/VoidEntryDialog.h"
@@ -452,6 +453,17 @@ QString shownCell(ArchiveWindow &window, int row, int column)
     return window.results()->index(row, column).data().toString();
 }
 
+// A row's first cell as the list paints it: its font, colours and ground.
+QStyleOptionViewItem paintedCell(ArchiveWindow &window, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(window.resultsView());
+    const auto *delegate = qobject_cast<ArchiveResultsDelegate *>(window.resultsView()->itemDelegate());
+    if (delegate)
+        delegate->initStyleOption(&option, window.results()->index(row, 0));
+    return option;
+}
+
 void TestArchiveWindow::voidAndRestoreByKeys()
 {
     QString error;
@@ -515,6 +527,12 @@ void TestArchiveWindow::voidAndRestoreByKeys()
     QCOMPARE(shownCell(window, 2, ArchiveResultsModel::Mark), QString("باطل: فروش لغو شد"));
     QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Mark), QString());
     QVERIFY(window.results()->index(2, 0).data(Qt::ToolTipRole).toString().contains("فروش لغو شد"));
+    // The void entry faded and struck out, the others as they were.
+    QVERIFY(paintedCell(window, 2).font.strikeOut());
+    QCOMPARE(paintedCell(window, 2).palette.color(QPalette::Text), QColor(0x80, 0x80, 0x80));
+    QVERIFY(!paintedCell(window, 0).font.strikeOut());
+    QCOMPARE(paintedCell(window, 0).palette.color(QPalette::Text),
+             window.resultsView()->palette().color(QPalette::Text));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(window.selectedInvoice()->number, QString("102"));
     QVERIFY(!window.findChild<QPushButton *>("archiveVoid")->isEnabled());
@@ -565,8 +583,8 @@ void TestArchiveWindow::flaggedEntriesAreMarked()
     QCOMPARE(shownCell(window, 2, ArchiveResultsModel::Mark), QString("بی‌تاریخ"));
     QCOMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString());
     QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Mark), QString("ناقص"));
-    QVERIFY(window.results()->index(0, 0).data(Qt::BackgroundRole).isValid());
-    QVERIFY(!window.results()->index(1, 0).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(paintedCell(window, 0).backgroundBrush, QBrush(QColor(0xfd, 0xe6, 0xc8)));
+    QCOMPARE(paintedCell(window, 1).backgroundBrush, QBrush());
     // A mnemonic presses its button as a click the user sees: the search follows.
     QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
     QTRY_COMPARE(shownNumbers(window), QStringList({"2", "3", "4"}));

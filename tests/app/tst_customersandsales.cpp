@@ -30,7 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
@@ -59,19 +59,25 @@ ArchiveEntry entry(const QString &number, const QString &date, const QString &cu
     return e;
 }
 
-QStringList column(const QTableWidget *table, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts.append(table->item(row, column) ? table->item(row, column)->text() : QString("<none>"));
-    return texts;
-}
-
 // A list's text without the direction marks that only shape how it is shown.
 QString withoutMarks(QString text)
 {
     static const QRegularExpression marks("[\\x{200E}\\x{200F}\\x{2066}-\\x{2069}]");
     return text.remove(marks);
+}
+
+// A column of a list as its delegate shows it (figures in the chosen digits), without marks.
+QStringList column(const QTableView *table, int column)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, column);
+        const auto *delegate = qobject_cast<const QStyledItemDelegate *>(table->itemDelegateForIndex(index));
+        texts.append(withoutMarks(delegate ? delegate->displayText(index.data(), table->locale())
+                                           : index.data().toString()));
+    }
+    return texts;
 }
 
 // Where a character of a cell's text is drawn, as the view paints it: the delegate's text
@@ -168,7 +174,7 @@ private Q_SLOTS:
         CustomersWindow window(db, &m_messages);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *list = window.findChild<QTableWidget *>("tblCustomers");
+        auto *list = window.findChild<QTableView *>("tblCustomers");
         auto *search = window.findChild<QLineEdit *>("edtSearch");
         QCOMPARE(column(list, 0), (QStringList{"رضا", "علي كريمي", "مینا"}));
 
@@ -361,7 +367,7 @@ private Q_SLOTS:
             window = std::make_unique<CustomersWindow>(db, &m_messages);
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-            view = window->findChild<QTableWidget *>("tblCustomers");
+            view = window->findChild<QTableView *>("tblCustomers");
             QCOMPARE(namesIn(view), QStringList{"50% off shop"} + branches);
         } else {
             TfrmTolvexMain::Options options = TestSupport::options();
@@ -431,12 +437,12 @@ private Q_SLOTS:
         // From the first day of this year to today, by month.
         QCOMPARE(window.findChild<TKVCalendarEdit *>("edtFrom")->GetDate(), QString("1405/01/01"));
         QCOMPARE(window.findChild<TKVCalendarEdit *>("edtTo")->GetDate(), QString("1405/09/21"));
-        auto *table = window.findChild<QTableWidget *>("tblSales");
+        auto *table = window.findChild<QTableView *>("tblSales");
         // Every figure of a row in the same digits: ASCII ones, as the setting is by default.
         QCOMPARE(column(table, 0), (QStringList{"1405/01", "1405/03"}));
         QCOMPARE(column(table, 1), (QStringList{"2", "1"}));
         QCOMPARE(column(table, 2), (QStringList{"1,235,568", Totals::outOfRangeFigures()}));
-        auto *goods = window.findChild<QTableWidget *>("tblGoods");
+        auto *goods = window.findChild<QTableView *>("tblGoods");
         QCOMPARE(column(goods, 0), (QStringList{"كتاب", "قلم"}));
         QCOMPARE(column(goods, 2), (QStringList{"3", "4"}));
         QCOMPARE(column(goods, 3), (QStringList{"1,001,000", "234,577"}));
@@ -475,7 +481,7 @@ private Q_SLOTS:
         QVERIFY2(db.open("sqlite:" + m_folder.filePath("failures.sqlite")), qPrintable(db.errorString()));
         Archive archive(db);
         SalesWindow window(archive, &m_messages, QLocale::c(), nullptr, salesDay);
-        QCOMPARE(window.findChild<QTableWidget *>("tblSales")->rowCount(), 0);
+        QCOMPARE(window.findChild<QTableView *>("tblSales")->model()->rowCount(), 0);
         QCOMPARE(window.findChild<QLabel *>("lblSummary")->text(),
                  QString("در این بازه صورتحساب بایگانی‌شده‌ای نیست."));
 

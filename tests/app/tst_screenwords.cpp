@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -51,19 +50,6 @@ bool hasOtherDigit(const QString &text)
         return (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9) ||
                (c.unicode() >= 0x0660 && c.unicode() <= 0x0669);
     });
-}
-
-// The cells of a table widget, as shown.
-QStringList cellsOf(const QTableWidget *table)
-{
-    QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        for (int column = 0; column < table->columnCount(); ++column) {
-            if (table->item(row, column))
-                texts.append(table->item(row, column)->text());
-        }
-    }
-    return texts;
 }
 
 // The cells of a view as its delegate paints them.
@@ -314,8 +300,8 @@ QStringList TestScreenWords::salesFigures(Database &db, bool persian)
     SalesWindow window(archive, &m_messages, QLocale(QLocale::English, QLocale::UnitedStates), nullptr,
                        salesDay);
     window.setPersianDigits(persian);
-    QStringList shown = cellsOf(window.findChild<QTableWidget *>("tblSales"));
-    for (const QString &text : cellsOf(window.findChild<QTableWidget *>("tblGoods"))) {
+    QStringList shown = shownCells(window.findChild<QTableView *>("tblSales"));
+    for (const QString &text : shownCells(window.findChild<QTableView *>("tblGoods"))) {
         if (PersianText::isFigure(text))
             shown.append(text);
     }

@@ -20,7 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <random>
@@ -116,9 +116,9 @@ int main(int argc, char *argv[])
             customers.show();
             if (!QTest::qWaitForWindowExposed(&customers))
                 return 1;
-            auto *list = customers.findChild<QTableWidget *>(QStringLiteral("tblCustomers"));
-            if (list->rowCount() > 0) {
-                const QModelIndex row = list->model()->index(std::min(1, list->rowCount() - 1), 0);
+            auto *list = customers.findChild<QTableView *>(QStringLiteral("tblCustomers"));
+            if (list->model()->rowCount() > 0) {
+                const QModelIndex row = list->model()->index(std::min(1, list->model()->rowCount() - 1), 0);
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
             }
             save(&customers, out + QStringLiteral("/customers-%1.png").arg(count));
