@@ -375,10 +375,10 @@ void ArchiveWindow::search()
     if (wanted->includeVoid)
         totals += QStringLiteral(" (باطل‌شده‌ها در شمار و جمع نیستند)");
     m_totals->setText(totals);
-    const ArchiveCriteria &c = *wanted;
-    const bool narrowed = !c.number.isEmpty() || !c.customer.isEmpty() || !c.company.isEmpty() ||
-                          !c.rowText.isEmpty() || !c.dateFrom.isEmpty() || !c.dateTo.isEmpty() ||
-                          c.amountFrom || c.amountTo || c.onlyFlagged;
+    const ArchiveCriteria &asked = *wanted;
+    const bool narrowed = !asked.number.isEmpty() || !asked.customer.isEmpty() || !asked.company.isEmpty() ||
+                          !asked.rowText.isEmpty() || !asked.dateFrom.isEmpty() || !asked.dateTo.isEmpty() ||
+                          asked.amountFrom || asked.amountTo || asked.onlyFlagged;
     if (summary->invoices > found->size())
         m_note->setText(
             QStringLiteral(

@@ -131,10 +131,10 @@ void SalesWindow::buildWindow(const Clock &clock)
     auto *tables = new QWidget(splitter);
     auto *tablesLayout = new QVBoxLayout(tables);
     tablesLayout->setContentsMargins(0, 0, 2, 0);
-    m_table = makeTable(QStringLiteral("tblSales"), &m_salesModel, tables);
-    m_table->setColumnWidth(SalesModel::Period, 90);
-    m_table->setColumnWidth(SalesModel::Invoices, 70);
-    tablesLayout->addWidget(m_table, 3);
+    m_salesTable = makeTable(QStringLiteral("tblSales"), &m_salesModel, tables);
+    m_salesTable->setColumnWidth(SalesModel::Period, 90);
+    m_salesTable->setColumnWidth(SalesModel::Invoices, 70);
+    tablesLayout->addWidget(m_salesTable, 3);
     m_summaryLabel = new QLabel(tables);
     m_summaryLabel->setObjectName(QStringLiteral("lblSummary"));
     m_summaryLabel->setWordWrap(true);
@@ -155,7 +155,7 @@ void SalesWindow::buildWindow(const Clock &clock)
         m_figureDelegates.append(delegate);
         return delegate;
     };
-    m_table->setItemDelegate(figureDelegate(m_table));
+    m_salesTable->setItemDelegate(figureDelegate(m_salesTable));
     for (const int column : {GoodsSalesModel::Rows, GoodsSalesModel::Quantity, GoodsSalesModel::Amount})
         m_goodsTable->setItemDelegateForColumn(column, figureDelegate(m_goodsTable));
     tablesLayout->addWidget(m_goodsTable, 2);
@@ -216,7 +216,7 @@ void SalesWindow::setPersianDigits(bool on)
     m_persianDigits = on;
     for (FigureDelegate *delegate : std::as_const(m_figureDelegates))
         delegate->setPersianDigits(on);
-    m_table->viewport()->update();
+    m_salesTable->viewport()->update();
     m_goodsTable->viewport()->update();
     showSummary();
     showChart();

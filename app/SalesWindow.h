@@ -58,7 +58,7 @@ private:
     QComboBox *m_periodBox = nullptr;
     SalesModel m_salesModel;
     GoodsSalesModel m_goodsModel;
-    QTableView *m_table = nullptr;
+    QTableView *m_salesTable = nullptr;
     QTableView *m_goodsTable = nullptr;
     QList<FigureDelegate *> m_figureDelegates;
     QChartView *m_chartView = nullptr;
