@@ -32,26 +32,26 @@ TKVCalendarEdit::TKVCalendarEdit(UserMessages *messages, QWidget *parent, Clock 
     // The button at the left edge, the text box the rest, whatever the text direction.
     setLayoutDirection(Qt::LeftToRight);
 
-    Btn = new QToolButton(this);
-    Btn->setObjectName(QStringLiteral("Btn"));
-    Btn->setIcon(downPicture());
-    Btn->setIconSize(QSize(9, 8));
-    Btn->setFixedWidth(23);
-    Btn->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    Btn->setFocusPolicy(Qt::NoFocus);
-    Btn->setToolTip(QStringLiteral("انتخاب تاریخ از تقویم"));
-    connect(Btn, &QToolButton::clicked, this, &TKVCalendarEdit::OnBtnClick);
+    m_button = new QToolButton(this);
+    m_button->setObjectName(QStringLiteral("Btn"));
+    m_button->setIcon(downPicture());
+    m_button->setIconSize(QSize(9, 8));
+    m_button->setFixedWidth(23);
+    m_button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setToolTip(QStringLiteral("انتخاب تاریخ از تقویم"));
+    connect(m_button, &QToolButton::clicked, this, &TKVCalendarEdit::OnBtnClick);
 
-    txtDate = new QLineEdit(this);
-    txtDate->setObjectName(QStringLiteral("txtDate"));
-    txtDate->setFrame(false);
-    layout->addWidget(Btn);
-    layout->addWidget(txtDate, 1);
-    connect(txtDate, &QLineEdit::textChanged, this, &TKVCalendarEdit::DateChange);
+    m_textEdit = new QLineEdit(this);
+    m_textEdit->setObjectName(QStringLiteral("txtDate"));
+    m_textEdit->setFrame(false);
+    layout->addWidget(m_button);
+    layout->addWidget(m_textEdit, 1);
+    connect(m_textEdit, &QLineEdit::textChanged, this, &TKVCalendarEdit::DateChange);
     // Alt+Down opens the month view from the keyboard, as in a drop-down list; the frame
     // shows the focus.
-    txtDate->installEventFilter(this);
-    setFocusProxy(txtDate);
+    m_textEdit->installEventFilter(this);
+    setFocusProxy(m_textEdit);
 
     const QDate now = m_clock();
     KVSunCalendar::reportClock(m_messages, now);
@@ -72,17 +72,17 @@ QPixmap TKVCalendarEdit::downPicture()
 
 QString TKVCalendarEdit::GetDate() const
 {
-    return Windows1256::roundTrip(txtDate->text().left(10));
+    return Windows1256::roundTrip(m_textEdit->text().left(10));
 }
 
 void TKVCalendarEdit::SetDate(const QString &value)
 {
-    txtDate->setText(Windows1256::roundTrip(value.left(10)));
+    m_textEdit->setText(Windows1256::roundTrip(value.left(10)));
 }
 
 QString TKVCalendarEdit::typedDate() const
 {
-    return PersianText::withAsciiDigits(txtDate->text());
+    return PersianText::withAsciiDigits(m_textEdit->text());
 }
 
 bool TKVCalendarEdit::CorrectDate() const
@@ -107,7 +107,7 @@ void TKVCalendarEdit::paintEvent(QPaintEvent *)
 
 bool TKVCalendarEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtDate) {
+    if (watched == m_textEdit) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             update();
         if (event->type() == QEvent::KeyPress) {
@@ -118,10 +118,10 @@ bool TKVCalendarEdit::eventFilter(QObject *watched, QEvent *event)
             }
         }
     }
-    if (watched == frmParent && event->type() == QEvent::MouseButtonPress) {
+    if (watched == m_popup && event->type() == QEvent::MouseButtonPress) {
         auto *press = static_cast<QMouseEvent *>(event);
-        if (!frmParent->rect().contains(press->position().toPoint())) {
-            frmParent->close();
+        if (!m_popup->rect().contains(press->position().toPoint())) {
+            m_popup->close();
             passPressOn(*press);
             return true;
         }
@@ -136,7 +136,7 @@ void TKVCalendarEdit::passPressOn(const QMouseEvent &press)
     const QPoint global = press.globalPosition().toPoint();
     QWidget *target = QApplication::widgetAt(global);
     // The button closes an open view; pressed again it would open another.
-    if (!target || target == Btn || !target->isEnabled() || QApplication::activeModalWidget())
+    if (!target || target == m_button || !target->isEnabled() || QApplication::activeModalWidget())
         return;
     // Closing the view may hand activation elsewhere; the click is in this window.
     target->activateWindow();
@@ -158,26 +158,26 @@ void TKVCalendarEdit::placePopup()
 {
     // Under the button, wherever the pointer is; kept on the screen: moved up above the
     // field, or left, when it would run off.
-    const QPoint below = Btn->mapToGlobal(QPoint(0, Btn->height()));
+    const QPoint below = m_button->mapToGlobal(QPoint(0, m_button->height()));
     QPoint topLeft = below;
     if (const QScreen *screen = QGuiApplication::screenAt(below) ? QGuiApplication::screenAt(below)
                                                                  : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        const QSize size = frmParent->size();
+        const QSize size = m_popup->size();
         if (topLeft.x() + size.width() > area.right() + 1)
             topLeft.setX(area.right() + 1 - size.width());
         if (topLeft.y() + size.height() > area.bottom() + 1)
-            topLeft.setY(below.y() - Btn->height() - size.height());
+            topLeft.setY(below.y() - m_button->height() - size.height());
         topLeft.setX(qMax(area.left(), topLeft.x()));
         topLeft.setY(qMax(area.top(), topLeft.y()));
     }
-    frmParent->move(topLeft);
+    m_popup->move(topLeft);
 }
 
 void TKVCalendarEdit::OnBtnClick()
 {
-    if (frmParent)
-        frmParent->close();
+    if (m_popup)
+        m_popup->close();
     auto *form = new QFrame(nullptr, Qt::Popup | Qt::FramelessWindowHint);
     form->setObjectName(QStringLiteral("frmParent"));
     form->setAttribute(Qt::WA_DeleteOnClose);
@@ -186,57 +186,57 @@ void TKVCalendarEdit::OnBtnClick()
     form->installEventFilter(this);
     QFont formFont(QStringLiteral("Tahoma"));
     form->setFont(formFont);
-    frmParent = form;
+    m_popup = form;
 
-    KVCalc = new TKVCalendar(m_messages, false, m_clock(), form);
-    KVCalc->move(0, 0);
-    KVCalc->setExitOnSelect(false);
-    form->setFixedSize(KVCalc->size());
-    connect(KVCalc, &KVSunCalendar::clicked, this, &TKVCalendarEdit::SelCalc);
-    connect(KVCalc, &KVSunCalendar::doubleClicked, this, &TKVCalendarEdit::ExitCalc);
+    m_monthView = new TKVCalendar(m_messages, false, m_clock(), form);
+    m_monthView->move(0, 0);
+    m_monthView->setExitOnSelect(false);
+    form->setFixedSize(m_monthView->size());
+    connect(m_monthView, &KVSunCalendar::clicked, this, &TKVCalendarEdit::SelCalc);
+    connect(m_monthView, &KVSunCalendar::doubleClicked, this, &TKVCalendarEdit::ExitCalc);
 
     const QString typed = typedDate();
     if (typed.size() > 5 && CorrectDate())
-        KVCalc->SetDay(typed);
+        m_monthView->SetDay(typed);
     placePopup();
     form->show();
-    KVCalc->grid()->setFocus(Qt::PopupFocusReason);
+    m_monthView->grid()->setFocus(Qt::PopupFocusReason);
 }
 
 void TKVCalendarEdit::SelCalc()
 {
-    if (KVCalc)
-        txtDate->setText(KVCalc->DayOnGrid());
+    if (m_monthView)
+        m_textEdit->setText(m_monthView->DayOnGrid());
 }
 
 void TKVCalendarEdit::ExitCalc()
 {
-    if (frmParent)
-        frmParent->close();
+    if (m_popup)
+        m_popup->close();
 }
 
 void TKVCalendarEdit::SetDBEdit(QLineEdit *Value)
 {
-    if (FDBEdit)
-        disconnect(FDBEdit, &QLineEdit::textChanged, this, nullptr);
-    FDBEdit = Value;
-    if (FDBEdit) {
-        connect(FDBEdit, &QLineEdit::textChanged, this, &TKVCalendarEdit::DataChanged);
-        if (FDBEditHide)
-            FDBEdit->hide();
+    if (m_boundEdit)
+        disconnect(m_boundEdit, &QLineEdit::textChanged, this, nullptr);
+    m_boundEdit = Value;
+    if (m_boundEdit) {
+        connect(m_boundEdit, &QLineEdit::textChanged, this, &TKVCalendarEdit::DataChanged);
+        if (m_hideBoundEdit)
+            m_boundEdit->hide();
     }
 }
 
 void TKVCalendarEdit::DataChanged()
 {
-    InUpdate = true;
-    txtDate->setText(FDBEdit->text());
-    InUpdate = false;
+    m_followingBoundEdit = true;
+    m_textEdit->setText(m_boundEdit->text());
+    m_followingBoundEdit = false;
 }
 
 void TKVCalendarEdit::DateChange()
 {
-    if (!InUpdate && FDBEdit)
-        FDBEdit->setText(txtDate->text());
-    Q_EMIT dateChanged(txtDate->text());
+    if (!m_followingBoundEdit && m_boundEdit)
+        m_boundEdit->setText(m_textEdit->text());
+    Q_EMIT dateChanged(m_textEdit->text());
 }
