@@ -1,8 +1,8 @@
 #include "app/TfrmTolvexMain.h"
 
 #include "app/ArchiveSession.h"
+#include "app/ArchiveWindow.h"
 #include "app/BatchExport.h"
-#include "app/TfrmArchive.h"
 #include "core/PersianText.h"
 #include "core/SafeFile.h"
 #include "core/UserMessages.h"
@@ -17,10 +17,10 @@
 // The archive window and what it hands back: an archived invoice opened, printed or
 // exported through the same paths as a file the user opens.
 
-TfrmArchive *TfrmTolvexMain::showArchive(const std::function<Archive *()> &archive)
+ArchiveWindow *TfrmTolvexMain::showArchive(const std::function<Archive *()> &archive)
 {
     if (!m_archiveWindow) {
-        m_archiveWindow = new TfrmArchive(archive, m_messages, m_document.numberLocale(), this);
+        m_archiveWindow = new ArchiveWindow(archive, m_messages, m_document.numberLocale(), this);
         m_archiveWindow->setImportDefaults(BatchExport::readDefaults(settingsPath()));
         m_archiveWindow->setPersianDigits(persianDigits());
         // An invoice already in this window stays as it is: reading it again would lose edits
@@ -31,7 +31,7 @@ TfrmArchive *TfrmTolvexMain::showArchive(const std::function<Archive *()> &archi
             Archive *current = archive();
             return current && openArchived(*current, invoice);
         };
-        connect(m_archiveWindow, &TfrmArchive::openRequested, this,
+        connect(m_archiveWindow, &ArchiveWindow::openRequested, this,
                 [this, open](const ArchivedInvoice &invoice) {
                     const bool held = holdsArchived(invoice);
                     if (!open(invoice))
@@ -43,12 +43,12 @@ TfrmArchive *TfrmTolvexMain::showArchive(const std::function<Archive *()> &archi
                     if (held)
                         m_messages->showInformation(alreadyOpenNotice(invoice));
                 });
-        connect(m_archiveWindow, &TfrmArchive::printRequested, this,
+        connect(m_archiveWindow, &ArchiveWindow::printRequested, this,
                 [this, open](const ArchivedInvoice &invoice) {
                     if (open(invoice))
                         acPrintExecute();
                 });
-        connect(m_archiveWindow, &TfrmArchive::exportRequested, this,
+        connect(m_archiveWindow, &ArchiveWindow::exportRequested, this,
                 [this, open](const ArchivedInvoice &invoice, const QString &format) {
                     if (open(invoice))
                         exportAs(format);

@@ -2,8 +2,8 @@
 
 #include "app/ArchiveSession.h"
 #include "app/CustomerCompletion.h"
-#include "app/TfrmCustomers.h"
-#include "app/TfrmSales.h"
+#include "app/CustomersWindow.h"
+#include "app/SalesWindow.h"
 
 #include <QLineEdit>
 
@@ -15,7 +15,7 @@ void TfrmTolvexMain::acCustomersExecute()
     Database *database = m_archiveSession->database();
     if (!database)
         return;
-    TfrmCustomers customers(*database, m_messages, this);
+    CustomersWindow customers(*database, m_messages, this);
     customers.setPersianDigits(persianDigits());
     customers.exec();
 }
@@ -25,7 +25,7 @@ void TfrmTolvexMain::acSalesExecute()
     Archive *archive = m_archiveSession->archive();
     if (!archive)
         return;
-    TfrmSales sales(*archive, m_messages, m_document.numberLocale(), this);
+    SalesWindow sales(*archive, m_messages, m_document.numberLocale(), this);
     sales.setPersianDigits(persianDigits());
     sales.exec();
 }

@@ -2,9 +2,9 @@
 #include "app/ArchiveSession.h"
 #include "app/DatabaseSettingsDialog.h"
 
+#include "app/ArchiveWindow.h"
 #include "app/PropertyStore.h"
 #include "app/TfrmAbout.h"
-#include "app/TfrmArchive.h"
 #include "archive/Database.h"
 #include "core/IniFile.h"
 #include "core/PersianText.h"

@@ -17,7 +17,7 @@
 
 class Archive;
 class InvoiceGrid;
-class TfrmArchive;
+class ArchiveWindow;
 struct ArchivedInvoice;
 class QAction;
 class QComboBox;
@@ -227,7 +227,7 @@ public:
     // The archive window (one per main window, kept while it is hidden) over the archive the
     // source gives at each use.
     void acArchiveExecute();
-    TfrmArchive *showArchive(const std::function<Archive *()> &archive);
+    ArchiveWindow *showArchive(const std::function<Archive *()> &archive);
     // Opens a filed invoice: its file when that still holds what was filed, else the
     // archive's copy, which then belongs to no file (the next save asks for a name).
     bool openArchived(Archive &archive, const ArchivedInvoice &invoice);
@@ -327,7 +327,7 @@ private:
     QStatusBar *m_statusBar = nullptr;
     QList<QLabel *> m_statusPanels;
     SplashScreen *m_splash = nullptr;
-    QPointer<TfrmArchive> m_archiveWindow;
+    QPointer<ArchiveWindow> m_archiveWindow;
     QLabel *m_queueLabel = nullptr;
     // The path of the archived entry the invoice was opened from when its file could not be
     // used; empty otherwise.

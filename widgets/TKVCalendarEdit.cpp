@@ -42,16 +42,16 @@ TKVCalendarEdit::TKVCalendarEdit(UserMessages *messages, QWidget *parent, Clock 
     m_button->setToolTip(QStringLiteral("انتخاب تاریخ از تقویم"));
     connect(m_button, &QToolButton::clicked, this, &TKVCalendarEdit::OnBtnClick);
 
-    txtDate = new QLineEdit(this);
-    txtDate->setObjectName(QStringLiteral("txtDate"));
-    txtDate->setFrame(false);
+    m_textEdit = new QLineEdit(this);
+    m_textEdit->setObjectName(QStringLiteral("txtDate"));
+    m_textEdit->setFrame(false);
     layout->addWidget(m_button);
-    layout->addWidget(txtDate, 1);
-    connect(txtDate, &QLineEdit::textChanged, this, &TKVCalendarEdit::DateChange);
+    layout->addWidget(m_textEdit, 1);
+    connect(m_textEdit, &QLineEdit::textChanged, this, &TKVCalendarEdit::DateChange);
     // Alt+Down opens the month view from the keyboard, as in a drop-down list; the frame
     // shows the focus.
-    txtDate->installEventFilter(this);
-    setFocusProxy(txtDate);
+    m_textEdit->installEventFilter(this);
+    setFocusProxy(m_textEdit);
 
     const QDate now = m_clock();
     KVSunCalendar::reportClock(m_messages, now);
@@ -72,17 +72,17 @@ QPixmap TKVCalendarEdit::downPicture()
 
 QString TKVCalendarEdit::GetDate() const
 {
-    return Windows1256::roundTrip(txtDate->text().left(10));
+    return Windows1256::roundTrip(m_textEdit->text().left(10));
 }
 
 void TKVCalendarEdit::SetDate(const QString &value)
 {
-    txtDate->setText(Windows1256::roundTrip(value.left(10)));
+    m_textEdit->setText(Windows1256::roundTrip(value.left(10)));
 }
 
 QString TKVCalendarEdit::typedDate() const
 {
-    return PersianText::withAsciiDigits(txtDate->text());
+    return PersianText::withAsciiDigits(m_textEdit->text());
 }
 
 bool TKVCalendarEdit::CorrectDate() const
@@ -107,7 +107,7 @@ void TKVCalendarEdit::paintEvent(QPaintEvent *)
 
 bool TKVCalendarEdit::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txtDate) {
+    if (watched == m_textEdit) {
         if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
             update();
         if (event->type() == QEvent::KeyPress) {
@@ -188,25 +188,25 @@ void TKVCalendarEdit::OnBtnClick()
     form->setFont(formFont);
     m_popup = form;
 
-    KVCalc = new TKVCalendar(m_messages, false, m_clock(), form);
-    KVCalc->move(0, 0);
-    KVCalc->setExitOnSelect(false);
-    form->setFixedSize(KVCalc->size());
-    connect(KVCalc, &KVSunCalendar::clicked, this, &TKVCalendarEdit::SelCalc);
-    connect(KVCalc, &KVSunCalendar::doubleClicked, this, &TKVCalendarEdit::ExitCalc);
+    m_monthView = new TKVCalendar(m_messages, false, m_clock(), form);
+    m_monthView->move(0, 0);
+    m_monthView->setExitOnSelect(false);
+    form->setFixedSize(m_monthView->size());
+    connect(m_monthView, &KVSunCalendar::clicked, this, &TKVCalendarEdit::SelCalc);
+    connect(m_monthView, &KVSunCalendar::doubleClicked, this, &TKVCalendarEdit::ExitCalc);
 
     const QString typed = typedDate();
     if (typed.size() > 5 && CorrectDate())
-        KVCalc->SetDay(typed);
+        m_monthView->SetDay(typed);
     placePopup();
     form->show();
-    KVCalc->grid()->setFocus(Qt::PopupFocusReason);
+    m_monthView->grid()->setFocus(Qt::PopupFocusReason);
 }
 
 void TKVCalendarEdit::SelCalc()
 {
-    if (KVCalc)
-        txtDate->setText(KVCalc->DayOnGrid());
+    if (m_monthView)
+        m_textEdit->setText(m_monthView->DayOnGrid());
 }
 
 void TKVCalendarEdit::ExitCalc()
@@ -217,26 +217,26 @@ void TKVCalendarEdit::ExitCalc()
 
 void TKVCalendarEdit::SetDBEdit(QLineEdit *Value)
 {
-    if (FDBEdit)
-        disconnect(FDBEdit, &QLineEdit::textChanged, this, nullptr);
-    FDBEdit = Value;
-    if (FDBEdit) {
-        connect(FDBEdit, &QLineEdit::textChanged, this, &TKVCalendarEdit::DataChanged);
-        if (FDBEditHide)
-            FDBEdit->hide();
+    if (m_boundEdit)
+        disconnect(m_boundEdit, &QLineEdit::textChanged, this, nullptr);
+    m_boundEdit = Value;
+    if (m_boundEdit) {
+        connect(m_boundEdit, &QLineEdit::textChanged, this, &TKVCalendarEdit::DataChanged);
+        if (m_hideBoundEdit)
+            m_boundEdit->hide();
     }
 }
 
 void TKVCalendarEdit::DataChanged()
 {
-    InUpdate = true;
-    txtDate->setText(FDBEdit->text());
-    InUpdate = false;
+    m_followingBoundEdit = true;
+    m_textEdit->setText(m_boundEdit->text());
+    m_followingBoundEdit = false;
 }
 
 void TKVCalendarEdit::DateChange()
 {
-    if (!InUpdate && FDBEdit)
-        FDBEdit->setText(txtDate->text());
-    Q_EMIT dateChanged(txtDate->text());
+    if (!m_followingBoundEdit && m_boundEdit)
+        m_boundEdit->setText(m_textEdit->text());
+    Q_EMIT dateChanged(m_textEdit->text());
 }

@@ -29,14 +29,14 @@ public:
 
     // A plain edit that follows the text and that the text follows; none by default.
     void SetDBEdit(QLineEdit *Value);
-    QLineEdit *DBEdit() const { return FDBEdit; }
-    bool DBEditHide() const { return FDBEditHide; }
-    void setDBEditHide(bool hide) { FDBEditHide = hide; }
+    QLineEdit *DBEdit() const { return m_boundEdit; }
+    bool DBEditHide() const { return m_hideBoundEdit; }
+    void setDBEditHide(bool hide) { m_hideBoundEdit = hide; }
 
-    QLineEdit *lineEdit() const { return txtDate; }
+    QLineEdit *lineEdit() const { return m_textEdit; }
     QToolButton *button() const { return m_button; }
     QWidget *popup() const { return m_popup; }
-    TKVCalendar *calendar() const { return KVCalc; }
+    TKVCalendar *calendar() const { return m_monthView; }
 
     // The button's picture: a black triangle pointing down, 9 by 8 pixels.
     static QPixmap downPicture();
@@ -63,10 +63,10 @@ private:
     UserMessages *m_messages;
     Clock m_clock;
     QToolButton *m_button;
-    QLineEdit *txtDate;
-    QPointer<QLineEdit> FDBEdit;
-    QPointer<TKVCalendar> KVCalc;
+    QLineEdit *m_textEdit;
+    QPointer<QLineEdit> m_boundEdit;
+    QPointer<TKVCalendar> m_monthView;
     QPointer<QWidget> m_popup;
-    bool FDBEditHide = true;
-    bool InUpdate = false;
+    bool m_hideBoundEdit = true;
+    bool m_followingBoundEdit = false;
 };

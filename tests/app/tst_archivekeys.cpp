@@ -1,4 +1,4 @@
-#include "app/TfrmArchive.h"
+#include "app/ArchiveWindow.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
@@ -39,7 +39,7 @@ InvoiceContent invoice(const QString &number, const QString &date, const QString
     return content;
 }
 
-QStringList shownNumbers(TfrmArchive &window)
+QStringList shownNumbers(ArchiveWindow &window)
 {
     QStringList numbers;
     const ArchiveResultsModel *model = window.results();
@@ -169,7 +169,7 @@ void TestArchiveKeys::typingInFields()
              qPrintable(db.errorString()));
     Archive archive(db);
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -219,7 +219,7 @@ void TestArchiveKeys::listOrder()
     Archive archive(db);
     QVERIFY2(fileAll(archive, "/order"), qPrintable(archive.errorString()));
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The invoice chosen before the clicks stays chosen wherever it moves.
@@ -273,7 +273,7 @@ void TestArchiveKeys::openingBringsTheInvoiceForward()
     QVERIFY(QTest::qWaitForWindowActive(&main));
     // Left elsewhere in the main window, so that only the hand-over can bring the focus back.
     main.findChild<QLineEdit *>("edtCustName")->setFocus();
-    TfrmArchive *window = main.showArchive([&archive] { return &archive; });
+    ArchiveWindow *window = main.showArchive([&archive] { return &archive; });
     QTRY_COMPARE(QApplication::activeWindow(), window);
     QCOMPARE(shownNumbers(*window), QStringList({"32", "31"}));
     QTableView *view = window->resultsView();
@@ -360,7 +360,7 @@ void TestArchiveKeys::invoiceAlreadyOpen()
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
     const auto openFromArchive = [&](const QString &number) {
-        TfrmArchive *window = main.showArchive([&archive] { return &archive; });
+        ArchiveWindow *window = main.showArchive([&archive] { return &archive; });
         QTRY_COMPARE(QApplication::activeWindow(), window);
         const int row = shownNumbers(*window).indexOf(number);
         QVERIFY(row >= 0);

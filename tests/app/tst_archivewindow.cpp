@@ -1,5 +1,6 @@
 #include "app/ArchiveImport.h"
-#include "app/TfrmArchive.h"
+#include "app/ArchiveResultsDelegate.h"
+#include "app/ArchiveWindow.h"
 #include "app/TfrmTolvexMain.h"
 #include "app/VoidEntryDialog.h"
 #include "archive/Archive.h"
@@ -57,7 +58,7 @@ const QList<Filed> kInvoices{
     {invoice("2001", "1403/01/01", "سارا", "", {{"قلم طلایی", "1", "5000000", "5000000", ""}}), 5000000},
 };
 
-QStringList shownNumbers(TfrmArchive &window)
+QStringList shownNumbers(ArchiveWindow &window)
 {
     QStringList numbers;
     for (const ArchivedInvoice &found : window.results()->invoices())
@@ -66,7 +67,7 @@ QStringList shownNumbers(TfrmArchive &window)
 }
 
 // The line edit a user types into: the date fields hold one inside.
-QLineEdit *typingField(TfrmArchive &window, const QString &name)
+QLineEdit *typingField(ArchiveWindow &window, const QString &name)
 {
     if (auto *edit = window.findChild<QLineEdit *>(name))
         return edit;
@@ -209,7 +210,7 @@ void TestArchiveWindow::typingNarrowsResults()
     }
 
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Newest first.
@@ -239,7 +240,7 @@ void TestArchiveWindow::longResultsAreCut()
     Database db;
     QVERIFY2(db.open(url), qPrintable(db.errorString()));
     Archive archive(db);
-    const int count = TfrmArchive::kListLimit + 7;
+    const int count = ArchiveWindow::kListLimit + 7;
     QVERIFY(archive.beginBatch());
     for (int i = 0; i < count; ++i) {
         ArchiveEntry entry;
@@ -251,8 +252,8 @@ void TestArchiveWindow::longResultsAreCut()
     }
     QVERIFY(archive.commitBatch());
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
-    QCOMPARE(window.results()->rowCount(), TfrmArchive::kListLimit);
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(window.results()->rowCount(), ArchiveWindow::kListLimit);
     // Count and sum cover every match, and the user is told the list is not all of them.
     QCOMPARE(window.totalsLabel()->text(), QString("%1 صورتحساب، جمع مبلغ نهایی: 5,070").arg(count));
     QVERIFY2(window.noteLabel()->text().contains("500"), qPrintable(window.noteLabel()->text()));
@@ -302,7 +303,7 @@ void TestArchiveWindow::openChoosesFileOrArchiveCopy()
     QAction *command = main.command(TfrmTolvexMain::Command::acArchive);
     QCOMPARE(command->shortcut(), QKeySequence("Ctrl+B"));
     command->trigger();
-    auto *window = main.findChild<TfrmArchive *>();
+    auto *window = main.findChild<ArchiveWindow *>();
     QVERIFY2(window, qPrintable(messages.errors.join('\n')));
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTRY_COMPARE(shownNumbers(*window), QStringList{"77"});
@@ -359,7 +360,7 @@ void TestArchiveWindow::exportGoesThroughMainWindow()
     TfrmTolvexMain main(&messages, TestSupport::options());
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
-    TfrmArchive *window = main.showArchive([&archive] { return &archive; });
+    ArchiveWindow *window = main.showArchive([&archive] { return &archive; });
     QTRY_COMPARE(shownNumbers(*window), QStringList{"5"});
     const QString pdf = m_folder.filePath(QString("export-%1.pdf").arg(m_engines.count()));
     messages.saveAnswers = {pdf};
@@ -396,13 +397,13 @@ void TestArchiveWindow::importWithCancel()
     QCOMPARE(::mkfifo(QFile::encodeName(top + "/zz-pipe.kvt").constData(), 0600), 0);
 
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Cancel pressed while the eleventh file is next.
     constexpr int kCancelAt = 10;
     bool pressed = false;
-    connect(&window, &TfrmArchive::importProgress, this, [&](int done, int total) {
+    connect(&window, &ArchiveWindow::importProgress, this, [&](int done, int total) {
         QCOMPARE(total, kFiles + 3);
         if (done != kCancelAt || pressed)
             return;
@@ -447,9 +448,20 @@ void TestArchiveWindow::importWithCancel()
 }
 
 // The list's cell as the user reads it.
-QString shownCell(TfrmArchive &window, int row, int column)
+QString shownCell(ArchiveWindow &window, int row, int column)
 {
     return window.results()->index(row, column).data().toString();
+}
+
+// A row's first cell as the list paints it: its font, colours and ground.
+QStyleOptionViewItem paintedCell(ArchiveWindow &window, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(window.resultsView());
+    const auto *delegate = qobject_cast<ArchiveResultsDelegate *>(window.resultsView()->itemDelegate());
+    if (delegate)
+        delegate->initStyleOption(&option, window.results()->index(row, 0));
+    return option;
 }
 
 void TestArchiveWindow::voidAndRestoreByKeys()
@@ -470,7 +482,7 @@ void TestArchiveWindow::voidAndRestoreByKeys()
         QVERIFY2(archive.fileInvoice(entry), qPrintable(archive.errorString()));
     }
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QTableView *view = window.resultsView();
@@ -515,6 +527,12 @@ void TestArchiveWindow::voidAndRestoreByKeys()
     QCOMPARE(shownCell(window, 2, ArchiveResultsModel::Mark), QString("باطل: فروش لغو شد"));
     QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Mark), QString());
     QVERIFY(window.results()->index(2, 0).data(Qt::ToolTipRole).toString().contains("فروش لغو شد"));
+    // The void entry faded and struck out, the others as they were.
+    QVERIFY(paintedCell(window, 2).font.strikeOut());
+    QCOMPARE(paintedCell(window, 2).palette.color(QPalette::Text), QColor(0x80, 0x80, 0x80));
+    QVERIFY(!paintedCell(window, 0).font.strikeOut());
+    QCOMPARE(paintedCell(window, 0).palette.color(QPalette::Text),
+             window.resultsView()->palette().color(QPalette::Text));
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
     QCOMPARE(window.selectedInvoice()->number, QString("102"));
     QVERIFY(!window.findChild<QPushButton *>("archiveVoid")->isEnabled());
@@ -554,7 +572,7 @@ void TestArchiveWindow::flaggedEntriesAreMarked()
         QVERIFY2(archive.fileInvoice(entry), qPrintable(archive.errorString()));
     }
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     // Newest first; those without a date last.
@@ -565,8 +583,8 @@ void TestArchiveWindow::flaggedEntriesAreMarked()
     QCOMPARE(shownCell(window, 2, ArchiveResultsModel::Mark), QString("بی‌تاریخ"));
     QCOMPARE(shownCell(window, 1, ArchiveResultsModel::Mark), QString());
     QCOMPARE(shownCell(window, 0, ArchiveResultsModel::Mark), QString("ناقص"));
-    QVERIFY(window.results()->index(0, 0).data(Qt::BackgroundRole).isValid());
-    QVERIFY(!window.results()->index(1, 0).data(Qt::BackgroundRole).isValid());
+    QCOMPARE(paintedCell(window, 0).backgroundBrush, QBrush(QColor(0xfd, 0xe6, 0xc8)));
+    QCOMPARE(paintedCell(window, 1).backgroundBrush, QBrush());
     // A mnemonic presses its button as a click the user sees: the search follows.
     QTest::keyClick(&window, Qt::Key_D, Qt::AltModifier);
     QTRY_COMPARE(shownNumbers(window), QStringList({"2", "3", "4"}));
@@ -590,7 +608,7 @@ void TestArchiveWindow::importSummaryNamesLinksAndWarnings()
     QVERIFY(QFile::link(top, top + "/loop"));
 
     RecordingMessages messages;
-    TfrmArchive window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.importFolder(top);
     QCOMPARE(messages.informations.size(), 1);
     const QString summary = messages.informations.first();

@@ -1,7 +1,7 @@
 #include "app/ArchiveCommands.h"
 #include "app/CustomerCompletion.h"
-#include "app/TfrmCustomers.h"
-#include "app/TfrmSales.h"
+#include "app/CustomersWindow.h"
+#include "app/SalesWindow.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Archive.h"
 #include "archive/Customers.h"
@@ -30,7 +30,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
@@ -59,19 +59,25 @@ ArchiveEntry entry(const QString &number, const QString &date, const QString &cu
     return e;
 }
 
-QStringList column(const QTableWidget *table, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row)
-        texts.append(table->item(row, column) ? table->item(row, column)->text() : QString("<none>"));
-    return texts;
-}
-
 // A list's text without the direction marks that only shape how it is shown.
 QString withoutMarks(QString text)
 {
     static const QRegularExpression marks("[\\x{200E}\\x{200F}\\x{2066}-\\x{2069}]");
     return text.remove(marks);
+}
+
+// A column of a list as its delegate shows it (figures in the chosen digits), without marks.
+QStringList column(const QTableView *table, int column)
+{
+    QStringList texts;
+    const QAbstractItemModel *model = table->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, column);
+        const auto *delegate = qobject_cast<const QStyledItemDelegate *>(table->itemDelegateForIndex(index));
+        texts.append(withoutMarks(delegate ? delegate->displayText(index.data(), table->locale())
+                                           : index.data().toString()));
+    }
+    return texts;
 }
 
 // Where a character of a cell's text is drawn, as the view paints it: the delegate's text
@@ -165,10 +171,10 @@ private Q_SLOTS:
             QVERIFY2(customers.save(reza), qPrintable(customers.errorString()));
         }
 
-        TfrmCustomers window(db, &m_messages);
+        CustomersWindow window(db, &m_messages);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto *list = window.findChild<QTableWidget *>("tblCustomers");
+        auto *list = window.findChild<QTableView *>("tblCustomers");
         auto *search = window.findChild<QLineEdit *>("edtSearch");
         QCOMPARE(column(list, 0), (QStringList{"رضا", "علي كريمي", "مینا"}));
 
@@ -354,14 +360,14 @@ private Q_SLOTS:
         };
         QAbstractItemView *view = nullptr;
         Database db;
-        std::unique_ptr<TfrmCustomers> window;
+        std::unique_ptr<CustomersWindow> window;
         std::unique_ptr<TfrmTolvexMain> main;
         if (list == "customers window") {
             QVERIFY2(db.open(url), qPrintable(db.errorString()));
-            window = std::make_unique<TfrmCustomers>(db, &m_messages);
+            window = std::make_unique<CustomersWindow>(db, &m_messages);
             window->show();
             QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-            view = window->findChild<QTableWidget *>("tblCustomers");
+            view = window->findChild<QTableView *>("tblCustomers");
             QCOMPARE(namesIn(view), QStringList{"50% off shop"} + branches);
         } else {
             TfrmTolvexMain::Options options = TestSupport::options();
@@ -424,19 +430,19 @@ private Q_SLOTS:
                  entry("4", "1405/03/01", "d", "", "", std::nullopt, {{"قلم", "1", "10", "10", ""}})}));
         Archive archive(db);
         QLocale locale(QLocale::English, QLocale::UnitedStates);
-        TfrmSales window(archive, &m_messages, locale, nullptr, salesDay);
+        SalesWindow window(archive, &m_messages, locale, nullptr, salesDay);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         // From the first day of this year to today, by month.
         QCOMPARE(window.findChild<TKVCalendarEdit *>("edtFrom")->GetDate(), QString("1405/01/01"));
         QCOMPARE(window.findChild<TKVCalendarEdit *>("edtTo")->GetDate(), QString("1405/09/21"));
-        auto *table = window.findChild<QTableWidget *>("tblSales");
+        auto *table = window.findChild<QTableView *>("tblSales");
         // Every figure of a row in the same digits: ASCII ones, as the setting is by default.
         QCOMPARE(column(table, 0), (QStringList{"1405/01", "1405/03"}));
         QCOMPARE(column(table, 1), (QStringList{"2", "1"}));
         QCOMPARE(column(table, 2), (QStringList{"1,235,568", Totals::outOfRangeFigures()}));
-        auto *goods = window.findChild<QTableWidget *>("tblGoods");
+        auto *goods = window.findChild<QTableView *>("tblGoods");
         QCOMPARE(column(goods, 0), (QStringList{"كتاب", "قلم"}));
         QCOMPARE(column(goods, 2), (QStringList{"3", "4"}));
         QCOMPARE(column(goods, 3), (QStringList{"1,001,000", "234,577"}));
@@ -474,8 +480,8 @@ private Q_SLOTS:
         Database db;
         QVERIFY2(db.open("sqlite:" + m_folder.filePath("failures.sqlite")), qPrintable(db.errorString()));
         Archive archive(db);
-        TfrmSales window(archive, &m_messages, QLocale::c(), nullptr, salesDay);
-        QCOMPARE(window.findChild<QTableWidget *>("tblSales")->rowCount(), 0);
+        SalesWindow window(archive, &m_messages, QLocale::c(), nullptr, salesDay);
+        QCOMPARE(window.findChild<QTableView *>("tblSales")->model()->rowCount(), 0);
         QCOMPARE(window.findChild<QLabel *>("lblSummary")->text(),
                  QString("در این بازه صورتحساب بایگانی‌شده‌ای نیست."));
 

@@ -1,6 +1,6 @@
-#include "app/TfrmArchive.h"
-#include "app/TfrmCustomers.h"
-#include "app/TfrmSales.h"
+#include "app/ArchiveWindow.h"
+#include "app/CustomersWindow.h"
+#include "app/SalesWindow.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
@@ -30,7 +30,6 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -51,19 +50,6 @@ bool hasOtherDigit(const QString &text)
         return (c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9) ||
                (c.unicode() >= 0x0660 && c.unicode() <= 0x0669);
     });
-}
-
-// The cells of a table widget, as shown.
-QStringList cellsOf(const QTableWidget *table)
-{
-    QStringList texts;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        for (int column = 0; column < table->columnCount(); ++column) {
-            if (table->item(row, column))
-                texts.append(table->item(row, column)->text());
-        }
-    }
-    return texts;
 }
 
 // The cells of a view as its delegate paints them.
@@ -282,7 +268,7 @@ QStringList TestScreenWords::mainWindowFigures(bool persian)
 QStringList TestScreenWords::archiveFigures(Database &db, bool persian)
 {
     Archive archive(db);
-    TfrmArchive window(archive, &m_messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, &m_messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.setPersianDigits(persian);
     window.search();
     QStringList shown;
@@ -298,7 +284,7 @@ QStringList TestScreenWords::archiveFigures(Database &db, bool persian)
 
 QStringList TestScreenWords::customersFigures(Database &db, bool persian)
 {
-    TfrmCustomers window(db, &m_messages);
+    CustomersWindow window(db, &m_messages);
     window.setPersianDigits(persian);
     QStringList shown;
     for (QLabel *label : window.findChildren<QLabel *>()) {
@@ -311,11 +297,11 @@ QStringList TestScreenWords::customersFigures(Database &db, bool persian)
 QStringList TestScreenWords::salesFigures(Database &db, bool persian)
 {
     Archive archive(db);
-    TfrmSales window(archive, &m_messages, QLocale(QLocale::English, QLocale::UnitedStates), nullptr,
-                     salesDay);
+    SalesWindow window(archive, &m_messages, QLocale(QLocale::English, QLocale::UnitedStates), nullptr,
+                       salesDay);
     window.setPersianDigits(persian);
-    QStringList shown = cellsOf(window.findChild<QTableWidget *>("tblSales"));
-    for (const QString &text : cellsOf(window.findChild<QTableWidget *>("tblGoods"))) {
+    QStringList shown = shownCells(window.findChild<QTableView *>("tblSales"));
+    for (const QString &text : shownCells(window.findChild<QTableView *>("tblGoods"))) {
         if (PersianText::isFigure(text))
             shown.append(text);
     }
@@ -380,7 +366,7 @@ std::pair<QString, QString> TestScreenWords::messageAndPath(PathSite site)
         if (!db.open(QString("sqlite:%1/paths-%2.sqlite").arg(m_folder.path()).arg(++m_databases)))
             return {};
         Archive archive(db);
-        TfrmSales window(archive, &m_messages, QLocale::c(), nullptr, salesDay);
+        SalesWindow window(archive, &m_messages, QLocale::c(), nullptr, salesDay);
         // A folder where the file should go: it cannot be written.
         const QString path = folder + (site == PathSite::SalesCsv ? "/sales.csv" : "/sales.png");
         m_messages.saveAnswers = {path};

@@ -2,9 +2,9 @@
 // 3 and 10,000 invoices to PNG files, for looking at them:
 //   tolvex_sales_screens OUTPUT_FOLDER
 // Run it under a real display (for example xvfb-run) to see what a user sees.
+#include "app/CustomersWindow.h"
 #include "app/MessageBoxMessages.h"
-#include "app/TfrmCustomers.h"
-#include "app/TfrmSales.h"
+#include "app/SalesWindow.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
@@ -20,7 +20,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <random>
@@ -112,13 +112,13 @@ int main(int argc, char *argv[])
                 return 1;
             Archive archive(db);
 
-            TfrmCustomers customers(db, &messages);
+            CustomersWindow customers(db, &messages);
             customers.show();
             if (!QTest::qWaitForWindowExposed(&customers))
                 return 1;
-            auto *list = customers.findChild<QTableWidget *>(QStringLiteral("tblCustomers"));
-            if (list->rowCount() > 0) {
-                const QModelIndex row = list->model()->index(std::min(1, list->rowCount() - 1), 0);
+            auto *list = customers.findChild<QTableView *>(QStringLiteral("tblCustomers"));
+            if (list->model()->rowCount() > 0) {
+                const QModelIndex row = list->model()->index(std::min(1, list->model()->rowCount() - 1), 0);
                 QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(row).center());
             }
             save(&customers, out + QStringLiteral("/customers-%1.png").arg(count));
@@ -129,8 +129,8 @@ int main(int argc, char *argv[])
             }
             customers.hide();
 
-            TfrmSales sales(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates), nullptr,
-                            today);
+            SalesWindow sales(archive, &messages, QLocale(QLocale::English, QLocale::UnitedStates), nullptr,
+                              today);
             sales.show();
             if (!QTest::qWaitForWindowExposed(&sales))
                 return 1;

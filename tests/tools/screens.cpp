@@ -2,9 +2,9 @@
 //   tolvex_screens OUTPUT_FOLDER [archive]
 // With "archive", the main window and the archive window only (empty, 3 and 10,000 invoices).
 // Run it under a real display (for example xvfb-run) to see what a user sees.
+#include "app/ArchiveWindow.h"
 #include "app/MessageBoxMessages.h"
 #include "app/TfrmAbout.h"
-#include "app/TfrmArchive.h"
 #include "app/TfrmBank.h"
 #include "app/TfrmTolvexMain.h"
 #include "app/VoidEntryDialog.h"
@@ -112,7 +112,7 @@ void renderArchive(const QString &out, UserMessages *messages, int count)
         archive.fileInvoice(entry);
     }
     archive.commitBatch();
-    TfrmArchive window(archive, messages, QLocale(QLocale::English, QLocale::UnitedStates));
+    ArchiveWindow window(archive, messages, QLocale(QLocale::English, QLocale::UnitedStates));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return;

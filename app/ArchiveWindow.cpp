@@ -1,17 +1,16 @@
-#include "app/TfrmArchive.h"
+#include "app/ArchiveWindow.h"
 
 #include "app/ArchiveImport.h"
+#include "app/ArchiveResultsDelegate.h"
 #include "app/VoidEntryDialog.h"
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
 #include "report/ExportFormats.h"
 #include "widgets/DigitKeysOnly.h"
-#include "widgets/FigureDelegate.h"
 #include "widgets/TKVCalendarEdit.h"
 
 #include <QApplication>
-#include <QBrush>
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -67,203 +66,25 @@ std::optional<qint64> typedAmount(const QString &typed, const QLocale &locale)
 
 } // namespace
 
-ArchiveResultsModel::ArchiveResultsModel(QObject *parent)
-    : QAbstractTableModel(parent), m_collator(QLocale(QLocale::Persian, QLocale::Iran))
-{
-    // Numbers inside texts by their value: "صورتحساب 9" before "صورتحساب 10".
-    m_collator.setNumericMode(true);
-    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
-}
-
-void ArchiveResultsModel::setInvoices(const QList<ArchivedInvoice> &invoices)
-{
-    beginResetModel();
-    m_invoices = invoices;
-    sortInvoices();
-    endResetModel();
-}
-
-void ArchiveResultsModel::sort(int column, Qt::SortOrder order)
-{
-    if (column < 0 || column >= ColumnCount)
-        return;
-    m_sortColumn = column;
-    m_sortOrder = order;
-    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    // The selection follows its invoice to its new row.
-    const QModelIndexList before = persistentIndexList();
-    QList<qint64> ids;
-    for (const QModelIndex &index : before)
-        ids.append(m_invoices.at(index.row()).id);
-    sortInvoices();
-    QModelIndexList after;
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        const auto found =
-            std::find_if(m_invoices.cbegin(), m_invoices.cend(),
-                         [&](const ArchivedInvoice &invoice) { return invoice.id == ids.at(i); });
-        after.append(index(int(found - m_invoices.cbegin()), before.at(i).column()));
-    }
-    changePersistentIndexList(before, after);
-    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-void ArchiveResultsModel::sortInvoices()
-{
-    std::sort(m_invoices.begin(), m_invoices.end(),
-              [this](const ArchivedInvoice &a, const ArchivedInvoice &b) {
-                  return m_sortOrder == Qt::AscendingOrder ? lessThan(a, b) : lessThan(b, a);
-              });
-}
-
-bool ArchiveResultsModel::lessThan(const ArchivedInvoice &a, const ArchivedInvoice &b) const
-{
-    for (const int column : {m_sortColumn, int(Date), int(Number)}) {
-        if (const int order = compareBy(column, a, b))
-            return order < 0;
-    }
-    return a.id < b.id;
-}
-
-int ArchiveResultsModel::compareBy(int column, const ArchivedInvoice &a, const ArchivedInvoice &b) const
-{
-    const auto compare = [](const auto &x, const auto &y) { return x < y ? -1 : y < x ? 1 : 0; };
-    switch (column) {
-    case Number:
-        // Persian digits are the same figures as ASCII ones.
-        return m_collator.compare(PersianText::withAsciiDigits(a.number),
-                                  PersianText::withAsciiDigits(b.number));
-    case Date:
-        // Invoices without a valid date come before every dated one, by what they hold.
-        if (const int byDate = compare(a.date, b.date))
-            return byDate;
-        return a.date.isEmpty() ? compare(a.dateText, b.dateText) : 0;
-    case Customer:
-        return m_collator.compare(a.customer, b.customer);
-    case Company:
-        return m_collator.compare(a.company, b.company);
-    case Rows:
-        return compare(a.rowCount, b.rowCount);
-    case FinalAmount:
-        // An amount beyond the fixed-point range is larger than any other.
-        if (a.finalAmount.has_value() != b.finalAmount.has_value())
-            return a.finalAmount ? -1 : 1;
-        return a.finalAmount ? compare(*a.finalAmount, *b.finalAmount) : 0;
-    case Mark:
-        return m_collator.compare(markOf(a), markOf(b));
-    default:
-        return 0;
-    }
-}
-
-int ArchiveResultsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_invoices.size());
-}
-
-int ArchiveResultsModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant ArchiveResultsModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_invoices.size())
-        return {};
-    const ArchivedInvoice &invoice = m_invoices.at(index.row());
-    if (role == Qt::TextAlignmentRole) {
-        // Figures line up on their last digit (at the right, as digits run left to right),
-        // texts start where the reader starts.
-        if (index.column() == FinalAmount)
-            return int(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        if (index.column() == Customer || index.column() == Company)
-            return int(Qt::AlignLeading | Qt::AlignVCenter);
-        return int(Qt::AlignCenter);
-    }
-    if (role == Qt::ToolTipRole) {
-        if (invoice.isVoid())
-            return QStringLiteral("%1\nباطل شده در %2 به این دلیل: %3")
-                .arg(invoice.filePath,
-                     QLocale(QLocale::English)
-                         .toString(invoice.voidedAt.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm")),
-                     invoice.voidReason);
-        return invoice.filePath;
-    }
-    // Void entries fade; entries that are not whole or have no valid date stand out.
-    if (role == Qt::ForegroundRole && invoice.isVoid())
-        return QBrush(QColor(0x80, 0x80, 0x80));
-    if (role == Qt::BackgroundRole && !invoice.isVoid() && invoice.isFlagged())
-        return QBrush(QColor(0xfd, 0xe6, 0xc8));
-    if (role == Qt::FontRole && invoice.isVoid()) {
-        QFont struck;
-        struck.setStrikeOut(true);
-        return struck;
-    }
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (index.column()) {
-    case Number:
-        return invoice.number;
-    case Date:
-        // What the invoice holds when it is not a date, so the user sees why it has no period.
-        return invoice.date.isEmpty() ? invoice.dateText : invoice.date;
-    case Customer:
-        return invoice.customer;
-    case Company:
-        return invoice.company;
-    case Rows:
-        return invoice.rowCount;
-    case FinalAmount:
-        return invoice.finalAmount ? Totals::formatThousands(*invoice.finalAmount, m_locale)
-                                   : Totals::outOfRangeFigures();
-    case Mark:
-        return markOf(invoice);
-    default:
-        return {};
-    }
-}
-
-QString ArchiveResultsModel::markOf(const ArchivedInvoice &invoice)
-{
-    QStringList marks;
-    if (invoice.isVoid())
-        marks.append(QStringLiteral("باطل: %1").arg(invoice.voidReason));
-    if (invoice.damaged)
-        marks.append(QStringLiteral("ناقص"));
-    if (invoice.date.isEmpty())
-        marks.append(QStringLiteral("بی‌تاریخ"));
-    return marks.join(QStringLiteral("، "));
-}
-
-QVariant ArchiveResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-        return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList titles{
-        QStringLiteral("شماره"), QStringLiteral("تاریخ"),           QStringLiteral("مشتری"),
-        QStringLiteral("شرکت"),  QStringLiteral("ردیف‌ها"), QStringLiteral("مبلغ نهایی"),
-        QStringLiteral("وضعیت")};
-    return titles.value(section);
-}
-
-QString TfrmArchive::figures(qint64 count) const
+QString ArchiveWindow::figures(qint64 count) const
 {
     return shownFigure(QLocale(QLocale::English).toString(count));
 }
 
-QString TfrmArchive::shownFigure(const QString &figure) const
+QString ArchiveWindow::shownFigure(const QString &figure) const
 {
     return PersianText::shownFigure(figure, m_persianDigits);
 }
 
-void TfrmArchive::setPersianDigits(bool on)
+void ArchiveWindow::setPersianDigits(bool on)
 {
     m_persianDigits = on;
-    m_figureDelegate->setPersianDigits(on);
+    m_delegate->setPersianDigits(on);
     m_view->viewport()->update();
     search();
 }
 
-TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &locale, QWidget *parent)
+ArchiveWindow::ArchiveWindow(Source archive, UserMessages *messages, const QLocale &locale, QWidget *parent)
     : QDialog(parent), m_archive(std::move(archive)), m_messages(messages), m_locale(locale)
 {
     setObjectName(QStringLiteral("frmArchive"));
@@ -275,7 +96,7 @@ TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &
 
     m_searchTimer.setSingleShot(true);
     m_searchTimer.setInterval(kTypingPause);
-    connect(&m_searchTimer, &QTimer::timeout, this, &TfrmArchive::search);
+    connect(&m_searchTimer, &QTimer::timeout, this, &ArchiveWindow::search);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(buildSearchFields());
@@ -284,8 +105,8 @@ TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("archiveResults"));
     m_view->setModel(&m_results);
-    m_figureDelegate = new FigureDelegate(m_view);
-    m_view->setItemDelegate(m_figureDelegate);
+    m_delegate = new ArchiveResultsDelegate(m_view);
+    m_view->setItemDelegate(m_delegate);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -306,11 +127,11 @@ TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &
     m_view->setSortingEnabled(true);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     m_view->installEventFilter(this);
-    connect(m_view, &QWidget::customContextMenuRequested, this, &TfrmArchive::showContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &ArchiveWindow::showContextMenu);
     connect(m_view, &QAbstractItemView::doubleClicked, this,
-            [this] { request(&TfrmArchive::openRequested); });
+            [this] { request(&ArchiveWindow::openRequested); });
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &TfrmArchive::updateActions);
+            &ArchiveWindow::updateActions);
     layout->addWidget(m_view, 1);
 
     m_totals = new QLabel(this);
@@ -331,18 +152,18 @@ TfrmArchive::TfrmArchive(Source archive, UserMessages *messages, const QLocale &
     m_customerEdit->setFocus();
 }
 
-QLineEdit *TfrmArchive::addField(const QString &name)
+QLineEdit *ArchiveWindow::addField(const QString &name)
 {
     auto *edit = new QLineEdit(this);
     edit->setObjectName(name);
     edit->setClearButtonEnabled(true);
-    connect(edit, &QLineEdit::textChanged, this, &TfrmArchive::searchSoon);
+    connect(edit, &QLineEdit::textChanged, this, &ArchiveWindow::searchSoon);
     // Enter searches at once instead of closing the window.
-    connect(edit, &QLineEdit::returnPressed, this, &TfrmArchive::search);
+    connect(edit, &QLineEdit::returnPressed, this, &ArchiveWindow::search);
     return edit;
 }
 
-QWidget *TfrmArchive::buildSearchFields()
+QWidget *ArchiveWindow::buildSearchFields()
 {
     auto *box = new QWidget(this);
     m_numberEdit = addField(QStringLiteral("archiveNumber"));
@@ -370,8 +191,8 @@ QWidget *TfrmArchive::buildSearchFields()
         // Empty: no bound until the user gives one.
         field->SetDate(QString());
         field->lineEdit()->setPlaceholderText(QStringLiteral("۱۴۰۳/۰۱/۳۱"));
-        connect(field, &TKVCalendarEdit::dateChanged, this, &TfrmArchive::searchSoon);
-        connect(field->lineEdit(), &QLineEdit::returnPressed, this, &TfrmArchive::search);
+        connect(field, &TKVCalendarEdit::dateChanged, this, &ArchiveWindow::searchSoon);
+        connect(field->lineEdit(), &QLineEdit::returnPressed, this, &ArchiveWindow::search);
         return field;
     };
     m_dateFromEdit = dateField(QStringLiteral("archiveDateFrom"));
@@ -405,7 +226,7 @@ QWidget *TfrmArchive::buildSearchFields()
     return box;
 }
 
-QWidget *TfrmArchive::buildFilters()
+QWidget *ArchiveWindow::buildFilters()
 {
     auto *box = new QWidget(this);
     auto *row = new QHBoxLayout(box);
@@ -419,7 +240,7 @@ QWidget *TfrmArchive::buildFilters()
         "صورتحساب‌هایی که پرونده‌شان در میان یک ردیف بریده شده بود یا تاریخشان "
         "تاریخ درستی نیست و در فروش شمرده نمی‌شوند"));
     for (QCheckBox *check : {m_showVoidBox, m_onlyFlaggedBox}) {
-        connect(check, &QCheckBox::toggled, this, &TfrmArchive::search);
+        connect(check, &QCheckBox::toggled, this, &ArchiveWindow::search);
         row->addWidget(check);
         row->addSpacing(16);
     }
@@ -427,7 +248,7 @@ QWidget *TfrmArchive::buildFilters()
     return box;
 }
 
-QWidget *TfrmArchive::buildButtons()
+QWidget *ArchiveWindow::buildButtons()
 {
     auto *box = new QWidget(this);
     auto *row = new QHBoxLayout(box);
@@ -449,22 +270,22 @@ QWidget *TfrmArchive::buildButtons()
     m_voidButton->setToolTip(QStringLiteral(
         "صورتحساب در بایگانی می‌ماند اما در جستجو، جمع‌ها و فروش شمرده نمی‌شود (کلید Delete)"));
     m_restoreButton = button(QStringLiteral("archiveRestore"), QStringLiteral("بازگرداندن(&U)..."));
-    connect(m_voidButton, &QPushButton::clicked, this, &TfrmArchive::voidSelected);
-    connect(m_restoreButton, &QPushButton::clicked, this, &TfrmArchive::restoreSelected);
+    connect(m_voidButton, &QPushButton::clicked, this, &ArchiveWindow::voidSelected);
+    connect(m_restoreButton, &QPushButton::clicked, this, &ArchiveWindow::restoreSelected);
     row->addSpacing(24);
     m_importButton = button(QStringLiteral("archiveImport"), QStringLiteral("بایگانی یک پوشه(&I)..."));
     m_importButton->setToolTip(QStringLiteral(
         "همه پرونده‌های تولوکس یک پوشه و زیرپوشه‌هایش بایگانی می‌شوند"));
     row->addStretch(1);
     QPushButton *close = button(QStringLiteral("archiveClose"), QStringLiteral("بستن"));
-    connect(m_openButton, &QPushButton::clicked, this, [this] { request(&TfrmArchive::openRequested); });
-    connect(m_printButton, &QPushButton::clicked, this, [this] { request(&TfrmArchive::printRequested); });
+    connect(m_openButton, &QPushButton::clicked, this, [this] { request(&ArchiveWindow::openRequested); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { request(&ArchiveWindow::printRequested); });
     connect(m_importButton, &QPushButton::clicked, this, [this] { importFolder(); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     return box;
 }
 
-QMenu *TfrmArchive::exportMenu()
+QMenu *ArchiveWindow::exportMenu()
 {
     if (m_exportMenu)
         return m_exportMenu;
@@ -480,12 +301,12 @@ QMenu *TfrmArchive::exportMenu()
     return m_exportMenu;
 }
 
-void TfrmArchive::searchSoon()
+void ArchiveWindow::searchSoon()
 {
     m_searchTimer.start();
 }
 
-std::optional<ArchiveCriteria> TfrmArchive::criteria(QString *why) const
+std::optional<ArchiveCriteria> ArchiveWindow::criteria(QString *why) const
 {
     ArchiveCriteria criteria;
     criteria.number = m_numberEdit->text().trimmed();
@@ -519,7 +340,7 @@ std::optional<ArchiveCriteria> TfrmArchive::criteria(QString *why) const
     return criteria;
 }
 
-void TfrmArchive::search()
+void ArchiveWindow::search()
 {
     m_searchTimer.stop();
     QString why;
@@ -554,10 +375,10 @@ void TfrmArchive::search()
     if (wanted->includeVoid)
         totals += QStringLiteral(" (باطل‌شده‌ها در شمار و جمع نیستند)");
     m_totals->setText(totals);
-    const ArchiveCriteria &c = *wanted;
-    const bool narrowed = !c.number.isEmpty() || !c.customer.isEmpty() || !c.company.isEmpty() ||
-                          !c.rowText.isEmpty() || !c.dateFrom.isEmpty() || !c.dateTo.isEmpty() ||
-                          c.amountFrom || c.amountTo || c.onlyFlagged;
+    const ArchiveCriteria &asked = *wanted;
+    const bool narrowed = !asked.number.isEmpty() || !asked.customer.isEmpty() || !asked.company.isEmpty() ||
+                          !asked.rowText.isEmpty() || !asked.dateFrom.isEmpty() || !asked.dateTo.isEmpty() ||
+                          asked.amountFrom || asked.amountTo || asked.onlyFlagged;
     if (summary->invoices > found->size())
         m_note->setText(
             QStringLiteral(
@@ -587,13 +408,13 @@ void TfrmArchive::search()
     Q_EMIT searched();
 }
 
-void TfrmArchive::selectRow(int row)
+void ArchiveWindow::selectRow(int row)
 {
     m_view->selectionModel()->setCurrentIndex(m_results.index(row, 0), QItemSelectionModel::ClearAndSelect |
                                                                            QItemSelectionModel::Rows);
 }
 
-std::optional<ArchivedInvoice> TfrmArchive::selectedInvoice() const
+std::optional<ArchivedInvoice> ArchiveWindow::selectedInvoice() const
 {
     const QModelIndexList rows = m_view->selectionModel()->selectedRows();
     if (rows.isEmpty() || rows.first().row() >= m_results.invoices().size())
@@ -601,7 +422,7 @@ std::optional<ArchivedInvoice> TfrmArchive::selectedInvoice() const
     return m_results.invoices().at(rows.first().row());
 }
 
-void TfrmArchive::updateActions()
+void ArchiveWindow::updateActions()
 {
     const std::optional<ArchivedInvoice> chosen = selectedInvoice();
     for (QPushButton *button : {m_openButton, m_printButton, m_exportButton})
@@ -610,7 +431,7 @@ void TfrmArchive::updateActions()
     m_restoreButton->setEnabled(chosen && chosen->isVoid());
 }
 
-void TfrmArchive::voidSelected()
+void ArchiveWindow::voidSelected()
 {
     const std::optional<ArchivedInvoice> chosen = selectedInvoice();
     if (!chosen || chosen->isVoid())
@@ -632,7 +453,7 @@ void TfrmArchive::voidSelected()
     dialog->open();
 }
 
-void TfrmArchive::restoreSelected()
+void ArchiveWindow::restoreSelected()
 {
     const std::optional<ArchivedInvoice> chosen = selectedInvoice();
     if (!chosen || !chosen->isVoid())
@@ -651,19 +472,19 @@ void TfrmArchive::restoreSelected()
     search();
 }
 
-void TfrmArchive::request(void (TfrmArchive::*signal)(const ArchivedInvoice &))
+void ArchiveWindow::request(void (ArchiveWindow::*signal)(const ArchivedInvoice &))
 {
     if (const std::optional<ArchivedInvoice> invoice = selectedInvoice())
         Q_EMIT(this->*signal)(*invoice);
 }
 
-void TfrmArchive::requestExport(const QString &format)
+void ArchiveWindow::requestExport(const QString &format)
 {
     if (const std::optional<ArchivedInvoice> invoice = selectedInvoice())
         Q_EMIT exportRequested(*invoice, format);
 }
 
-void TfrmArchive::showContextMenu(const QPoint &position)
+void ArchiveWindow::showContextMenu(const QPoint &position)
 {
     const QModelIndex index = m_view->indexAt(position);
     if (!index.isValid())
@@ -675,27 +496,27 @@ void TfrmArchive::showContextMenu(const QPoint &position)
     QFont bold = open->font();
     bold.setBold(true);
     open->setFont(bold);
-    connect(open, &QAction::triggered, this, [this] { request(&TfrmArchive::openRequested); });
+    connect(open, &QAction::triggered, this, [this] { request(&ArchiveWindow::openRequested); });
     connect(menu.addAction(QStringLiteral("چاپ...")), &QAction::triggered, this,
-            [this] { request(&TfrmArchive::printRequested); });
+            [this] { request(&ArchiveWindow::printRequested); });
     QMenu *formats = menu.addMenu(QStringLiteral("صادر کردن"));
     formats->addActions(exportMenu()->actions());
     menu.addSeparator();
     if (selectedInvoice() && selectedInvoice()->isVoid())
         connect(menu.addAction(QStringLiteral("بازگرداندن...")), &QAction::triggered, this,
-                &TfrmArchive::restoreSelected);
+                &ArchiveWindow::restoreSelected);
     else
         connect(menu.addAction(QStringLiteral("باطل کردن...")), &QAction::triggered, this,
-                &TfrmArchive::voidSelected);
+                &ArchiveWindow::voidSelected);
     menu.exec(m_view->viewport()->mapToGlobal(position));
 }
 
-bool TfrmArchive::eventFilter(QObject *watched, QEvent *event)
+bool ArchiveWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            request(&TfrmArchive::openRequested);
+            request(&ArchiveWindow::openRequested);
             return true;
         }
         if (key == Qt::Key_Delete) {
@@ -706,7 +527,7 @@ bool TfrmArchive::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TfrmArchive::importFolder(const QString &chosen)
+void ArchiveWindow::importFolder(const QString &chosen)
 {
     const QString folder = chosen.isEmpty()
                                ? m_messages->askFolder(QStringLiteral(

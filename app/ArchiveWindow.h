@@ -2,15 +2,14 @@
 
 #include "app/BatchExport.h"
 #include "archive/Archive.h"
+#include "archive/ArchiveResultsModel.h"
 
 #include <functional>
-#include <QAbstractTableModel>
-#include <QCollator>
 #include <QDialog>
 #include <QLocale>
 #include <QTimer>
 
-class FigureDelegate;
+class ArchiveResultsDelegate;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -20,43 +19,6 @@ class QTableView;
 class TKVCalendarEdit;
 class UserMessages;
 
-// The invoices one search found, as the archive window lists them.
-class ArchiveResultsModel : public QAbstractTableModel
-{
-    Q_OBJECT
-public:
-    enum Column { Number, Date, Customer, Company, Rows, FinalAmount, Mark, ColumnCount };
-
-    // What the mark column says of an entry: void, cut short, without a valid date; empty
-    // for an entry that is none of these.
-    static QString markOf(const ArchivedInvoice &invoice);
-
-    explicit ArchiveResultsModel(QObject *parent = nullptr);
-
-    // Kept in the order last asked for (sort), newest first until then.
-    void setInvoices(const QList<ArchivedInvoice> &invoices);
-    const QList<ArchivedInvoice> &invoices() const { return m_invoices; }
-    void setLocale(const QLocale &locale) { m_locale = locale; }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    // Figures and dates by their value, texts in Persian order; ties by date and number.
-    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-
-private:
-    void sortInvoices();
-    bool lessThan(const ArchivedInvoice &a, const ArchivedInvoice &b) const;
-    int compareBy(int column, const ArchivedInvoice &a, const ArchivedInvoice &b) const;
-
-    QList<ArchivedInvoice> m_invoices;
-    QLocale m_locale;
-    QCollator m_collator;
-    int m_sortColumn = Date;
-    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
-};
-
 // The archive window: finds filed invoices by number, customer, company, text in their rows,
 // a Solar date range and a final-amount range while the user types, lists them newest first
 // (a click on a column's header sorts by it) with their count and sum, and hands the chosen one to the main
@@ -65,7 +27,7 @@ private:
 //
 // The archive comes from a source asked at each use, since a connection that drops may be
 // opened again as another object; a source that gives none leaves the window empty.
-class TfrmArchive : public QDialog
+class ArchiveWindow : public QDialog
 {
     Q_OBJECT
 public:
@@ -73,9 +35,9 @@ public:
     static constexpr int kListLimit = 500;
 
     using Source = std::function<Archive *()>;
-    TfrmArchive(Source archive, UserMessages *messages, const QLocale &locale, QWidget *parent = nullptr);
-    TfrmArchive(Archive &archive, UserMessages *messages, const QLocale &locale, QWidget *parent = nullptr)
-        : TfrmArchive([&archive] { return &archive; }, messages, locale, parent)
+    ArchiveWindow(Source archive, UserMessages *messages, const QLocale &locale, QWidget *parent = nullptr);
+    ArchiveWindow(Archive &archive, UserMessages *messages, const QLocale &locale, QWidget *parent = nullptr)
+        : ArchiveWindow([&archive] { return &archive; }, messages, locale, parent)
     {
     }
 
@@ -123,7 +85,7 @@ private:
     void updateActions();
     void selectRow(int row);
     void showContextMenu(const QPoint &position);
-    void request(void (TfrmArchive::*signal)(const ArchivedInvoice &));
+    void request(void (ArchiveWindow::*signal)(const ArchivedInvoice &));
     void requestExport(const QString &format);
     QMenu *exportMenu();
     QString figures(qint64 count) const;
@@ -134,7 +96,7 @@ private:
     QLocale m_locale;
     BatchExport::Defaults m_importDefaults;
     ArchiveResultsModel m_results;
-    FigureDelegate *m_figureDelegate = nullptr;
+    ArchiveResultsDelegate *m_delegate = nullptr;
     bool m_persianDigits = false;
     QTimer m_searchTimer;
 

@@ -1,23 +1,24 @@
 #pragma once
 
 #include "archive/Customers.h"
+#include "archive/CustomersModel.h"
 
 #include <QDialog>
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class UserMessages;
 
 // The customers window: a list searched as the user types (letter forms folded) beside a form
 // of the customer's seven fields. Save and delete act on the database at once; a field that is
 // not valid is refused with the reason, never changed.
-class TfrmCustomers : public QDialog
+class CustomersWindow : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmCustomers(Database &database, UserMessages *messages, QWidget *parent = nullptr);
+    CustomersWindow(Database &database, UserMessages *messages, QWidget *parent = nullptr);
 
     // The list for the search text; the shown customer stays chosen when still listed.
     void refreshList();
@@ -45,9 +46,10 @@ private:
     bool mayLeaveForm();
 
     Customers m_customers;
+    CustomersModel m_listModel;
     UserMessages *m_messages;
     QLineEdit *m_searchEdit = nullptr;
-    QTableWidget *m_list = nullptr;
+    QTableView *m_list = nullptr;
     QLabel *m_countLabel = nullptr;
     QLabel *m_stateLabel = nullptr;
     QLineEdit *m_nameEdit = nullptr;
@@ -61,5 +63,7 @@ private:
     qint64 m_shownId = 0;
     bool m_modified = false;
     bool m_filling = false;
+    // While the list is filled again, its selection is not the user's choice.
+    bool m_listing = false;
     bool m_persianDigits = false;
 };

@@ -1,4 +1,4 @@
-#include "app/TfrmSales.h"
+#include "app/SalesWindow.h"
 
 #include "app/ArchiveCommands.h"
 #include "calendar/SolarCalendar.h"
@@ -6,6 +6,7 @@
 #include "core/SafeFile.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
+#include "widgets/FigureDelegate.h"
 #include "widgets/TKVCalendarEdit.h"
 
 #include <cmath>
@@ -23,7 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableWidget>
+#include <QTableView>
 #include <QtNumeric>
 #include <QVBoxLayout>
 
@@ -34,18 +35,11 @@ constexpr int kTopGoods = 10;
 // More bars than this leave no room for a label under each.
 constexpr int kLabelledBars = 40;
 
-QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter)
+QTableView *makeTable(const QString &name, QAbstractItemModel *model, QWidget *parent)
 {
-    auto *item = new QTableWidgetItem(text);
-    item->setTextAlignment(alignment);
-    return item;
-}
-
-QTableWidget *makeTable(const QString &name, const QStringList &headers, QWidget *parent)
-{
-    auto *table = new QTableWidget(0, int(headers.size()), parent);
+    auto *table = new QTableView(parent);
     table->setObjectName(name);
-    table->setHorizontalHeaderLabels(headers);
+    table->setModel(model);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
@@ -69,9 +63,10 @@ double niceStep(double top)
 
 } // namespace
 
-TfrmSales::TfrmSales(Archive &archive, UserMessages *messages, const QLocale &numberLocale, QWidget *parent,
-                     Clock clock)
-    : QDialog(parent), m_archive(archive), m_messages(messages), m_locale(numberLocale)
+SalesWindow::SalesWindow(Archive &archive, UserMessages *messages, const QLocale &numberLocale,
+                         QWidget *parent, Clock clock)
+    : QDialog(parent), m_archive(archive), m_messages(messages), m_locale(numberLocale),
+      m_salesModel(numberLocale), m_goodsModel(numberLocale)
 {
     setObjectName(QStringLiteral("frmSales"));
     setWindowTitle(QStringLiteral("فروش"));
@@ -82,12 +77,7 @@ TfrmSales::TfrmSales(Archive &archive, UserMessages *messages, const QLocale &nu
     showSales();
 }
 
-QString TfrmSales::amountText(qint64 units, const QLocale &locale)
-{
-    return Totals::groupedUnits(units, locale);
-}
-
-void TfrmSales::buildWindow(const Clock &clock)
+void SalesWindow::buildWindow(const Clock &clock)
 {
     auto *layout = new QVBoxLayout(this);
 
@@ -141,12 +131,10 @@ void TfrmSales::buildWindow(const Clock &clock)
     auto *tables = new QWidget(splitter);
     auto *tablesLayout = new QVBoxLayout(tables);
     tablesLayout->setContentsMargins(0, 0, 2, 0);
-    m_table =
-        makeTable(QStringLiteral("tblSales"),
-                  {QStringLiteral("دوره"), QStringLiteral("صورتحساب"), QStringLiteral("جمع فروش")}, tables);
-    m_table->setColumnWidth(0, 90);
-    m_table->setColumnWidth(1, 70);
-    tablesLayout->addWidget(m_table, 3);
+    m_salesTable = makeTable(QStringLiteral("tblSales"), &m_salesModel, tables);
+    m_salesTable->setColumnWidth(SalesModel::Period, 90);
+    m_salesTable->setColumnWidth(SalesModel::Invoices, 70);
+    tablesLayout->addWidget(m_salesTable, 3);
     m_summaryLabel = new QLabel(tables);
     m_summaryLabel->setObjectName(QStringLiteral("lblSummary"));
     m_summaryLabel->setWordWrap(true);
@@ -157,13 +145,19 @@ void TfrmSales::buildWindow(const Clock &clock)
     bold.setBold(true);
     goodsTitle->setFont(bold);
     tablesLayout->addWidget(goodsTitle);
-    m_goodsTable = makeTable(
-        QStringLiteral("tblGoods"),
-        {QStringLiteral("کالا"), QStringLiteral("ردیف"), QStringLiteral("تعداد"), QStringLiteral("مبلغ")},
-        tables);
-    m_goodsTable->setColumnWidth(0, 120);
-    m_goodsTable->setColumnWidth(1, 40);
-    m_goodsTable->setColumnWidth(2, 60);
+    m_goodsTable = makeTable(QStringLiteral("tblGoods"), &m_goodsModel, tables);
+    m_goodsTable->setColumnWidth(GoodsSalesModel::Description, 120);
+    m_goodsTable->setColumnWidth(GoodsSalesModel::Rows, 40);
+    m_goodsTable->setColumnWidth(GoodsSalesModel::Quantity, 60);
+    // Every figure in the chosen digits; a description is shown as written.
+    const auto figureDelegate = [this](QTableView *table) {
+        auto *delegate = new FigureDelegate(table);
+        m_figureDelegates.append(delegate);
+        return delegate;
+    };
+    m_salesTable->setItemDelegate(figureDelegate(m_salesTable));
+    for (const int column : {GoodsSalesModel::Rows, GoodsSalesModel::Quantity, GoodsSalesModel::Amount})
+        m_goodsTable->setItemDelegateForColumn(column, figureDelegate(m_goodsTable));
     tablesLayout->addWidget(m_goodsTable, 2);
 
     auto *chart = new QChart;
@@ -182,13 +176,13 @@ void TfrmSales::buildWindow(const Clock &clock)
     splitter->setSizes({420, 560});
     layout->addWidget(splitter, 1);
 
-    connect(showButton, &QPushButton::clicked, this, &TfrmSales::showSales);
-    connect(m_periodBox, &QComboBox::currentIndexChanged, this, &TfrmSales::showSales);
-    connect(csvButton, &QPushButton::clicked, this, &TfrmSales::exportCsv);
-    connect(pngButton, &QPushButton::clicked, this, &TfrmSales::exportChart);
+    connect(showButton, &QPushButton::clicked, this, &SalesWindow::showSales);
+    connect(m_periodBox, &QComboBox::currentIndexChanged, this, &SalesWindow::showSales);
+    connect(csvButton, &QPushButton::clicked, this, &SalesWindow::exportCsv);
+    connect(pngButton, &QPushButton::clicked, this, &SalesWindow::exportChart);
 }
 
-SalesPeriod TfrmSales::period() const
+SalesPeriod SalesWindow::period() const
 {
     switch (m_periodBox->currentIndex()) {
     case 0:
@@ -200,7 +194,7 @@ SalesPeriod TfrmSales::period() const
     }
 }
 
-bool TfrmSales::showSales()
+bool SalesWindow::showSales()
 {
     const QString from = m_fromEdit->GetDate();
     const QString to = m_toEdit->GetDate();
@@ -210,73 +204,50 @@ bool TfrmSales::showSales()
         m_messages->showError(QStringLiteral("فروش خوانده نشد: %1.").arg(m_archive.errorString()));
         return false;
     }
-    m_lines = *lines;
-    m_goods = *goods;
-    showLines();
+    m_salesModel.setLines(*lines);
+    m_goodsModel.setGoods(*goods);
+    showSummary();
+    showChart();
     return true;
 }
 
-void TfrmSales::setPersianDigits(bool on)
+void SalesWindow::setPersianDigits(bool on)
 {
     m_persianDigits = on;
-    showLines();
+    for (FigureDelegate *delegate : std::as_const(m_figureDelegates))
+        delegate->setPersianDigits(on);
+    m_salesTable->viewport()->update();
+    m_goodsTable->viewport()->update();
+    showSummary();
+    showChart();
 }
 
-QString TfrmSales::shown(const QString &figure) const
+QString SalesWindow::shown(const QString &figure) const
 {
     return PersianText::shownFigure(figure, m_persianDigits);
 }
 
-void TfrmSales::showLines()
+void SalesWindow::showSummary()
 {
-    m_table->setRowCount(int(m_lines.size()));
     qint64 invoices = 0;
     qint64 total = 0;
     bool totalKnown = true;
-    for (int row = 0; row < m_lines.size(); ++row) {
-        const SalesLine &line = m_lines.at(row);
-        m_table->setItem(row, 0, cell(shown(line.period)));
-        // Figures line up on their last digit, as the amounts beside them do.
-        m_table->setItem(row, 1,
-                         cell(shown(QString::number(line.invoices)), Qt::AlignLeft | Qt::AlignVCenter));
-        m_table->setItem(
-            row, 2,
-            cell(line.total ? shown(amountText(*line.total, m_locale)) : Totals::outOfRangeFigures(),
-                 Qt::AlignLeft | Qt::AlignVCenter));
+    for (const SalesLine &line : m_salesModel.lines()) {
         invoices += line.invoices;
         if (!line.total || qAddOverflow(total, *line.total, &total))
             totalKnown = false;
     }
-    if (m_lines.isEmpty())
+    if (m_salesModel.lines().isEmpty())
         m_summaryLabel->setText(
             QStringLiteral("در این بازه صورتحساب بایگانی‌شده‌ای نیست."));
     else
-        m_summaryLabel->setText(
-            QStringLiteral("%1 صورتحساب، جمع %2")
-                .arg(shown(QString::number(invoices)),
-                     totalKnown ? shown(amountText(total, m_locale)) : Totals::outOfRangeFigures()));
-
-    m_goodsTable->setRowCount(int(m_goods.size()));
-    const auto figure = [this](const std::optional<qint64> &value, bool whole) {
-        if (!value)
-            return QStringLiteral("-");
-        if (whole)
-            return shown(amountText(Totals::wholeUnits(*value), m_locale));
-        // Quantities may have a fraction: shown as the invoice would write it.
-        return shown(Totals::formatGeneral(static_cast<long double>(*value) / Totals::kScale, m_locale));
-    };
-    for (int row = 0; row < m_goods.size(); ++row) {
-        const GoodsSales &line = m_goods.at(row);
-        m_goodsTable->setItem(row, 0, cell(line.description));
-        m_goodsTable->setItem(row, 1,
-                              cell(shown(QString::number(line.rows)), Qt::AlignLeft | Qt::AlignVCenter));
-        m_goodsTable->setItem(row, 2, cell(figure(line.quantity, false), Qt::AlignLeft | Qt::AlignVCenter));
-        m_goodsTable->setItem(row, 3, cell(figure(line.amount, true), Qt::AlignLeft | Qt::AlignVCenter));
-    }
-    showChart();
+        m_summaryLabel->setText(QStringLiteral("%1 صورتحساب، جمع %2")
+                                    .arg(shown(QString::number(invoices)),
+                                         totalKnown ? shown(SalesModel::amountText(total, m_locale))
+                                                    : Totals::outOfRangeFigures()));
 }
 
-void TfrmSales::showChart()
+void SalesWindow::showChart()
 {
     QChart *chart = m_chartView->chart();
     chart->removeAllSeries();
@@ -292,7 +263,7 @@ void TfrmSales::showChart()
     double top = 0;
     double bottom = 0;
     // Earlier periods on the right, as the window reads: the bars are added latest first.
-    for (auto line = m_lines.crbegin(); line != m_lines.crend(); ++line) {
+    for (auto line = lines().crbegin(); line != lines().crend(); ++line) {
         // A total beyond the range has no bar: a bar of the wrong height would mislead.
         const double value = line->total ? double(*line->total) : 0.0;
         set->append(value);
@@ -304,7 +275,7 @@ void TfrmSales::showChart()
     series->append(set);
     series->setBarWidth(0.7);
     chart->addSeries(series);
-    chart->setTitle(m_lines.isEmpty() ? QStringLiteral("در این بازه فروشی نیست")
+    chart->setTitle(lines().isEmpty() ? QStringLiteral("در این بازه فروشی نیست")
                                       : QStringLiteral("جمع فروش در هر %1")
                                             .arg(period() == SalesPeriod::Day     ? QStringLiteral("روز")
                                                  : period() == SalesPeriod::Month ? QStringLiteral("ماه")
@@ -342,13 +313,14 @@ void TfrmSales::showChart()
     amountAxis->setRange(low, high);
     amountAxis->setStartValue(low);
     for (double value = low; value <= high + step / 2; value += step)
-        amountAxis->append(shown(amountText(qint64(std::llround(value / unit)), m_locale)), value);
+        amountAxis->append(shown(SalesModel::amountText(qint64(std::llround(value / unit)), m_locale)),
+                           value);
     amountAxis->setTitleText(unitName);
     chart->addAxis(amountAxis, Qt::AlignRight);
     series->attachAxis(amountAxis);
 }
 
-bool TfrmSales::exportCsv()
+bool SalesWindow::exportCsv()
 {
     const QString path =
         m_messages->askSaveFile(QStringLiteral("فروش در پرونده CSV"), QStringLiteral("پرونده CSV|*.csv"),
@@ -356,7 +328,7 @@ bool TfrmSales::exportCsv()
     if (path.isEmpty())
         return false;
     QString reason;
-    if (!SafeFile::write(path, ArchiveCommands::salesCsv(m_lines), &reason)) {
+    if (!SafeFile::write(path, ArchiveCommands::salesCsv(lines()), &reason)) {
         m_messages->showError(
             QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(PersianText::displayPath(path), reason));
         return false;
@@ -364,7 +336,7 @@ bool TfrmSales::exportCsv()
     return true;
 }
 
-bool TfrmSales::exportChart()
+bool SalesWindow::exportChart()
 {
     const QString path =
         m_messages->askSaveFile(QStringLiteral("نمودار فروش در پرونده PNG"),

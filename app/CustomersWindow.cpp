@@ -1,4 +1,4 @@
-#include "app/TfrmCustomers.h"
+#include "app/CustomersWindow.h"
 
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,8 +32,8 @@ QLineEdit *makeEdit(const QString &name, QWidget *parent, bool digits = false)
 
 } // namespace
 
-TfrmCustomers::TfrmCustomers(Database &database, UserMessages *messages, QWidget *parent)
-    : QDialog(parent), m_customers(database), m_messages(messages)
+CustomersWindow::CustomersWindow(Database &database, UserMessages *messages, QWidget *parent)
+    : QDialog(parent), m_customers(database), m_listModel(m_customers), m_messages(messages)
 {
     setObjectName(QStringLiteral("frmCustomers"));
     setWindowTitle(QStringLiteral("مشتریان"));
@@ -45,7 +45,7 @@ TfrmCustomers::TfrmCustomers(Database &database, UserMessages *messages, QWidget
     showCustomer(0);
 }
 
-void TfrmCustomers::buildWindow()
+void CustomersWindow::buildWindow()
 {
     auto *layout = new QHBoxLayout(this);
 
@@ -60,16 +60,16 @@ void TfrmCustomers::buildWindow()
     searchRow->addWidget(m_searchEdit, 1);
     listSide->addLayout(searchRow);
 
-    m_list = new QTableWidget(0, 2, this);
+    m_list = new QTableView(this);
     m_list->setObjectName(QStringLiteral("tblCustomers"));
-    m_list->setHorizontalHeaderLabels({QStringLiteral("نام"), QStringLiteral("شرکت")});
+    m_list->setModel(&m_listModel);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->verticalHeader()->hide();
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 8);
     m_list->horizontalHeader()->setStretchLastSection(true);
-    m_list->setColumnWidth(0, 190);
+    m_list->setColumnWidth(CustomersModel::Name, 190);
     m_list->setTabKeyNavigation(false);
     // A Latin name keeps its order in the right-to-left cells.
     m_list->setItemDelegate(new IsolatedTextDelegate(m_list));
@@ -131,72 +131,64 @@ void TfrmCustomers::buildWindow()
     formSide->addLayout(buttons);
     layout->addLayout(formSide, 6);
 
-    connect(m_searchEdit, &QLineEdit::textChanged, this, &TfrmCustomers::refreshList);
-    connect(m_list, &QTableWidget::itemSelectionChanged, this, &TfrmCustomers::listChosen);
+    connect(m_searchEdit, &QLineEdit::textChanged, this, &CustomersWindow::refreshList);
+    connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CustomersWindow::listChosen);
     connect(newButton, &QPushButton::clicked, this, [this] {
         if (showCustomer(0))
             m_nameEdit->setFocus();
     });
-    connect(saveButton, &QPushButton::clicked, this, &TfrmCustomers::saveCustomer);
-    connect(m_deleteButton, &QPushButton::clicked, this, &TfrmCustomers::deleteCustomer);
-    connect(closeButton, &QPushButton::clicked, this, &TfrmCustomers::reject);
+    connect(saveButton, &QPushButton::clicked, this, &CustomersWindow::saveCustomer);
+    connect(m_deleteButton, &QPushButton::clicked, this, &CustomersWindow::deleteCustomer);
+    connect(closeButton, &QPushButton::clicked, this, &CustomersWindow::reject);
     auto *saveKey = new QShortcut(QKeySequence::Save, this);
-    connect(saveKey, &QShortcut::activated, this, &TfrmCustomers::saveCustomer);
+    connect(saveKey, &QShortcut::activated, this, &CustomersWindow::saveCustomer);
     // Enter in a field saves, as the button beside it would.
     for (QLineEdit *edit : {m_nameEdit, m_companyEdit, m_addressEdit, m_phoneEdit, m_nationalIdEdit,
                             m_economicCodeEdit, m_postalCodeEdit})
-        connect(edit, &QLineEdit::returnPressed, this, &TfrmCustomers::saveCustomer);
+        connect(edit, &QLineEdit::returnPressed, this, &CustomersWindow::saveCustomer);
 }
 
-void TfrmCustomers::refreshList()
+void CustomersWindow::refreshList()
 {
-    const auto found = m_customers.find(m_searchEdit->text(), kListLimit + 1);
-    const QSignalBlocker blocker(m_list);
-    m_list->setRowCount(0);
+    m_listing = true;
+    const bool found = m_listModel.find(m_searchEdit->text(), kListLimit);
+    if (const int shown = m_listModel.rowOf(m_shownId); found && shown >= 0)
+        m_list->selectRow(shown);
+    m_listing = false;
     if (!found) {
-        m_countLabel->setText(QStringLiteral("فهرست مشتریان خوانده نشد: %1").arg(m_customers.errorString()));
+        m_countLabel->setText(QStringLiteral("فهرست مشتریان خوانده نشد: %1").arg(m_listModel.errorString()));
         return;
     }
-    const qsizetype shown = std::min<qsizetype>(found->size(), kListLimit);
-    m_list->setRowCount(int(shown));
-    for (int row = 0; row < shown; ++row) {
-        const Customer &customer = found->at(row);
-        auto *name = new QTableWidgetItem(customer.name);
-        name->setData(Qt::UserRole, qlonglong(customer.id));
-        m_list->setItem(row, 0, name);
-        m_list->setItem(row, 1, new QTableWidgetItem(customer.company));
-        if (customer.id == m_shownId)
-            m_list->selectRow(row);
-    }
-    if (found->size() > kListLimit)
+    if (m_listModel.hasMore())
         m_countLabel->setText(
             QStringLiteral("%1 مشتری نخست؛ برای دیدن بقیه جستجو کنید").arg(shownCount(kListLimit)));
-    else if (found->isEmpty())
+    else if (m_listModel.rowCount() == 0)
         m_countLabel->setText(
             m_searchEdit->text().trimmed().isEmpty()
                 ? QStringLiteral("هنوز مشتری‌ای نیست")
                 : QStringLiteral("مشتری‌ای با این نام یا شرکت نیست"));
     else
-        m_countLabel->setText(QStringLiteral("%1 مشتری").arg(shownCount(found->size())));
+        m_countLabel->setText(QStringLiteral("%1 مشتری").arg(shownCount(m_listModel.rowCount())));
 }
 
-void TfrmCustomers::setPersianDigits(bool on)
+void CustomersWindow::setPersianDigits(bool on)
 {
     m_persianDigits = on;
     refreshList();
 }
 
-QString TfrmCustomers::shownCount(qsizetype count) const
+QString CustomersWindow::shownCount(qsizetype count) const
 {
     return PersianText::shownFigure(QString::number(count), m_persianDigits);
 }
 
-void TfrmCustomers::listChosen()
+void CustomersWindow::listChosen()
 {
-    const QList<QTableWidgetItem *> selected = m_list->selectedItems();
-    if (selected.isEmpty())
+    const QModelIndexList selected = m_list->selectionModel()->selectedRows();
+    if (m_listing || selected.isEmpty())
         return;
-    const qint64 id = m_list->item(selected.first()->row(), 0)->data(Qt::UserRole).toLongLong();
+    const qint64 id = m_listModel.customers().at(selected.first().row()).id;
     if (id == m_shownId)
         return;
     if (!showCustomer(id)) {
@@ -205,7 +197,7 @@ void TfrmCustomers::listChosen()
     }
 }
 
-bool TfrmCustomers::mayLeaveForm()
+bool CustomersWindow::mayLeaveForm()
 {
     if (!m_modified)
         return true;
@@ -220,7 +212,7 @@ bool TfrmCustomers::mayLeaveForm()
     return false;
 }
 
-bool TfrmCustomers::showCustomer(qint64 id)
+bool CustomersWindow::showCustomer(qint64 id)
 {
     if (!mayLeaveForm())
         return false;
@@ -239,7 +231,7 @@ bool TfrmCustomers::showCustomer(qint64 id)
     return true;
 }
 
-void TfrmCustomers::fillForm(const Customer &customer)
+void CustomersWindow::fillForm(const Customer &customer)
 {
     m_filling = true;
     m_shownId = customer.id;
@@ -255,7 +247,7 @@ void TfrmCustomers::fillForm(const Customer &customer)
     m_filling = false;
 }
 
-Customer TfrmCustomers::formCustomer() const
+Customer CustomersWindow::formCustomer() const
 {
     Customer customer;
     customer.id = m_shownId;
@@ -269,7 +261,7 @@ Customer TfrmCustomers::formCustomer() const
     return customer;
 }
 
-bool TfrmCustomers::saveCustomer()
+bool CustomersWindow::saveCustomer()
 {
     Customer customer = formCustomer();
     if (!m_customers.save(customer)) {
@@ -282,7 +274,7 @@ bool TfrmCustomers::saveCustomer()
     return true;
 }
 
-void TfrmCustomers::deleteCustomer()
+void CustomersWindow::deleteCustomer()
 {
     if (m_shownId == 0)
         return;
@@ -302,7 +294,7 @@ void TfrmCustomers::deleteCustomer()
     refreshList();
 }
 
-void TfrmCustomers::reject()
+void CustomersWindow::reject()
 {
     if (mayLeaveForm())
         QDialog::reject();
