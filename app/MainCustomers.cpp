@@ -1,9 +1,9 @@
 #include "app/TfrmTolvexMain.h"
 
-#include "app/ArchiveSession.h"
 #include "app/CustomerCompletion.h"
 #include "app/TfrmCustomers.h"
 #include "app/TfrmSales.h"
+#include "services/ArchiveSession.h"
 
 #include <QLineEdit>
 

@@ -1,11 +1,11 @@
 #include "app/TfrmArchive.h"
 
-#include "app/ArchiveImport.h"
 #include "app/VoidEntryDialog.h"
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
 #include "report/ExportFormats.h"
+#include "services/ArchiveImport.h"
 #include "widgets/DigitKeysOnly.h"
 #include "widgets/FigureDelegate.h"
 #include "widgets/TKVCalendarEdit.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/BatchExport.h"
 #include "archive/Archive.h"
+#include "services/InvoiceSettings.h"
 
 #include <functional>
 #include <QAbstractTableModel>
@@ -92,7 +92,7 @@ public:
     // none is given.
     void importFolder(const QString &folder = {});
     // How imported files are read: the saved defaults the main window starts with.
-    void setImportDefaults(const BatchExport::Defaults &defaults) { m_importDefaults = defaults; }
+    void setImportDefaults(const InvoiceDefaults &defaults) { m_importDefaults = defaults; }
     QLabel *totalsLabel() const { return m_totals; }
     // Figures in Persian digits or ASCII ones, as the main window's setting says.
     void setPersianDigits(bool on);
@@ -132,7 +132,7 @@ private:
     Source m_archive;
     UserMessages *m_messages;
     QLocale m_locale;
-    BatchExport::Defaults m_importDefaults;
+    InvoiceDefaults m_importDefaults;
     ArchiveResultsModel m_results;
     FigureDelegate *m_figureDelegate = nullptr;
     bool m_persianDigits = false;

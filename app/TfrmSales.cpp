@@ -1,11 +1,11 @@
 #include "app/TfrmSales.h"
 
-#include "app/ArchiveCommands.h"
 #include "calendar/SolarCalendar.h"
 #include "core/PersianText.h"
 #include "core/SafeFile.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
+#include "services/SalesCsv.h"
 #include "widgets/TKVCalendarEdit.h"
 
 #include <cmath>
@@ -364,7 +364,7 @@ bool TfrmSales::exportCsv()
     if (path.isEmpty())
         return false;
     QString reason;
-    if (!SafeFile::write(path, ArchiveCommands::salesCsv(m_lines), &reason)) {
+    if (!SalesCsv::write(path, m_lines, &reason)) {
         m_messages->showError(
             QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(PersianText::displayPath(path), reason));
         return false;

@@ -1,5 +1,5 @@
 #include "app/TfrmTolvexMain.h"
-#include "app/ArchiveSession.h"
+#include "services/ArchiveSession.h"
 
 #include "app/PropertyStore.h"
 #include "app/TfrmAbout.h"
