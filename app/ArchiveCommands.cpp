@@ -1,9 +1,9 @@
 #include "app/ArchiveCommands.h"
 
-#include "app/ArchiveImport.h"
-#include "app/BatchExport.h"
 #include "archive/Database.h"
-#include "core/SafeFile.h"
+#include "services/ArchiveImport.h"
+#include "services/InvoiceSettings.h"
+#include "services/SalesCsv.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -106,7 +106,7 @@ int runSales(const Request &request)
     if (!lines)
         return fail(QStringLiteral("فروش از پایگاه داده خوانده نشد: %1.").arg(archive.errorString()));
     QString reason;
-    if (!SafeFile::write(request.csv, salesCsv(*lines), &reason))
+    if (!SalesCsv::write(request.csv, *lines, &reason))
         return fail(QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(request.csv, reason));
     return 0;
 }
@@ -119,7 +119,7 @@ int runImport(const Request &request, const QString &settingsPath)
     if (!openDatabase(db, request))
         return 1;
     Archive archive(db);
-    ArchiveImport import(archive, BatchExport::readDefaults(settingsPath));
+    ArchiveImport import(archive, InvoiceSettings::readFile(settingsPath));
     const ArchiveImport::Result result = import.run(paths);
     QTextStream errors(stderr);
     for (const QString &link : std::as_const(links))
@@ -191,19 +191,6 @@ Request parse(const QStringList &arguments, QString *error)
     }
     *error = QStringLiteral("--database تنها پیش از --sales یا --archive-import می‌آید");
     return request;
-}
-
-QByteArray salesCsv(const QList<SalesLine> &lines)
-{
-    QByteArray csv("period,invoices,total\n");
-    for (const SalesLine &line : lines) {
-        csv += line.period.toUtf8() + ',' + QByteArray::number(line.invoices) + ',';
-        // An unknown total stays empty rather than a wrong figure.
-        if (line.total)
-            csv += QByteArray::number(*line.total);
-        csv += '\n';
-    }
-    return csv;
 }
 
 int run(const Request &request, const QString &settingsPath)

@@ -28,9 +28,6 @@ bool isArchiveCommand(const QStringList &arguments);
 // The request, or an error text (one Persian line) when the arguments are not a complete one.
 Request parse(const QStringList &arguments, QString *error);
 
-// The period,invoices,total lines of a sales table, header first.
-QByteArray salesCsv(const QList<SalesLine> &lines);
-
 // Returns the process exit code: 0 done, 1 when the database or a file failed (or, on import,
 // some files were skipped, symbolic links were met and not followed, or files were filed with
 // a warning: cut short or without a valid date). Messages go to the error output, the import summary to the

@@ -1,12 +1,12 @@
 #include "app/ArchiveWindow.h"
 
-#include "app/ArchiveImport.h"
 #include "app/ArchiveResultsDelegate.h"
 #include "app/VoidEntryDialog.h"
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
 #include "report/ExportFormats.h"
+#include "services/ArchiveImport.h"
 #include "widgets/DigitKeysOnly.h"
 #include "widgets/TKVCalendarEdit.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/BatchExport.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveResultsModel.h"
+#include "services/InvoiceSettings.h"
 
 #include <functional>
 #include <QDialog>
@@ -54,7 +54,7 @@ public:
     // none is given.
     void importFolder(const QString &folder = {});
     // How imported files are read: the saved defaults the main window starts with.
-    void setImportDefaults(const BatchExport::Defaults &defaults) { m_importDefaults = defaults; }
+    void setImportDefaults(const InvoiceDefaults &defaults) { m_importDefaults = defaults; }
     QLabel *totalsLabel() const { return m_totals; }
     // Figures in Persian digits or ASCII ones, as the main window's setting says.
     void setPersianDigits(bool on);
@@ -94,7 +94,7 @@ private:
     Source m_archive;
     UserMessages *m_messages;
     QLocale m_locale;
-    BatchExport::Defaults m_importDefaults;
+    InvoiceDefaults m_importDefaults;
     ArchiveResultsModel m_results;
     ArchiveResultsDelegate *m_delegate = nullptr;
     bool m_persianDigits = false;

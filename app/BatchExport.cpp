@@ -1,12 +1,11 @@
 #include "app/BatchExport.h"
 
 #include "app/InvoicePrinting.h"
-#include "app/SettingsKeys.h"
-#include "core/IniFile.h"
-#include "core/WholeNumber.h"
-#include "invoice/InvoiceFile.h"
+#include "invoice/InvoiceDocument.h"
 #include "report/Exporters.h"
 #include "report/ExportFormats.h"
+#include "services/InvoiceOpening.h"
+#include "services/InvoiceSettings.h"
 
 #include <QFileInfo>
 #include <QTextStream>
@@ -22,50 +21,6 @@ int fail(const QString &message)
 }
 
 } // namespace
-
-Defaults readDefaults(const QString &settingsPath)
-{
-    using SettingsKeys::Setting;
-    Defaults defaults;
-    IniFile settings(settingsPath);
-    settings.ensureLoaded();
-    const auto value = [&settings](Setting setting) {
-        const SettingsKeys::Key &key = SettingsKeys::key(setting);
-        return settings.value(key.section, key.name());
-    };
-    const auto isFalse = [&](Setting setting) {
-        return value(setting).compare(QLatin1String("False"), Qt::CaseInsensitive) == 0;
-    };
-    const auto isTrue = [&](Setting setting) {
-        return value(setting).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
-    };
-    defaults.logo = value(Setting::Logo);
-    defaults.currency = value(Setting::Currency);
-    defaults.autoMultiply = !isFalse(Setting::AutoMultiply);
-    defaults.persianLetters = !isFalse(Setting::PersianLetters);
-    defaults.persianDigits = isTrue(Setting::PersianDigits);
-    defaults.pageTotals = isTrue(Setting::PageTotals);
-    const Setting margins[4] = {Setting::MarginTop, Setting::MarginBottom, Setting::MarginLeft,
-                                Setting::MarginRight};
-    for (int i = 0; i < 4; ++i) {
-        const SettingsKeys::Key &key = SettingsKeys::key(margins[i]);
-        if (settings.hasKey(key.section, key.name()))
-            defaults.margins[i] = WholeNumber::read(value(margins[i])).value_or(0);
-    }
-    return defaults;
-}
-
-void loadDocument(InvoiceDocument &document, const InvoiceContent &content, int records,
-                  const Defaults &defaults, const QString &path)
-{
-    document.setNumberLocale(QLocale::system());
-    document.setAutoMultiply(defaults.autoMultiply);
-    document.setText(InvoiceDocument::Field::Currency, defaults.currency);
-    document.setText(InvoiceDocument::Field::LogoPath, defaults.logo);
-    document.load(content, records, defaults.persianLetters);
-    document.setCurrentFile(path);
-    document.recalculate();
-}
 
 QStringList formats()
 {
@@ -106,26 +61,20 @@ Request parse(const QStringList &arguments, QString *error)
 
 int run(const Request &request, const QString &settingsPath)
 {
-    InvoiceContent content;
-    int records = 0;
-    QString error;
-    if (!InvoiceFile::loadFromFile(request.input, content, &records, &error))
-        return fail(QStringLiteral("پرونده «%1» خوانده نشد: %2.").arg(request.input, error));
-    const Defaults defaults = readDefaults(settingsPath);
+    const OpenedInvoice opened = InvoiceOpening::open(InvoiceOpening::Request::file(request.input));
+    if (!opened.isRead())
+        return fail(InvoiceOpening::readFailure(request.input, opened.reason));
+    const InvoiceDefaults defaults = InvoiceSettings::readFile(settingsPath);
 
     InvoiceDocument document;
-    loadDocument(document, content, records, defaults, request.input);
+    InvoiceOpening::loadInto(document, opened.content, opened.records, defaults, request.input);
 
-    InvoicePrinting::Choices choices;
-    choices.a4 = request.page != QLatin1String("A5");
-    choices.logo = document.text(InvoiceDocument::Field::LogoPath);
-    choices.margins = {defaults.margins[0], defaults.margins[1], defaults.margins[2], defaults.margins[3]};
-    choices.persianLetters = defaults.persianLetters;
-    choices.persianDigits = defaults.persianDigits;
-    choices.pageTotals = defaults.pageTotals;
-    const Report::Prepared prepared = InvoicePrinting::prepare(document, choices);
+    const Report::Prepared prepared = InvoicePrinting::prepare(
+        document, InvoiceSettings::printChoices(defaults, request.page != QLatin1String("A5"),
+                                                document.text(InvoiceDocument::Field::LogoPath)));
 
     // Images at 150 dots per inch, as the export dialog proposes.
+    QString error;
     if (!Report::writeReport(prepared, request.format, request.output, 150,
                              InvoicePrinting::documentTitle(document), &error))
         return fail(QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(request.output, error));

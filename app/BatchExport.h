@@ -3,9 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-class InvoiceDocument;
-struct InvoiceContent;
-
 // Writing an invoice file as a document without any window: "tolvex --export".
 namespace BatchExport {
 
@@ -16,23 +13,6 @@ struct Request
     QString input;
     QString output;
 };
-
-// The saved defaults the window would start with.
-struct Defaults
-{
-    QString logo;
-    QString currency;
-    bool autoMultiply = true;
-    bool persianLetters = true;
-    bool persianDigits = false;
-    bool pageTotals = false;
-    double margins[4] = {5, 5, 5, 5}; // top, bottom, left, right
-};
-Defaults readDefaults(const QString &settingsPath);
-// The invoice read from path as the window would hold it after opening the file, totals
-// computed.
-void loadDocument(InvoiceDocument &document, const InvoiceContent &content, int records,
-                  const Defaults &defaults, const QString &path);
 
 QStringList formats();
 // "--export FORMAT [--page A4|A5] IN OUT" (the arguments after the program name); an

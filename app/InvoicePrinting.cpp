@@ -8,7 +8,9 @@ namespace InvoicePrinting {
 
 Report::Template chosenTemplate(const Choices &choices)
 {
-    Report::Template chosen = Report::invoiceTemplate(choices.a4, choices.logo, choices.margins);
+    const Report::PageMargins margins{choices.margins.top, choices.margins.bottom, choices.margins.left,
+                                      choices.margins.right};
+    Report::Template chosen = Report::invoiceTemplate(choices.a4, choices.logo, margins);
     chosen.persianDigits = choices.persianDigits;
     if (choices.pageTotals)
         Report::addPageTotals(chosen, choices.a4);

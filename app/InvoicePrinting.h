@@ -3,6 +3,7 @@
 #include "invoice/InvoiceDocument.h"
 #include "report/PreparedReport.h"
 #include "report/ReportTemplate.h"
+#include "services/InvoiceSettings.h"
 
 #include <QString>
 
@@ -10,17 +11,8 @@
 // exports) and by the command-line export alike.
 namespace InvoicePrinting {
 
-// The choices of the settings tab that shape the printed invoice.
-struct Choices
-{
-    bool a4 = true;
-    QString logo;
-    Report::PageMargins margins{5, 5, 5, 5};
-    bool persianLetters = true; // every printed text with Persian yeh and kaf
-    // Figures, dates, page numbers and digits among Persian words in Persian digits.
-    bool persianDigits = false;
-    bool pageTotals = false; // each page's total and the total carried on to the next
-};
+// The choices of the settings tab that shape the printed invoice, read from the settings.
+using Choices = PrintChoices;
 
 Report::Template chosenTemplate(const Choices &choices);
 // The invoice laid out on its pages; throws when it cannot be (no memory, a broken template).

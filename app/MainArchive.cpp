@@ -1,11 +1,10 @@
 #include "app/TfrmTolvexMain.h"
 
-#include "app/ArchiveSession.h"
 #include "app/ArchiveWindow.h"
-#include "app/BatchExport.h"
-#include "core/PersianText.h"
-#include "core/SafeFile.h"
 #include "core/UserMessages.h"
+#include "services/ArchiveSession.h"
+#include "services/InvoiceOpening.h"
+#include "services/InvoiceSettings.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -21,7 +20,7 @@ ArchiveWindow *TfrmTolvexMain::showArchive(const std::function<Archive *()> &arc
 {
     if (!m_archiveWindow) {
         m_archiveWindow = new ArchiveWindow(archive, m_messages, m_document.numberLocale(), this);
-        m_archiveWindow->setImportDefaults(BatchExport::readDefaults(settingsPath()));
+        m_archiveWindow->setImportDefaults(InvoiceSettings::readFile(settingsPath()));
         m_archiveWindow->setPersianDigits(persianDigits());
         // An invoice already in this window stays as it is: reading it again would lose edits
         // not yet saved.
@@ -98,54 +97,18 @@ void TfrmTolvexMain::showEditPageInFront()
 
 bool TfrmTolvexMain::openArchived(Archive &archive, const ArchivedInvoice &invoice)
 {
-    // The file itself when it still holds what was filed: it keeps its name, and the next
-    // save writes to it.
-    QByteArray bytes;
-    QString reason;
-    const SafeFile::ReadResult read =
-        SafeFile::read(invoice.filePath, InvoiceFile::MaxFileSize, &bytes, &reason);
-    if (read == SafeFile::ReadResult::Read && Archive::checksumOf(bytes) == invoice.checksum) {
-        // Cancel keeps the invoice being edited.
-        if (!letGoOfChanges())
-            return false;
-        m_document.setModified(false);
-        OpenTolvex(invoice.filePath);
-        return m_document.currentFile() == invoice.filePath;
-    }
-    const std::optional<InvoiceContent> content = archive.content(invoice.id);
-    if (!content) {
-        m_messages->showError(QStringLiteral("صورتحساب %1 از بایگانی خوانده نشد: %2.")
-                                  .arg(invoice.number, archive.errorString()));
+    const OpenedInvoice opened =
+        InvoiceOpening::open(InvoiceOpening::Request::archivedInvoice(archive, invoice));
+    if (opened.from == OpenedInvoice::From::Nothing) {
+        m_messages->showError(opened.error);
         return false;
     }
-    const QString shownPath = PersianText::displayPath(invoice.filePath);
-    const QString why = read == SafeFile::ReadResult::Read
-                            ? QStringLiteral("پرونده «%1» پس از بایگانی تغییر کرده است").arg(shownPath)
-                        : read == SafeFile::ReadResult::Missing
-                            ? QStringLiteral("پرونده «%1» دیگر در جای خود نیست").arg(shownPath)
-                            : QStringLiteral("پرونده «%1» خوانده نشد (%2)").arg(shownPath, reason);
-
+    // Cancel keeps the invoice being edited.
     if (!letGoOfChanges())
         return false;
-    // A new invoice and the archive's copy: computed once, at the end.
-    InvoiceDocument::TotalsBatch batch(m_document);
-    startNewInvoice();
-    // Header, amounts and every row: as many records as the file had.
-    m_document.load(*content, int(2 + content->items.size()),
-                    command(Command::actPersianLetters)->isChecked());
-    m_document.setCurrentFile(QString());
-    m_archivedFrom = invoice.filePath;
-    setWindowTitle(QStringLiteral("تولوکس  - ") +
-                   QStringLiteral("صورتحساب %1 از بایگانی").arg(invoice.number));
-    CalcAll();
-    batch.end();
-    m_document.setModified(false);
-    m_messages->showInformation(
-        QStringLiteral(
-            "%1؛ صورتحساب %2 از نسخه بایگانی باز شد. این صورتحساب به پرونده‌ای "
-            "وابسته نیست و ذخیره بعدی نام تازه‌ای برای آن می‌پرسد.")
-            .arg(why, invoice.number));
-    return true;
+    if (opened.from == OpenedInvoice::From::File)
+        m_document.setModified(false);
+    return showOpened(opened);
 }
 
 void TfrmTolvexMain::watchFilingQueue()

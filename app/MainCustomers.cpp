@@ -1,9 +1,9 @@
 #include "app/TfrmTolvexMain.h"
 
-#include "app/ArchiveSession.h"
 #include "app/CustomerCompletion.h"
 #include "app/CustomersWindow.h"
 #include "app/SalesWindow.h"
+#include "services/ArchiveSession.h"
 
 #include <QLineEdit>
 

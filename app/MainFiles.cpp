@@ -1,10 +1,11 @@
-#include "app/ArchiveSession.h"
 #include "app/DatabaseSettingsDialog.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Archive.h"
 #include "core/SafeFile.h"
+#include "services/ArchiveSession.h"
 
-#include "app/SettingsKeys.h"
+#include "services/InvoiceOpening.h"
+#include "services/SettingsKeys.h"
 
 #include "app/PropertyStore.h"
 #include "core/IniFile.h"
@@ -33,7 +34,6 @@
 namespace {
 
 const QString kFailure = QStringLiteral("خطا در ذخيره");
-const QString kOpenFailure = QStringLiteral("خطا در باز کردن");
 const QString kOpenQuestion =
     QStringLiteral("فايل كنوني تغيير كرده است. آيا مايليد قبل از بستن آن فايل را ذخيره كنيد؟");
 const QString kFilter = QStringLiteral("فايل تولوکس |*.KVT");
@@ -43,12 +43,6 @@ const QString kPictureTitle = QStringLiteral("تصویر جدیدی برای ل�
 const QString kPictureFilter = QStringLiteral("تصاویر(bmp,jpg,png)|*.bmp;*.png;*.jpg");
 const QString kCaptionPrefix = QStringLiteral("تولوکس  - ");
 constexpr int kRecentLimit = 10;
-
-// The line under the failure message: the file and why it could not be read.
-QString openReason(const QString &path, const QString &reason)
-{
-    return QStringLiteral("پرونده «%1» خوانده نشد: %2.").arg(PersianText::displayPath(path), reason);
-}
 
 } // namespace
 
@@ -343,25 +337,34 @@ void TfrmTolvexMain::OpenTolvex(const QString &FAdr)
         if (path.isEmpty() || !QFileInfo::exists(path))
             return;
     }
-    // A new invoice, the file's content and its name: computed once, at the end.
+    showOpened(InvoiceOpening::open(InvoiceOpening::Request::file(path)));
+}
+
+bool TfrmTolvexMain::showOpened(const OpenedInvoice &opened)
+{
+    // A new invoice, the content and its name: computed once, at the end.
     InvoiceDocument::TotalsBatch batch(m_document);
     startNewInvoice();
-    InvoiceContent content;
-    int records = 0;
-    QString error;
-    const bool read = InvoiceFile::loadFromFile(path, content, &records, &error);
-    m_document.load(content, records, command(Command::actPersianLetters)->isChecked());
-    if (!read) {
+    // A file that failed part way still shows what was read before the failure.
+    m_document.load(opened.content, opened.records, command(Command::actPersianLetters)->isChecked());
+    if (!opened.error.isEmpty()) {
         batch.end();
-        m_messages->showError(kOpenFailure + QLatin1Char('\n') + openReason(path, error));
-        return;
+        m_messages->showError(opened.error);
+        return false;
     }
-    m_document.setCurrentFile(path);
-    setWindowTitle(kCaptionPrefix + path);
+    const bool fromFile = opened.from == OpenedInvoice::From::File;
+    m_document.setCurrentFile(fromFile ? opened.path : QString());
+    if (!fromFile)
+        m_archivedFrom = opened.path;
+    setWindowTitle(kCaptionPrefix + opened.title);
     CalcAll();
     batch.end();
     m_document.setModified(false);
-    AddtoRecent(path);
+    if (fromFile)
+        AddtoRecent(opened.path);
+    else
+        m_messages->showInformation(opened.notice);
+    return true;
 }
 
 void TfrmTolvexMain::txtimgArmLeftButtonClick()

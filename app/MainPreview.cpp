@@ -3,13 +3,13 @@
 #include "app/InvoicePrinting.h"
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
-#include "core/WholeNumber.h"
 #include "report/Exporters.h"
 #include "report/ExportFormats.h"
 #include "report/LayoutEngine.h"
 #include "report/Output.h"
 #include "report/ReportPreview.h"
 #include "report/Zoom.h"
+#include "services/InvoiceSettings.h"
 #include "widgets/InvoiceGrid.h"
 #include "widgets/Ribbon.h"
 #include "widgets/TKVCalendarEdit.h"
@@ -38,24 +38,47 @@
 
 namespace {
 
-// A margin box whose text is not a whole number counts as 0 mm.
-double marginOf(const QSpinBox *box)
+QString checkedText(const QAction *toggle)
 {
-    return WholeNumber::read(box->text()).value_or(0);
+    return toggle->isChecked() ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 } // namespace
 
 InvoicePrinting::Choices TfrmTolvexMain::printChoices() const
 {
-    InvoicePrinting::Choices choices;
-    choices.a4 = command(Command::actPageA4)->isChecked();
-    choices.logo = m_document.text(InvoiceDocument::Field::LogoPath);
-    choices.margins = {marginOf(spnTop), marginOf(spnBotton), marginOf(spnLeft), marginOf(spnRight)};
-    choices.persianLetters = command(Command::actPersianLetters)->isChecked();
-    choices.persianDigits = command(Command::actPersianDigits)->isChecked();
-    choices.pageTotals = command(Command::actPageTotals)->isChecked();
-    return choices;
+    using SettingsKeys::Setting;
+    // The settings as the window shows them, in the words the settings file keeps them in, go
+    // through the reading the command line gives the saved ones.
+    const auto shown = [this](Setting setting) -> std::optional<QString> {
+        switch (setting) {
+        case Setting::Logo:
+            return txtimgArm->text();
+        case Setting::Currency:
+            return cmbPriceUnit->currentText();
+        case Setting::MarginTop:
+            return spnTop->text();
+        case Setting::MarginBottom:
+            return spnBotton->text();
+        case Setting::MarginLeft:
+            return spnLeft->text();
+        case Setting::MarginRight:
+            return spnRight->text();
+        case Setting::AutoMultiply:
+            return checkedText(command(Command::actAutoMulti));
+        case Setting::PersianLetters:
+            return checkedText(command(Command::actPersianLetters));
+        case Setting::PersianDigits:
+            return checkedText(command(Command::actPersianDigits));
+        case Setting::PageTotals:
+            return checkedText(command(Command::actPageTotals));
+        default:
+            return std::nullopt;
+        }
+    };
+    return InvoiceSettings::printChoices(InvoiceSettings::read(shown),
+                                         command(Command::actPageA4)->isChecked(),
+                                         m_document.text(InvoiceDocument::Field::LogoPath));
 }
 
 InvoiceView TfrmTolvexMain::invoiceView() const

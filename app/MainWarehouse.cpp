@@ -1,8 +1,8 @@
 #include "app/TfrmTolvexMain.h"
 
-#include "app/ArchiveSession.h"
 #include "app/TfrmBank.h"
 #include "archive/Database.h"
+#include "services/ArchiveSession.h"
 #include "warehouse/GoodsStore.h"
 #include "warehouse/Purchase.h"
 #include "widgets/InvoiceGrid.h"

@@ -1,11 +1,11 @@
 #include "app/SalesWindow.h"
 
-#include "app/ArchiveCommands.h"
 #include "calendar/SolarCalendar.h"
 #include "core/PersianText.h"
 #include "core/SafeFile.h"
 #include "core/UserMessages.h"
 #include "invoice/Totals.h"
+#include "services/SalesCsv.h"
 #include "widgets/FigureDelegate.h"
 #include "widgets/TKVCalendarEdit.h"
 
@@ -328,7 +328,7 @@ bool SalesWindow::exportCsv()
     if (path.isEmpty())
         return false;
     QString reason;
-    if (!SafeFile::write(path, ArchiveCommands::salesCsv(lines()), &reason)) {
+    if (!SalesCsv::write(path, lines(), &reason)) {
         m_messages->showError(
             QStringLiteral("پرونده «%1» ساخته نشد: %2.").arg(PersianText::displayPath(path), reason));
         return false;

@@ -1,6 +1,6 @@
 #include "app/TfrmTolvexMain.h"
-#include "app/ArchiveSession.h"
 #include "app/DatabaseSettingsDialog.h"
+#include "services/ArchiveSession.h"
 
 #include "app/ArchiveWindow.h"
 #include "app/PropertyStore.h"

@@ -19,6 +19,7 @@ class Archive;
 class InvoiceGrid;
 class ArchiveWindow;
 struct ArchivedInvoice;
+struct OpenedInvoice;
 class QAction;
 class QComboBox;
 class QDialog;
@@ -231,6 +232,8 @@ public:
     // Opens a filed invoice: its file when that still holds what was filed, else the
     // archive's copy, which then belongs to no file (the next save asks for a name).
     bool openArchived(Archive &archive, const ArchivedInvoice &invoice);
+    // Shows what was opened (a file or the archive's copy) as the invoice being edited.
+    bool showOpened(const OpenedInvoice &opened);
     // Whether the invoice being edited is that filed invoice: from its file or its copy.
     bool holdsArchived(const ArchivedInvoice &invoice) const;
     QString alreadyOpenNotice(const ArchivedInvoice &invoice) const;

@@ -4,10 +4,10 @@
 // into a new database. The test server runs without fsync, so the two engines do not compare.
 // TOLVEX_BENCH_FILES sets another number of files.
 //   build/bench/bench_import --benchmark_filter=SQLite
-#include "app/ArchiveImport.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
 #include "invoice/InvoiceFile.h"
+#include "services/ArchiveImport.h"
 #include "support/PostgresServer.h"
 
 #include <benchmark/benchmark.h>
@@ -125,7 +125,7 @@ void BM_ImportFolder(benchmark::State &state, Database::Engine engine)
             return;
         }
         Archive archive(db);
-        ArchiveImport import(archive, BatchExport::Defaults());
+        ArchiveImport import(archive, InvoiceDefaults());
         import.setBatchSize(int(state.range(0)));
         state.ResumeTiming();
         // Listing the folder is part of it, as for the user.

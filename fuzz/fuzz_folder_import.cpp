@@ -6,9 +6,9 @@
 // and whose high bits how many folders to leave first; a length byte and the name follow;
 // files then have a two-byte length (big-endian) and their bytes, links one byte choosing an
 // entry made before.
-#include "app/ArchiveImport.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
+#include "services/ArchiveImport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -150,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         abort();
     }
     Archive archive(db);
-    ArchiveImport import(archive, BatchExport::Defaults{});
+    ArchiveImport import(archive, InvoiceDefaults{});
     import.setBatchSize(1 + int(size % 4));
     const ArchiveImport::Result result = import.run(paths);
     if (!result.error.isEmpty()) {

@@ -1,9 +1,9 @@
-#include "app/ArchiveSession.h"
 #include "app/TfrmTolvexMain.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
 #include "archive/FilingQueue.h"
 #include "invoice/InvoiceFile.h"
+#include "services/ArchiveSession.h"
 #include "support/BothEngines.h"
 #include "support/MainWindowOptions.h"
 #include "support/PrintDialog.h"
@@ -774,37 +774,6 @@ private Q_SLOTS:
         if (!error.isEmpty())
             QCOMPARE(m_messages.errors.first().section('\n', 0, 0), error);
         again.findChild<QDialog *>("dlgDatabase")->close();
-    }
-
-    void queuedEntriesSurviveTheirForm_data()
-    {
-        QTest::addColumn<std::optional<qint64>>("amount");
-        QTest::newRow("beyond double precision") << std::optional<qint64>(9'007'199'254'740'993LL);
-        QTest::newRow("negative") << std::optional<qint64>(-125'000);
-        QTest::newRow("beyond the range") << std::optional<qint64>();
-    }
-    void queuedEntriesSurviveTheirForm()
-    {
-        QFETCH(std::optional<qint64>, amount);
-        ArchiveEntry entry;
-        entry.content.number = "۱۲";
-        entry.content.customerName = "علی \"نقل\"\nدو خط";
-        entry.content.notes = "یادداشت";
-        entry.content.items = {{"شرح", "۲", "1,000", "2,000", ""}};
-        entry.finalAmount = amount;
-        entry.rowsTotal = 20'000'000;
-        entry.filePath = "/tmp/x.KVT";
-        entry.checksum = "ab";
-        entry.filedAt = QDateTime(QDate(2026, 12, 13), QTime(8, 30, 1, 5), Qt::UTC);
-        const std::optional<ArchiveEntry> back = FilingQueue::fromJson(FilingQueue::toJson(entry));
-        QVERIFY(back);
-        QCOMPARE(back->content.customerName, entry.content.customerName);
-        QCOMPARE(back->content.items, entry.content.items);
-        QCOMPARE(back->content.notes, entry.content.notes);
-        QCOMPARE(back->finalAmount, amount);
-        QCOMPARE(back->rowsTotal, entry.rowsTotal);
-        QCOMPARE(back->filedAt, entry.filedAt);
-        QVERIFY(!FilingQueue::fromJson("{\"path\": 1"));
     }
 };
 

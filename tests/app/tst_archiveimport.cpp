@@ -1,8 +1,8 @@
-#include "app/ArchiveImport.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
 #include "invoice/InvoiceFile.h"
 #include "invoice/Totals.h"
+#include "services/ArchiveImport.h"
 #include "support/BothEngines.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "app/ArchiveSession.h"
 #include "app/TfrmTolvexMain.h"
 #include "invoice/InvoiceDocument.h"
+#include "services/ArchiveSession.h"
 #include "support/MainWindowOptions.h"
 #include "support/PostgresServer.h"
 #include "support/RecordingMessages.h"

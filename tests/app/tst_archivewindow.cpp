@@ -1,4 +1,3 @@
-#include "app/ArchiveImport.h"
 #include "app/ArchiveResultsDelegate.h"
 #include "app/ArchiveWindow.h"
 #include "app/TfrmTolvexMain.h"
@@ -7,6 +6,7 @@
 #include "archive/Database.h"
 #include "invoice/InvoiceFile.h"
 #include "invoice/Totals.h"
+#include "services/ArchiveImport.h"
 #include "support/BothEngines.h"
 #include "support/KeyTyping.h"
 #include "support/MainWindowOptions.h"

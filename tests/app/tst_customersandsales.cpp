@@ -1,4 +1,3 @@
-#include "app/ArchiveCommands.h"
 #include "app/CustomerCompletion.h"
 #include "app/CustomersWindow.h"
 #include "app/SalesWindow.h"
@@ -10,6 +9,7 @@
 #include "invoice/Totals.h"
 #include "report/PreparedReport.h"
 #include "report/ReportPreview.h"
+#include "services/SalesCsv.h"
 #include "support/BothEngines.h"
 #include "support/MainWindowOptions.h"
 #include "support/RecordingMessages.h"
@@ -465,7 +465,7 @@ private Q_SLOTS:
         QTest::mouseClick(window.findChild<QPushButton *>("btnCsv"), Qt::LeftButton);
         QCOMPARE(fileBytes(csv), QByteArray("period,invoices,total\n1404/12/20,1,999\n1405/01/05,1,1234568\n"
                                             "1405/01/20,1,1000\n1405/03/01,1,\n"));
-        QCOMPARE(fileBytes(csv), ArchiveCommands::salesCsv(window.lines()));
+        QCOMPARE(fileBytes(csv), SalesCsv::encode(window.lines()));
         const QString png = m_folder.filePath(QString("sales-%1.png").arg(m_engines.count()));
         m_messages.saveAnswers = {png};
         QTest::mouseClick(window.findChild<QPushButton *>("btnPng"), Qt::LeftButton);

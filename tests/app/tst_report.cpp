@@ -4,6 +4,7 @@
 #include "invoice/InvoiceFile.h"
 #include "report/ReportPreview.h"
 #include "report/Zoom.h"
+#include "services/InvoiceSettings.h"
 #include "support/KeyTyping.h"
 #include "support/MainWindowOptions.h"
 #include "support/PrintDialog.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void notesVariable();
     void previewAndReturn();
     void previewFollowsPageSizeAndMargins();
+    void previewReadsTheSettingsAsTheExportDoes();
     void zoomCommands();
     void zoomListErrors();
     void zoomListTakesWhatIsTyped_data();
@@ -259,6 +261,38 @@ void TestReport::previewFollowsPageSizeAndMargins()
     QCOMPARE(a4.templateName, QString("Report1"));
     // A logo path to a missing file prints no logo.
     QVERIFY(a4.pages.first().pictures.first().image.isNull());
+}
+
+// The window's choices come from its controls, the export's from the saved defaults: saved,
+// each control gives the same pages as the saved file does.
+void TestReport::previewReadsTheSettingsAsTheExportDoes()
+{
+    fill(40);
+    const std::pair<const char *, int> margins[] = {
+        {"spnTop", 11}, {"spnBotton", 23}, {"spnLeft", 7}, {"spnRight", 3}};
+    for (const auto &[name, value] : margins)
+        m_window->findChild<QSpinBox *>(name)->setValue(value);
+    m_window->action("actPersianDigits")->setChecked(true);
+    m_window->action("actPageTotals")->setChecked(true);
+    m_window->action("actPersianLetters")->setChecked(false);
+    m_window->action("actSetDefault")->trigger();
+    m_window->action("acPreview")->trigger();
+    const Report::Prepared shown = m_window->preview()->report();
+    QVERIFY(shown.pages.size() > 1);
+
+    const Report::Prepared saved = InvoicePrinting::prepare(
+        *m_window->document(),
+        InvoiceSettings::printChoices(InvoiceSettings::readFile(m_window->settingsPath()), true,
+                                      m_window->document()->text(InvoiceDocument::Field::LogoPath)));
+    QCOMPARE(saved.pages.size(), shown.pages.size());
+    for (qsizetype page = 0; page < shown.pages.size(); ++page) {
+        const QList<Report::TextItem> &texts = shown.pages.at(page).texts;
+        QCOMPARE(saved.pages.at(page).texts.size(), texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QCOMPARE(saved.pages.at(page).texts.at(i).text(), texts.at(i).text());
+            QCOMPARE(saved.pages.at(page).texts.at(i).rect, texts.at(i).rect);
+        }
+    }
 }
 
 void TestReport::zoomCommands()

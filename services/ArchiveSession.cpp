@@ -1,11 +1,11 @@
-#include "app/ArchiveSession.h"
+#include "services/ArchiveSession.h"
 
-#include "app/FilingWorker.h"
 #include "archive/FilingQueue.h"
 #include "core/PersianText.h"
 #include "core/UserMessages.h"
 #include "invoice/InvoiceDocument.h"
 #include "invoice/Totals.h"
+#include "services/FilingWorker.h"
 
 #include <QFileInfo>
 #include <QThread>

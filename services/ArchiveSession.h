@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/FilingWorker.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
+#include "services/FilingWorker.h"
 
 #include <memory>
 #include <optional>

@@ -1,11 +1,12 @@
-#include "app/ArchiveImport.h"
+#include "services/ArchiveImport.h"
 
-#include "app/ArchiveSession.h"
 #include "archive/Archive.h"
 #include "archive/Database.h"
 #include "core/SafeFile.h"
 #include "invoice/InvoiceDocument.h"
 #include "invoice/InvoiceFile.h"
+#include "services/ArchiveSession.h"
+#include "services/InvoiceOpening.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -42,7 +43,7 @@ QString warningFor(const InvoiceContent &content, const InvoiceFile::Reader &rea
 
 } // namespace
 
-ArchiveImport::ArchiveImport(Archive &archive, const BatchExport::Defaults &defaults)
+ArchiveImport::ArchiveImport(Archive &archive, const InvoiceDefaults &defaults)
     : m_archive(archive), m_defaults(defaults)
 {
 }
@@ -100,7 +101,7 @@ ArchiveImport::Outcome ArchiveImport::importFile(const QString &path, QString *r
         return Outcome::Skipped;
     }
     InvoiceDocument document;
-    BatchExport::loadDocument(document, content, reader.recordsRead(), m_defaults, path);
+    InvoiceOpening::loadInto(document, content, reader.recordsRead(), m_defaults, path);
     ArchiveEntry entry = ArchiveSession::entryFor(document, path, checksum);
     entry.damaged = reader.cutBytes() > 0;
     bool known = false;

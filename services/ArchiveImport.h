@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/BatchExport.h"
+#include "services/InvoiceSettings.h"
 
 #include <functional>
 #include <QList>
@@ -41,7 +41,7 @@ public:
     // stops before the next file.
     using Progress = std::function<bool(int done, int total)>;
 
-    ArchiveImport(Archive &archive, const BatchExport::Defaults &defaults);
+    ArchiveImport(Archive &archive, const InvoiceDefaults &defaults);
 
     // Every .KVT file under folder (any case), sorted. Symbolic links are not followed (a link
     // to a parent folder would never end, a link elsewhere would file what is not in the
@@ -60,6 +60,6 @@ private:
     Outcome importFile(const QString &path, QString *reason, QString *warning);
 
     Archive &m_archive;
-    BatchExport::Defaults m_defaults;
+    InvoiceDefaults m_defaults;
     int m_batchSize = 200;
 };

@@ -1,4 +1,4 @@
-#include "app/SettingsKeys.h"
+#include "services/SettingsKeys.h"
 
 namespace SettingsKeys {
 

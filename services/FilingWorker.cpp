@@ -1,4 +1,4 @@
-#include "app/FilingWorker.h"
+#include "services/FilingWorker.h"
 
 #include "archive/FilingQueue.h"
 #include "core/PersianText.h"
